@@ -1,0 +1,76 @@
+#include "platform/log.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <array>
+#include <deque>
+
+namespace Log {
+
+Q_LOGGING_CATEGORY(app, "app")
+Q_LOGGING_CATEGORY(maintenance, "maintenance")
+Q_LOGGING_CATEGORY(pipeline, "pipeline")
+Q_LOGGING_CATEGORY(poll, "poll")
+Q_LOGGING_CATEGORY(relay, "relay")
+Q_LOGGING_CATEGORY(tree, "tree")
+Q_LOGGING_CATEGORY(notifications, "notifications")
+
+namespace {
+
+constexpr std::array<const char*, 7> ownCategories = {"app",   "maintenance", "pipeline",     "poll",
+                                                      "relay", "tree",        "notifications"};
+
+bool isOwnCategory(const char* category) {
+    if (category == nullptr)
+        return false;
+    for (const char* own : ownCategories) {
+        if (qstrcmp(own, category) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The handler runs on whichever thread logs, so the ring needs its own lock.
+struct Ring {
+    QMutex mutex;
+    std::deque<Entry> entries;
+};
+
+Ring& ring() {
+    static Ring instance;
+    return instance;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (isOwnCategory(context.category)) {
+        Ring& r = ring();
+        QMutexLocker lock(&r.mutex);
+        r.entries.push_back(
+            Entry{QDateTime::currentDateTimeUtc(), type, QString::fromLatin1(context.category), message});
+        if (r.entries.size() > static_cast<size_t>(ringCapacity))
+            r.entries.pop_front();
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+void install() {
+    static const bool installed = [] {
+        previousHandler = qInstallMessageHandler(handleMessage);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QList<Entry> recentEntries() {
+    Ring& r = ring();
+    QMutexLocker lock(&r.mutex);
+    return QList<Entry>(r.entries.begin(), r.entries.end());
+}
+
+} // namespace Log
