@@ -7,8 +7,11 @@
 #include "platform/qtjson.h"
 
 #include <QWebSocket>
+#include <openssl/evp.h>
 
+#include <array>
 #include <cmath>
+#include <string_view>
 
 namespace RelayWire {
 
@@ -28,18 +31,36 @@ QString requiredText(const json& object, const char* name) {
     return value->get<QString>();
 }
 
-// Standard base64 with padding and nothing else: no whitespace, no stray characters, no missing "=".
+constexpr std::array<bool, 256> base64Alphabet = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+// Standard base64 with padding and nothing else: no whitespace, no stray characters, no missing "=". Checked
+// here, then decoded by OpenSSL, which is several times faster than QByteArray's decoder on frame-sized
+// bodies.
 QByteArray strictBase64(const json* value) {
     if (!value || !value->is_string())
         throw RelayError::badResponse();
     const std::string& text = value->get_ref<const std::string&>();
-    if (text.size() % 4 != 0)
+    const size_t length = text.size();
+    if (length % 4 != 0)
         throw RelayError::badResponse();
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+    const size_t padding =
+        length == 0 ? 0 : (text[length - 1] == '=') + (text[length - 1] == '=' && text[length - 2] == '=');
+    for (size_t i = 0; i < length - padding; ++i) {
+        if (!base64Alphabet[static_cast<unsigned char>(text[i])])
+            throw RelayError::badResponse();
+    }
+    QByteArray decoded(static_cast<qsizetype>(length / 4 * 3), Qt::Uninitialized);
+    if (length > 0 &&
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(length)) < 0)
         throw RelayError::badResponse();
-    return std::move(decoded.decoded);
+    decoded.chop(static_cast<qsizetype>(padding));
+    return decoded;
 }
 
 QDateTime receivedAt(const json* value, const QDateTime& now) {

@@ -15,10 +15,24 @@ struct KdfContextFree {
     void operator()(EVP_KDF_CTX* context) const { EVP_KDF_CTX_free(context); }
 };
 
-EVP_KDF* hkdf() {
-    // Fetched once; the algorithm object is immutable and shared between threads.
-    static EVP_KDF* const algorithm = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
-    return algorithm;
+// One context per thread with SHA-256 chosen once: choosing the digest by name costs more than a derivation,
+// and this OpenSSL cannot copy a prepared HKDF context. Each use sets the mode, the key and the salt or info
+// anew, which replaces what the previous use set.
+EVP_KDF_CTX* sha256Context() {
+    thread_local const std::unique_ptr<EVP_KDF_CTX, KdfContextFree> context([] {
+        EVP_KDF* algorithm = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
+        EVP_KDF_CTX* created = algorithm ? EVP_KDF_CTX_new(algorithm) : nullptr;
+        EVP_KDF_free(algorithm);
+        char digest[] = "SHA256";
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+                                     OSSL_PARAM_construct_end()};
+        if (created && EVP_KDF_CTX_set_params(created, params) != 1) {
+            EVP_KDF_CTX_free(created);
+            created = nullptr;
+        }
+        return created;
+    }());
+    return context.get();
 }
 
 void* mutableBytes(QByteArrayView view) {
@@ -27,10 +41,8 @@ void* mutableBytes(QByteArrayView view) {
 }
 
 QByteArray derive(int mode, QByteArrayView key, QByteArrayView saltOrInfo, qsizetype length) {
-    const std::unique_ptr<EVP_KDF_CTX, KdfContextFree> context(hkdf() ? EVP_KDF_CTX_new(hkdf()) : nullptr);
-    char digest[] = "SHA256";
+    EVP_KDF_CTX* context = sha256Context();
     const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
         OSSL_PARAM_construct_int(OSSL_KDF_PARAM_MODE, &mode),
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, mutableBytes(key),
                                           static_cast<size_t>(key.size())),
@@ -40,7 +52,7 @@ QByteArray derive(int mode, QByteArrayView key, QByteArrayView saltOrInfo, qsize
         OSSL_PARAM_construct_end(),
     };
     QByteArray output(length, Qt::Uninitialized);
-    if (!context || EVP_KDF_derive(context.get(), reinterpret_cast<unsigned char*>(output.data()),
+    if (!context || EVP_KDF_derive(context, reinterpret_cast<unsigned char*>(output.data()),
                                    static_cast<size_t>(length), params) != 1)
         throw std::runtime_error("HKDF-SHA256 failed");
     return output;

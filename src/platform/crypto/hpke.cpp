@@ -45,7 +45,8 @@ HpkeError::HpkeError()
 
 HpkeContext::HpkeContext(QByteArray sharedSecret, QByteArrayView info)
     : m_sharedSecret(std::move(sharedSecret)) {
-    const QByteArray pskIDHash = labeledExtract(hpkeSuiteID, {}, "psk_id_hash", {});
+    // Base mode has no pre-shared key, so this hash is the same for every context.
+    static const QByteArray pskIDHash = labeledExtract(hpkeSuiteID, {}, "psk_id_hash", {});
     const QByteArray infoHash = labeledExtract(hpkeSuiteID, {}, "info_hash", info);
     const QByteArray keyScheduleContext = QByteArray(1, modeBase) + pskIDHash + infoHash;
     const QByteArray secret = labeledExtract(hpkeSuiteID, m_sharedSecret, "secret", {});
