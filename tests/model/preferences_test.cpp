@@ -6,27 +6,11 @@
 
 #include <QDir>
 
-#include <unicode/locid.h>
+#include "support/currentlocale.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class CurrentLocale {
-public:
-    explicit CurrentLocale(const char* id)
-        : m_previous(icu::Locale::getDefault()) {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale(id), status);
-    }
-    ~CurrentLocale() {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(m_previous, status);
-    }
-
-private:
-    icu::Locale m_previous;
-};
 
 struct Preferences : testing::Test {
     TemporaryHome home;
