@@ -2,11 +2,10 @@
 #include "model/preferredbasecurrency.h"
 #include "platform/userdefaults.h"
 
+#include "support/currentlocale.h"
 #include "support/temporaryhome.h"
 
 #include <QDir>
-
-#include "support/currentlocale.h"
 
 #include <gtest/gtest.h>
 
