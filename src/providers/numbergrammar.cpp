@@ -22,7 +22,7 @@ std::string ascii(QStringView text) {
 
 } // namespace
 
-std::optional<double> parseFloatingPointLiteral(QStringView text) {
+qsizetype decimalPrefixLength(QStringView text) {
     qsizetype i = 0;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
         ++i;
@@ -35,17 +35,20 @@ std::optional<double> parseFloatingPointLiteral(QStringView text) {
         end = fractionEnd;
     }
     if (!hasDigits)
-        return std::nullopt;
+        return 0;
     if (end < text.size() && (text[end] == u'e' || text[end] == u'E')) {
         qsizetype exponent = end + 1;
         if (exponent < text.size() && (text[exponent] == u'+' || text[exponent] == u'-'))
             ++exponent;
         const qsizetype exponentEnd = skipDigits(text, exponent);
-        if (exponentEnd == exponent)
-            return std::nullopt;
-        end = exponentEnd;
+        if (exponentEnd > exponent)
+            end = exponentEnd;
     }
-    if (end != text.size())
+    return end;
+}
+
+std::optional<double> parseFloatingPointLiteral(QStringView text) {
+    if (text.isEmpty() || decimalPrefixLength(text) != text.size())
         return std::nullopt;
 
     // from_chars reads neither a leading "+" nor a bare "." start, so hand it a tidy copy.

@@ -32,38 +32,6 @@ QStringView trimmedBlanks(QStringView text) {
     return text;
 }
 
-// Length of the decimal number at the start: [+-] digits [. digits] [(e|E) [+-] digits].
-qsizetype leadingDecimalLength(QStringView text) {
-    const auto digitsFrom = [&](qsizetype i) {
-        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
-            ++i;
-        return i;
-    };
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    const qsizetype integerEnd = digitsFrom(i);
-    qsizetype end = integerEnd;
-    bool hasDigits = integerEnd > i;
-    if (end < text.size() && text[end] == u'.') {
-        const qsizetype fractionEnd = digitsFrom(end + 1);
-        hasDigits = hasDigits || fractionEnd > end + 1;
-        end = fractionEnd;
-    }
-    if (!hasDigits)
-        return 0;
-    if (end < text.size() && (text[end] == u'e' || text[end] == u'E')) {
-        qsizetype exponent = end + 1;
-        if (exponent < text.size() && (text[exponent] == u'+' || text[exponent] == u'-'))
-            ++exponent;
-        const qsizetype exponentEnd = digitsFrom(exponent);
-        // An "e" without digits is text after the number.
-        if (exponentEnd > exponent)
-            end = exponentEnd;
-    }
-    return end;
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -187,7 +155,7 @@ std::optional<qint64> decimalToMinorUnits(const std::optional<QString>& text, QS
     if (!text)
         return std::nullopt;
     const QStringView trimmed = trimmedBlanks(*text);
-    const qsizetype length = leadingDecimalLength(trimmed);
+    const qsizetype length = decimalPrefixLength(trimmed);
     if (length == 0)
         return std::nullopt;
     const auto money = Money::fromDecimal(trimmed.first(length), currency);

@@ -52,7 +52,7 @@ TEST(JSONValue, ValuesOutliveTheirParent) {
 TEST(JSONValue, NumberReaders) {
     const JSONValue doc = parsed(R"({"big":9223372036854775807,"neg":-9223372036854775808,
         "over":9223372036854775808,"f":4.9,"nf":-4.9,"huge":1e300,"t":true,"no":false,
-        "s":"+42","m":"-7","frac":"4.5","lead":" 42","e":"1e3","trail":"12 ","dot":".5","hex":"0x10",
+        "s":"+42","m":"-7","frac":"4.5","lead":" 42","e":"1e3","trail":"12 ","dot":".5","pt":"5.","exp":"1e","hex":"0x10",
         "inf":"inf","minus":"-","id":{"id":"ord_1"},"numid":{"id":5},"text":"5"})");
     const struct {
         const char* key;
@@ -74,6 +74,8 @@ TEST(JSONValue, NumberReaders) {
         {"e", std::nullopt, 1000.0},
         {"trail", std::nullopt, std::nullopt},
         {"dot", std::nullopt, 0.5},
+        {"pt", std::nullopt, 5.0},
+        {"exp", std::nullopt, std::nullopt},
         {"hex", std::nullopt, std::nullopt},
         {"inf", std::nullopt, std::nullopt},
         {"minus", std::nullopt, std::nullopt},
