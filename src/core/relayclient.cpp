@@ -2,12 +2,12 @@
 
 #include "core/keychainstore.h"
 #include "core/relayjsonerror.h"
-#include "core/relaynetworkerror.h"
 #include "core/relayurl.h"
 #include "core/relaywire.h"
 #include "platform/crypto/hpke.h"
 #include "platform/log.h"
 #include "platform/qtjson.h"
+#include "providers/networkerror.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -214,7 +214,7 @@ QCoro::Task<RelayClient::HttpAnswer> RelayClient::send(QNetworkRequest request, 
         const QNetworkReply::NetworkError code = reply->error() == QNetworkReply::OperationCanceledError
                                                      ? QNetworkReply::TimeoutError
                                                      : reply->error();
-        throw RelayNetworkError(code, reply->errorString());
+        throw NetworkError::fromReply(code);
     }
     co_return HttpAnswer{status.toInt(), reply->readAll()};
 }
@@ -273,7 +273,5 @@ void RelayClient::acknowledgeFrame(const QString& frameID, QWebSocket& socket) {
     const QString text = RelayWire::acknowledgement(frameID);
     if (socket.state() != QAbstractSocket::ConnectedState ||
         socket.sendTextMessage(text) < text.toUtf8().size())
-        throw RelayNetworkError(
-            QNetworkReply::RemoteHostClosedError,
-            QStringLiteral("The relay connection closed before the acknowledgement was sent."));
+        throw NetworkError::fromReply(QNetworkReply::RemoteHostClosedError);
 }

@@ -24,7 +24,7 @@ class QWebSocket;
 
 // The client side of the relay: this device's identity (key pair, token, account id in the keychain),
 // registration, the endpoint API and the handling of stream messages. Lives on the main thread; its
-// coroutines touch its state only between awaits. Errors are RelayError, RelayNetworkError (no answer),
+// coroutines touch its state only between awaits. Errors are RelayError, NetworkError (no answer),
 // RelayJsonError, KeychainError and crypto::X25519Error, as each operation says.
 class RelayClient : public QObject {
     Q_OBJECT
@@ -69,7 +69,7 @@ public:
     // Decodes a frame message. Sealed frames need the stored device key: without one the device token is
     // forgotten (so that the next connection registers the new key) and RelayError::notRegistered is thrown.
     QCoro::Task<RelayFrame> decodeFrame(nlohmann::json message);
-    // Sends the acknowledgement as a text message; throws RelayNetworkError when the socket cannot take it.
+    // Sends the acknowledgement as a text message; throws NetworkError when the socket cannot take it.
     static void acknowledgeFrame(const QString& frameID, QWebSocket& socket);
 
 private:

@@ -1,8 +1,9 @@
 #include "core/keychainstore.h"
 
-#include "core/awaittask.h"
+#include "core/awaitfuture.h"
 #include "core/keychainerror.h"
 #include "platform/secretmemorybackend.h"
+#include "support/waitfortask.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -78,7 +79,7 @@ TEST_F(KeychainStoreTest, CallersResumeOnTheirOwnThread) {
         co_await store->setString(QStringLiteral("v"), QStringLiteral("a"));
         workThread = QThread::currentThread();
     };
-    awaitTask(task());
+    waitForTask(task());
     EXPECT_EQ(workThread, QCoreApplication::instance()->thread());
 }
 

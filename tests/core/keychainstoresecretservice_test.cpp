@@ -1,8 +1,9 @@
 #include "core/keychainstore.h"
 
-#include "core/awaittask.h"
+#include "core/awaitfuture.h"
 #include "core/keychainerror.h"
 #include "platform/secretservicebackend.h"
+#include "support/waitfortask.h"
 
 #include <QCoreApplication>
 #include <QProcess>

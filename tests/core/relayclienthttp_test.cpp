@@ -1,11 +1,12 @@
 #include "core/relayclient.h"
 
-#include "core/awaittask.h"
+#include "core/awaitfuture.h"
 #include "core/keychainstore.h"
 #include "core/relayjsonerror.h"
-#include "core/relaynetworkerror.h"
 #include "platform/secretmemorybackend.h"
+#include "providers/networkerror.h"
 #include "support/testrelay.h"
+#include "support/waitfortask.h"
 
 #include <QNetworkAccessManager>
 #include <QTcpServer>
@@ -32,7 +33,7 @@ protected:
     }
 
     RelayEndpoint createEndpoint(const QString& label = QStringLiteral("Focus · Stripe")) {
-        return awaitTask(client.createEndpoint(label));
+        return waitForTask(client.createEndpoint(label));
     }
 
     KeychainStore keychain{QStringLiteral("com.pennyloft.app.secrets"),
@@ -77,18 +78,18 @@ TEST_F(RelayClientHttpTest, ConcurrentCallersShareOneRegistration) {
         const QString second = co_await std::move(b);
         co_return QStringList{first, second};
     };
-    const QStringList tokens = awaitTask(both());
+    const QStringList tokens = waitForTask(both());
     EXPECT_EQ(relay.requestCount(QStringLiteral("POST v1/register")), 1);
     EXPECT_EQ(tokens[0], tokens[1]);
     EXPECT_EQ(stored(RelayClient::deviceTokenAccount), tokens[0]);
 }
 
 TEST_F(RelayClientHttpTest, KeepsOneDeviceKey) {
-    const QByteArray key = awaitTask(client.loadOrCreateDeviceKey()).rawRepresentation();
-    EXPECT_EQ(awaitTask(client.loadOrCreateDeviceKey()).rawRepresentation(), key);
+    const QByteArray key = waitForTask(client.loadOrCreateDeviceKey()).rawRepresentation();
+    EXPECT_EQ(waitForTask(client.loadOrCreateDeviceKey()).rawRepresentation(), key);
     EXPECT_EQ(awaitFuture(keychain.data(RelayClient::devicePrivateKeyAccount)), key);
     awaitFuture(keychain.setData("short", RelayClient::devicePrivateKeyAccount));
-    EXPECT_THROW(awaitTask(client.loadOrCreateDeviceKey()), crypto::X25519Error);
+    EXPECT_THROW(waitForTask(client.loadOrCreateDeviceKey()), crypto::X25519Error);
 }
 
 TEST_F(RelayClientHttpTest, RenewsTheTokenOnceAfterA401) {
@@ -177,7 +178,7 @@ TEST_F(RelayClientHttpTest, ASuccessThatIsNotJsonThrowsTheParserError) {
 TEST_F(RelayClientHttpTest, SetsForwardURLs) {
     const RelayEndpoint endpoint = createEndpoint();
     const QString token = stored(RelayClient::deviceTokenAccount).value_or(QString());
-    awaitTask(client.setForwardURLs(
+    waitForTask(client.setForwardURLs(
         endpoint.endpointID, QUrl(QStringLiteral("https://api.example.com/apple")), std::nullopt, token));
     EXPECT_EQ(relay.endpoints().first().production, QStringLiteral("https://api.example.com/apple"));
     EXPECT_EQ(relay.endpoints().first().sandbox, QString());
@@ -201,7 +202,7 @@ TEST_F(RelayClientHttpTest, SetsForwardURLs) {
         SCOPED_TRACE(c.name);
         relay.answerNext(QStringLiteral("PUT v1/endpoints/forward"), c.answer);
         const RelayError error = relayErrorOf([&] {
-            awaitTask(client.setForwardURLs(endpoint.endpointID, std::nullopt, std::nullopt, token));
+            waitForTask(client.setForwardURLs(endpoint.endpointID, std::nullopt, std::nullopt, token));
         });
         EXPECT_TRUE(error.isHttpStatus(400));
         EXPECT_EQ(error.body(), c.expectedBody);
@@ -212,38 +213,38 @@ TEST_F(RelayClientHttpTest, EndpointIDsTravelAsOnePathSegment) {
     createEndpoint();
     const QString token = stored(RelayClient::deviceTokenAccount).value_or(QString());
     const RelayError unknown = relayErrorOf([&] {
-        awaitTask(client.setForwardURLs(QStringLiteral("a/b c?#"), std::nullopt, std::nullopt, token));
+        waitForTask(client.setForwardURLs(QStringLiteral("a/b c?#"), std::nullopt, std::nullopt, token));
     });
     EXPECT_EQ(unknown.text(), QStringLiteral("Relay returned HTTP 404: No such endpoint"));
     EXPECT_EQ(relay.requests().last().rawPath, "/v1/endpoints/a%2Fb%20c%3F%23/forward");
 
-    awaitTask(client.deleteEndpoint(QStringLiteral("../register")));
+    waitForTask(client.deleteEndpoint(QStringLiteral("../register")));
     EXPECT_EQ(relay.requests().last().rawPath, "/v1/endpoints/..%2Fregister");
 
     const qsizetype before = relay.requests().size();
     EXPECT_EQ(relayErrorOf([&] {
-                  awaitTask(client.setForwardURLs(QStringLiteral(".."), std::nullopt, std::nullopt, token));
+                  waitForTask(client.setForwardURLs(QStringLiteral(".."), std::nullopt, std::nullopt, token));
               }).errorCase(),
               RelayError::Case::badResponse);
-    awaitTask(client.deleteEndpoint(QStringLiteral("..")));
+    waitForTask(client.deleteEndpoint(QStringLiteral("..")));
     EXPECT_EQ(relay.requests().size(), before) << "dot segments are never sent";
 }
 
 TEST_F(RelayClientHttpTest, DeletesEndpointsWithoutEverFailing) {
-    awaitTask(client.deleteEndpoint(QStringLiteral("ep-1")));
+    waitForTask(client.deleteEndpoint(QStringLiteral("ep-1")));
     EXPECT_EQ(relay.requestCount(QStringLiteral("DELETE v1/endpoints")), 0) << "no token, no request";
 
     const RelayEndpoint endpoint = createEndpoint();
-    awaitTask(client.deleteEndpoint(QStringLiteral("dev-local")));
+    waitForTask(client.deleteEndpoint(QStringLiteral("dev-local")));
     EXPECT_EQ(relay.requestCount(QStringLiteral("DELETE v1/endpoints")), 0) << "dev- ids stay local";
 
-    awaitTask(client.deleteEndpoint(endpoint.endpointID));
+    waitForTask(client.deleteEndpoint(endpoint.endpointID));
     EXPECT_TRUE(relay.endpoints().first().deleted);
     EXPECT_EQ(relay.requests().last().headers.value("authorization"),
               "Bearer " + stored(RelayClient::deviceTokenAccount).value_or(QString()).toUtf8());
 
     relay.answerNext(QStringLiteral("DELETE v1/endpoints"), {500, "boom", "text/plain"});
-    EXPECT_NO_THROW(awaitTask(client.deleteEndpoint(QStringLiteral("ep-404"))));
+    EXPECT_NO_THROW(waitForTask(client.deleteEndpoint(QStringLiteral("ep-404"))));
     EXPECT_EQ(relay.requestCount(QStringLiteral("DELETE v1/endpoints")), 2);
 
     QTcpServer closed;
@@ -251,7 +252,7 @@ TEST_F(RelayClientHttpTest, DeletesEndpointsWithoutEverFailing) {
     const quint16 port = closed.serverPort();
     closed.close();
     RelayClient unreachable(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), keychain, network);
-    EXPECT_NO_THROW(awaitTask(unreachable.deleteEndpoint(endpoint.endpointID)));
+    EXPECT_NO_THROW(waitForTask(unreachable.deleteEndpoint(endpoint.endpointID)));
 }
 
 TEST_F(RelayClientHttpTest, NoAnswerIsANetworkError) {
@@ -261,18 +262,18 @@ TEST_F(RelayClientHttpTest, NoAnswerIsANetworkError) {
     closed.close();
     RelayClient unreachable(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), keychain, network);
     try {
-        awaitTask(unreachable.createEndpoint(QStringLiteral("x")));
+        waitForTask(unreachable.createEndpoint(QStringLiteral("x")));
         ADD_FAILURE() << "no error";
-    } catch (const RelayNetworkError& error) {
-        EXPECT_EQ(error.code(), QNetworkReply::ConnectionRefusedError);
+    } catch (const NetworkError& error) {
+        EXPECT_EQ(error.errorCase(), NetworkError::Case::cannotConnect);
     }
 }
 
 TEST_F(RelayClientHttpTest, ForgetsTheDevice) {
-    EXPECT_NO_THROW(awaitTask(client.forgetDevice()));
+    EXPECT_NO_THROW(waitForTask(client.forgetDevice()));
     createEndpoint();
     awaitFuture(keychain.setString(QStringLiteral("s"), QStringLiteral("source.a.apiKey")));
-    awaitTask(client.forgetDevice());
+    waitForTask(client.forgetDevice());
     EXPECT_EQ(awaitFuture(keychain.allAccounts()), QStringList{QStringLiteral("source.a.apiKey")});
 }
 
@@ -283,7 +284,7 @@ TEST(RelayClientBasePath, KeepsTheBasePathOfTheRelay) {
     QUrl base = relay.baseURL();
     base.setPath(QStringLiteral("/relay"));
     RelayClient client(base, keychain, network);
-    const RelayEndpoint endpoint = awaitTask(client.createEndpoint(QStringLiteral("x")));
+    const RelayEndpoint endpoint = waitForTask(client.createEndpoint(QStringLiteral("x")));
     ASSERT_EQ(relay.endpoints().size(), 1);
     EXPECT_EQ(endpoint.endpointID, relay.endpoints().first().id);
     EXPECT_EQ(relay.requests().first().rawPath, "/relay/v1/register");

@@ -1,12 +1,13 @@
 #include "core/relayclient.h"
 
-#include "core/awaittask.h"
+#include "core/awaitfuture.h"
 #include "core/keychainerror.h"
 #include "core/keychainstore.h"
-#include "core/relaynetworkerror.h"
 #include "core/relaywire.h"
 #include "platform/secretmemorybackend.h"
+#include "providers/networkerror.h"
 #include "support/testrelay.h"
+#include "support/waitfortask.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,7 +24,7 @@ namespace {
 class RelayClientStreamTest : public testing::Test {
 protected:
     void SetUp() override {
-        endpointID = awaitTask(client.createEndpoint(QStringLiteral("Focus · Stripe"))).endpointID;
+        endpointID = waitForTask(client.createEndpoint(QStringLiteral("Focus · Stripe"))).endpointID;
         connectStream();
         ASSERT_EQ(nextMessage(), R"({"type":"hello"})");
     }
@@ -53,11 +54,11 @@ protected:
 
     // Reads the next message and hands it to the client with a handler that records frames.
     void handleNext(bool allow = true) {
-        awaitTask(client.handleStreamMessage(nextMessage(), *socket,
-                                             [this, allow](RelayFrame frame) -> QCoro::Task<bool> {
-                                                 handled.append(frame);
-                                                 co_return allow;
-                                             }));
+        waitForTask(client.handleStreamMessage(nextMessage(), *socket,
+                                               [this, allow](RelayFrame frame) -> QCoro::Task<bool> {
+                                                   handled.append(frame);
+                                                   co_return allow;
+                                               }));
     }
 
     void waitForAcknowledgements(qsizetype count) {
@@ -69,8 +70,8 @@ protected:
     // Acknowledgements travel in order on the socket: when a probe's is the first to arrive, nothing before
     // it was acknowledged.
     void expectNothingAcknowledgedBefore() {
-        awaitTask(client.handleStreamMessage(R"({"type":"frame","id":"probe"})", *socket,
-                                             [](RelayFrame) -> QCoro::Task<bool> { co_return true; }));
+        waitForTask(client.handleStreamMessage(R"({"type":"frame","id":"probe"})", *socket,
+                                               [](RelayFrame) -> QCoro::Task<bool> { co_return true; }));
         waitForAcknowledgements(1);
         EXPECT_EQ(relay.acknowledgements(), QStringList{QStringLiteral("probe")});
     }
@@ -97,7 +98,7 @@ TEST_F(RelayClientStreamTest, DeliversWebhooksSealedOrPlainAndAcknowledgesThem) 
         request.setRawHeader("Stripe-Signature", "t=1,v1=00");
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray(R"({"id":"evt_1"})")));
-        awaitTask([](QNetworkReply* pending) -> QCoro::Task<> { co_await pending; }(reply.get()));
+        waitForTask([](QNetworkReply* pending) -> QCoro::Task<> { co_await pending; }(reply.get()));
         ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
 
         handled.clear();
@@ -143,8 +144,8 @@ TEST_F(RelayClientStreamTest, UnreadableFramesAreAcknowledgedAndDropped) {
     for (int i = 0; i < 6; ++i)
         handleNext();
     // Data messages reach the client as bytes too.
-    awaitTask(client.handleStreamMessage(R"({"type":"frame","id":"bad-binary","endpointId":"e"})", *socket,
-                                         [](RelayFrame) -> QCoro::Task<bool> { co_return true; }));
+    waitForTask(client.handleStreamMessage(R"({"type":"frame","id":"bad-binary","endpointId":"e"})", *socket,
+                                           [](RelayFrame) -> QCoro::Task<bool> { co_return true; }));
 
     EXPECT_TRUE(handled.isEmpty());
     waitForAcknowledgements(4);
@@ -173,7 +174,7 @@ TEST_F(RelayClientStreamTest, AKeychainFailureKeepsTheFrame) {
     relay.deliver(endpointID, "sealed");
     const QByteArray message = nextMessage();
     backend->failWith(SecretBackendError(SecretBackendError::Kind::unavailable, 0, {}));
-    EXPECT_THROW(awaitTask(client.handleStreamMessage(
+    EXPECT_THROW(waitForTask(client.handleStreamMessage(
                      message, *socket, [](RelayFrame) -> QCoro::Task<bool> { co_return true; })),
                  KeychainError);
     backend->failWith(std::nullopt);
@@ -183,12 +184,12 @@ TEST_F(RelayClientStreamTest, AKeychainFailureKeepsTheFrame) {
 TEST_F(RelayClientStreamTest, AnAcknowledgementThatCannotBeSentEndsTheConnection) {
     relay.deliver(endpointID, "sealed");
     const QByteArray message = nextMessage();
-    EXPECT_THROW(awaitTask(client.handleStreamMessage(message, *socket,
-                                                      [this](RelayFrame) -> QCoro::Task<bool> {
-                                                          socket->abort();
-                                                          co_return true;
-                                                      })),
-                 RelayNetworkError);
+    EXPECT_THROW(waitForTask(client.handleStreamMessage(message, *socket,
+                                                        [this](RelayFrame) -> QCoro::Task<bool> {
+                                                            socket->abort();
+                                                            co_return true;
+                                                        })),
+                 NetworkError);
 }
 
 TEST_F(RelayClientStreamTest, RefusedUpgradesFailTheOpening) {
