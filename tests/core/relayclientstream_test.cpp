@@ -207,4 +207,32 @@ TEST_F(RelayClientStreamTest, RefusedUpgradesFailTheOpening) {
     EXPECT_EQ(relay.streamConnectionCount(), 1);
 }
 
+// The relay's stream switches that the reconnect logic is tested against.
+TEST_F(RelayClientStreamTest, TheRelayStallsDuplicatesAndDropsOnDemand) {
+    relay.setDuplicateFrames(true);
+    const QString id = relay.deliver(endpointID, "twice");
+    handleNext();
+    handleNext();
+    ASSERT_EQ(handled.size(), 2);
+    EXPECT_EQ(handled[1].id, id);
+    waitForAcknowledgements(2);
+    relay.setDuplicateFrames(false);
+
+    relay.dropStreamAfterFrames(1);
+    QSignalSpy closed(socket.get(), &QWebSocket::disconnected);
+    const QString dropped = relay.deliver(endpointID, "then the line drops");
+    ASSERT_TRUE(closed.wait(5000));
+    relay.dropStreamAfterFrames(std::nullopt);
+    messages.clear();
+
+    relay.setStreamStalled(true);
+    connectStream();
+    EXPECT_TRUE(messages.isEmpty()) << "a stalled relay says nothing";
+    relay.setStreamStalled(false);
+    EXPECT_EQ(nextMessage(), R"({"type":"hello"})");
+    handleNext();
+    EXPECT_EQ(handled.last().id, dropped) << "the unacknowledged frame comes again";
+    EXPECT_EQ(relay.streamConnectionCount(), 2);
+}
+
 } // namespace
