@@ -28,12 +28,25 @@ QDateTime Calendar::startOfDay(const QDateTime& moment) const {
     return startOfDay(date(moment));
 }
 
+QDateTime Calendar::atWallClock(QDate day, QTime time) const {
+    const QDateTime candidate(day, time, m_zone);
+    if (candidate.isValid() && candidate.date() == day && candidate.time() == time)
+        return candidate;
+    // The time falls into a gap: read it with the offset in force before the gap, which lands as far
+    // past the gap's end as the time was past its start. Zones change offset at most once a day.
+    const QDateTime asUTC(day, time, QTimeZone::utc());
+    const int offsetBefore = m_zone.offsetFromUtc(asUTC.addDays(-1));
+    return asUTC.addSecs(-offsetBefore).toTimeZone(m_zone);
+}
+
 QDateTime Calendar::addDays(const QDateTime& moment, int days) const {
-    return local(moment).addDays(days);
+    const QDateTime wall = local(moment);
+    return atWallClock(wall.date().addDays(days), wall.time());
 }
 
 QDateTime Calendar::addMonths(const QDateTime& moment, int months) const {
-    return local(moment).addMonths(months);
+    const QDateTime wall = local(moment);
+    return atWallClock(wall.date().addMonths(months), wall.time());
 }
 
 DateInterval Calendar::daysInterval(QDate first, QDate afterLast) const {

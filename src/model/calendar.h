@@ -42,6 +42,7 @@ public:
     DateInterval yearInterval(const QDateTime& moment) const;
 
 private:
+    QDateTime atWallClock(QDate day, QTime time) const;
     DateInterval daysInterval(QDate first, QDate afterLast) const;
 
     QTimeZone m_zone;

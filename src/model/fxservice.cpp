@@ -73,20 +73,21 @@ QByteArray FXService::Table::toJson() const {
 
 std::optional<FXService::Table> FXService::Table::fromJson(const QByteArray& bytes) {
     const auto json = parsed(bytes);
-    if (!json.is_object() || !json.contains("day") || !json["day"].is_string() || !json.contains("fetchedAt") ||
-        !json["fetchedAt"].is_number() || !json.contains("rates"))
+    if (!json.is_object() || !json.contains("day") || !json["day"].is_string() ||
+        !json.contains("fetchedAt") || !json["fetchedAt"].is_number() || !json.contains("rates"))
         return std::nullopt;
     auto rates = ratesFromJson(json["rates"]);
     if (!rates)
         return std::nullopt;
     const double seconds = json["fetchedAt"].get<double>();
-    return Table{QString::fromStdString(json["day"].get<std::string>()),
-                 QDateTime::fromMSecsSinceEpoch(referenceEpochMs + qRound64(seconds * 1000.0), QTimeZone::utc()),
-                 std::move(*rates)};
+    return Table{
+        QString::fromStdString(json["day"].get<std::string>()),
+        QDateTime::fromMSecsSinceEpoch(referenceEpochMs + qRound64(seconds * 1000.0), QTimeZone::utc()),
+        std::move(*rates)};
 }
 
-FXService::FXService(UserDefaults& defaults, const Clock& clock, QUrl baseURL, std::chrono::milliseconds timeout,
-                     QObject* parent)
+FXService::FXService(UserDefaults& defaults, const Clock& clock, QUrl baseURL,
+                     std::chrono::milliseconds timeout, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_clock(clock)
@@ -190,5 +191,6 @@ QCoro::Task<FXService::Table> FXService::fetchLatest() {
     if (!rates)
         throw FXFetchError(FXFetchError::Reason::decoding);
     (*rates)[QStringLiteral("EUR")] = 1.0;
-    co_return Table{QString::fromStdString(json["date"].get<std::string>()), m_clock.now(), std::move(*rates)};
+    co_return Table{QString::fromStdString(json["date"].get<std::string>()), m_clock.now(),
+                    std::move(*rates)};
 }

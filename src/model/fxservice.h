@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFuture>
-#include <QPromise>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QUrl>
 

@@ -20,8 +20,8 @@ std::vector<Point> points(const std::vector<SaleEvent>& sales) {
         const SaleKind kind = sale.kind();
         if (kind == SaleKind::trialStarted || kind == SaleKind::cancellation)
             continue;
-        result.push_back({sale.appID, sale.occurredAt, sale.amountBaseMinor, sale.baseCurrency, sale.amountMinor,
-                          sale.currency});
+        result.push_back({sale.appID, sale.occurredAt, sale.amountBaseMinor, sale.baseCurrency,
+                          sale.amountMinor, sale.currency});
     }
     return result;
 }
@@ -60,9 +60,9 @@ qint64 total(const std::vector<Point>& points, const std::optional<QUuid>& appID
 
 } // namespace GoalEvaluator
 
-std::optional<QString> evaluateGoals(const IngestedSale& sale, const std::vector<GoalEvaluator::Point>& points,
-                                     StoreContext& context, const RateTable& rates, const QDateTime& now,
-                                     const Calendar& calendar) {
+std::optional<QString> evaluateGoals(const IngestedSale& sale,
+                                     const std::vector<GoalEvaluator::Point>& points, StoreContext& context,
+                                     const RateTable& rates, const QDateTime& now, const Calendar& calendar) {
     std::vector<RevenueGoal> goals;
     try {
         goals = context.goals();
@@ -88,17 +88,20 @@ std::optional<QString> evaluateGoals(const IngestedSale& sale, const std::vector
         if (goal.reachedKeys.contains(key))
             continue;
 
-        const qint64 periodTotal = GoalEvaluator::total(points, goal.appID, goal.currency, interval, rates, cutOff);
+        const qint64 periodTotal =
+            GoalEvaluator::total(points, goal.appID, goal.currency, interval, rates, cutOff);
         // The same rule as the sale's own point, so the total before the sale is exact.
-        const qint64 own = GoalEvaluator::amountIn(goal.currency, sale.baseAmount.minor, sale.baseAmount.currency,
-                                                   sale.amount.minor, sale.amount.currency, rates);
+        const qint64 own =
+            GoalEvaluator::amountIn(goal.currency, sale.baseAmount.minor, sale.baseAmount.currency,
+                                    sale.amount.minor, sale.amount.currency, rates);
         if (!(periodTotal - own < goal.targetMinor && goal.targetMinor <= periodTotal))
             continue;
 
         goal.reachedKeys.append(key);
         reached.push_back(&goal);
         if (!label)
-            label = periodLabel(goal.target(), period, goal.appID ? std::optional(sale.appName) : std::nullopt);
+            label =
+                periodLabel(goal.target(), period, goal.appID ? std::optional(sale.appName) : std::nullopt);
     }
     if (!label)
         return std::nullopt;

@@ -44,6 +44,6 @@ qint64 total(const std::vector<Point>& points, const std::optional<QUuid>& appID
 
 // The label of the first goal (in fetch order) that `sale` has just reached, recording the period in every
 // goal it reached with one save; none when it reached none. `points` must include the sale itself.
-std::optional<QString> evaluateGoals(const IngestedSale& sale, const std::vector<GoalEvaluator::Point>& points,
-                                     StoreContext& context, const RateTable& rates, const QDateTime& now,
-                                     const Calendar& calendar);
+std::optional<QString> evaluateGoals(const IngestedSale& sale,
+                                     const std::vector<GoalEvaluator::Point>& points, StoreContext& context,
+                                     const RateTable& rates, const QDateTime& now, const Calendar& calendar);

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<DateInterval> periodInterval(GoalPeriod period, const QDateTime& moment, const Calendar& calendar) {
+std::optional<DateInterval> periodInterval(GoalPeriod period, const QDateTime& moment,
+                                           const Calendar& calendar) {
     switch (period) {
     case GoalPeriod::day:
         return calendar.dayInterval(moment);

@@ -21,7 +21,8 @@ template <> struct StoredNames<GoalPeriod> {
 };
 
 // The period containing a moment; none for allTime.
-std::optional<DateInterval> periodInterval(GoalPeriod period, const QDateTime& moment, const Calendar& calendar);
+std::optional<DateInterval> periodInterval(GoalPeriod period, const QDateTime& moment,
+                                           const Calendar& calendar);
 // The period just before the one containing a moment; none for allTime.
 std::optional<DateInterval> previousPeriodInterval(GoalPeriod period, const QDateTime& moment,
                                                    const Calendar& calendar);

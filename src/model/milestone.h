@@ -8,8 +8,8 @@
 #include <variant>
 
 // The all-time thresholds, in major units of the base currency.
-inline constexpr std::array<double, 13> milestoneLadder = {100,    500,    1000,    2500,    5000,     10000,   25000,
-                                                           50000,  100000, 250000,  500000,  1000000,  10000000};
+inline constexpr std::array<double, 13> milestoneLadder = {
+    100, 500, 1000, 2500, 5000, 10000, 25000, 50000, 100000, 250000, 500000, 1000000, 10000000};
 
 // One moment worth celebrating after a sale.
 struct Milestone {

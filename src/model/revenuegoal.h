@@ -18,7 +18,7 @@ struct RevenueGoal {
     qint64 targetMinor = 0;
     QString currency;
     QDateTime createdAt;
-    bool celebrate = true; // goals without it are never evaluated
+    bool celebrate = true;   // goals without it are never evaluated
     QStringList reachedKeys; // periods in which the goal was reached and celebrated
 
     // Unknown stored text reads as month.

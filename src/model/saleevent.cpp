@@ -26,7 +26,8 @@ Money SaleEvent::baseAmount() const {
 Money SaleEvent::appAmount(const FXRates& rates, const TrackedApp* app, const UserDefaults& defaults) const {
     if (!app)
         return baseAmount();
-    const QString target = (app->currencyCode ? *app->currencyCode : preferredBaseCurrency(defaults)).toUpper();
+    const QString target =
+        (app->currencyCode ? *app->currencyCode : preferredBaseCurrency(defaults)).toUpper();
     const Money original = amount();
     if (original.currency == target)
         return original;

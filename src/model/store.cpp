@@ -133,7 +133,8 @@ std::unique_ptr<Store> Store::makeSharedContainer(bool inMemoryOnly) {
     QString location;
     if (inMemoryOnly) {
         // Shared cache lets the other contexts reach the same in-memory database by its name.
-        location = QStringLiteral("file:kestrel-%1?mode=memory&cache=shared").arg(uuidText(QUuid::createUuid()));
+        location =
+            QStringLiteral("file:kestrel-%1?mode=memory&cache=shared").arg(uuidText(QUuid::createUuid()));
     } else {
         const QString folder = AppGroup::containerPath();
         if (!QDir().mkpath(folder))
@@ -171,5 +172,6 @@ std::unique_ptr<StoreContext> Store::openContext() {
 }
 
 void Store::announceCommit() {
-    QMetaObject::invokeMethod(this, [this] { emit changed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit changed(); }, Qt::QueuedConnection);
 }

@@ -48,4 +48,3 @@ private:
     std::optional<QString> m_openError;
     std::unique_ptr<StoreContext> m_mainContext;
 };
-

@@ -110,8 +110,9 @@ private:
     int m_index = 0;
 };
 
-constexpr const char* appColumns = "id, name, icon_source_url, color_hex, platform_raw, url, created_at, sort_index, "
-                                   "notifications_enabled, sound_enabled, currency_code, currency_is_manual, icon_data";
+constexpr const char* appColumns =
+    "id, name, icon_source_url, color_hex, platform_raw, url, created_at, sort_index, "
+    "notifications_enabled, sound_enabled, currency_code, currency_is_manual, icon_data";
 
 TrackedApp readApp(SQLite::Statement& statement) {
     Row row(statement);
@@ -174,7 +175,8 @@ void bindSource(SQLite::Statement& statement, const Source& source) {
 }
 
 constexpr const char* saleColumns =
-    "id, app_id, source_id, provider_raw, kind_raw, amount_minor, currency, amount_base_minor, base_currency, "
+    "id, app_id, source_id, provider_raw, kind_raw, amount_minor, currency, amount_base_minor, "
+    "base_currency, "
     "country, product_name, environment_raw, occurred_at, received_at, dedupe_key, customer_hint";
 
 SaleEvent readSale(SQLite::Statement& statement) {
@@ -291,7 +293,8 @@ namespace {
 
 template <typename Record>
 std::vector<Record> select(SQLite::Database& database, const std::string& sql,
-                           Record (*read)(SQLite::Statement&), const std::function<void(Binder&)>& bind = {}) {
+                           Record (*read)(SQLite::Statement&),
+                           const std::function<void(Binder&)>& bind = {}) {
     try {
         SQLite::Statement statement(database, sql);
         Binder binder(statement);
@@ -374,7 +377,10 @@ void StoreContext::insert(const TrackedApp& app) {
 }
 
 void StoreContext::update(const TrackedApp& app) {
-    requireRow(change(updateSQL("tracked_app", appColumns), [&](SQLite::Statement& s) { bindApp(s, app); }));
+    write([&] {
+        requireRow(
+            change(updateSQL("tracked_app", appColumns), [&](SQLite::Statement& s) { bindApp(s, app); }));
+    });
 }
 
 void StoreContext::removeApp(const QUuid& id) {
@@ -397,8 +403,10 @@ void StoreContext::insert(const Source& source) {
 }
 
 void StoreContext::update(const Source& source) {
-    requireRow(
-        change(updateSQL("source", sourceColumns), [&](SQLite::Statement& s) { bindSource(s, source); }));
+    write([&] {
+        requireRow(
+            change(updateSQL("source", sourceColumns), [&](SQLite::Statement& s) { bindSource(s, source); }));
+    });
 }
 
 void StoreContext::removeSource(const QUuid& id) {
@@ -424,7 +432,8 @@ std::vector<Source> StoreContext::sources() const {
 
 std::vector<Source> StoreContext::sources(const QUuid& appID) const {
     return select(*m_database,
-                  std::string("SELECT ") + sourceColumns + " FROM source WHERE app_id = ? ORDER BY created_at",
+                  std::string("SELECT ") + sourceColumns +
+                      " FROM source WHERE app_id = ? ORDER BY created_at",
                   readSource, [&](Binder& b) { b << appID; });
 }
 
@@ -433,7 +442,10 @@ void StoreContext::insert(const SaleEvent& sale) {
 }
 
 void StoreContext::update(const SaleEvent& sale) {
-    requireRow(change(updateSQL("sale_event", saleColumns), [&](SQLite::Statement& s) { bindSale(s, sale); }));
+    write([&] {
+        requireRow(
+            change(updateSQL("sale_event", saleColumns), [&](SQLite::Statement& s) { bindSale(s, sale); }));
+    });
 }
 
 void StoreContext::removeSale(const QString& id) {
@@ -446,15 +458,17 @@ std::optional<SaleEvent> StoreContext::sale(const QString& id) const {
 }
 
 std::optional<SaleEvent> StoreContext::sale(const QUuid& appID, const QString& dedupeKey) const {
-    return first(select(*m_database,
-                        std::string("SELECT ") + saleColumns +
-                            " FROM sale_event WHERE app_id = ? AND dedupe_key = ? ORDER BY received_at LIMIT 1",
-                        readSale, [&](Binder& b) { b << appID << dedupeKey; }));
+    return first(
+        select(*m_database,
+               std::string("SELECT ") + saleColumns +
+                   " FROM sale_event WHERE app_id = ? AND dedupe_key = ? ORDER BY received_at LIMIT 1",
+               readSale, [&](Binder& b) { b << appID << dedupeKey; }));
 }
 
 std::vector<SaleEvent> StoreContext::sales() const {
     return select(*m_database,
-                  std::string("SELECT ") + saleColumns + " FROM sale_event ORDER BY occurred_at DESC", readSale);
+                  std::string("SELECT ") + saleColumns + " FROM sale_event ORDER BY occurred_at DESC",
+                  readSale);
 }
 
 std::vector<SaleEvent> StoreContext::sales(const QUuid& appID) const {
@@ -476,7 +490,10 @@ void StoreContext::insert(const RevenueGoal& goal) {
 }
 
 void StoreContext::update(const RevenueGoal& goal) {
-    requireRow(change(updateSQL("revenue_goal", goalColumns), [&](SQLite::Statement& s) { bindGoal(s, goal); }));
+    write([&] {
+        requireRow(
+            change(updateSQL("revenue_goal", goalColumns), [&](SQLite::Statement& s) { bindGoal(s, goal); }));
+    });
 }
 
 void StoreContext::removeGoal(const QUuid& id) {
