@@ -137,32 +137,34 @@ QCoro::Task<RateTable> FXService::currentRates() {
 
 QCoro::Task<FXService::Table> FXService::fetchTable() {
     if (!m_inFlight) {
-        auto promise = std::make_shared<QPromise<Table>>();
+        auto promise = std::make_shared<QPromise<FetchOutcome>>();
         promise->start();
         m_inFlight = promise->future();
         runFetch(promise);
     }
-    const QFuture<Table> fetch = *m_inFlight;
-    co_return co_await fetch;
+    const QFuture<FetchOutcome> fetch = *m_inFlight;
+    const FetchOutcome outcome = co_await fetch;
+    if (!outcome.table)
+        throw *outcome.error;
+    co_return *outcome.table;
 }
 
-QCoro::Task<> FXService::runFetch(std::shared_ptr<QPromise<Table>> promise) {
+QCoro::Task<> FXService::runFetch(std::shared_ptr<QPromise<FetchOutcome>> promise) {
     QPointer<FXService> self(this);
-    std::optional<Table> table;
+    FetchOutcome outcome;
     try {
-        table = co_await fetchLatest();
+        outcome.table = co_await fetchLatest();
     } catch (const FXFetchError& error) {
-        promise->setException(error);
+        outcome.error = error;
     }
     if (self) {
-        if (table) {
-            m_table = table;
-            m_defaults.set(defaultsKey, table->toJson());
+        if (outcome.table) {
+            m_table = outcome.table;
+            m_defaults.set(defaultsKey, outcome.table->toJson());
         }
         m_inFlight.reset();
     }
-    if (table)
-        promise->addResult(*table);
+    promise->addResult(outcome);
     promise->finish();
 }
 

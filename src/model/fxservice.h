@@ -72,7 +72,13 @@ public:
     QCoro::Task<Table> fetchLatest();
 
 private:
-    QCoro::Task<> runFetch(std::shared_ptr<QPromise<Table>> promise);
+    // What every caller of one fetch receives: the table, or why there is none.
+    struct FetchOutcome {
+        std::optional<Table> table;
+        std::optional<FXFetchError> error;
+    };
+
+    QCoro::Task<> runFetch(std::shared_ptr<QPromise<FetchOutcome>> promise);
 
     UserDefaults& m_defaults;
     const Clock& m_clock;
@@ -80,5 +86,5 @@ private:
     std::chrono::milliseconds m_timeout;
     QNetworkAccessManager* m_network;
     std::optional<Table> m_table;
-    std::optional<QFuture<Table>> m_inFlight;
+    std::optional<QFuture<FetchOutcome>> m_inFlight;
 };

@@ -52,14 +52,12 @@ void FakeRateServer::answerHeld() {
 }
 
 void FakeRateServer::answer(QTcpSocket* socket) {
+    // A 304 carries no body.
+    const QByteArray body = m_status == 304 ? QByteArray() : m_body;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\n";
-    if (m_status != 304) {
-        response +=
-            "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(m_body.size()) + "\r\n";
-    }
-    response += "Connection: close\r\n\r\n";
-    if (m_status != 304)
-        response += m_body;
+    response +=
+        "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    response += "Connection: close\r\n\r\n" + body;
     socket->write(response);
     socket->disconnectFromHost();
 }
