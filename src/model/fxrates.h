@@ -18,6 +18,10 @@ const RateTable& fallbackRates();
 // case ignored), rate(to) / rate(from) when both are known and rate(from) is positive, else none.
 std::optional<double> crossRate(QStringView from, QStringView to, const RateTable& rates);
 
+// Money::fromDecimal(double)'s minor units without its text round trip: the shortest decimal that reads
+// back as `value`, times 10^digits, halves away from zero. None beyond 64 bits.
+std::optional<qint64> scaledShortestDecimal(double value, int digits);
+
 // amount × rate in major units, back to minor units of `to` (halves away from zero, code upper-cased).
 // No value when the result does not fit in 64 bits.
 std::optional<Money> convertedMoney(const Money& amount, double rate, QStringView to);

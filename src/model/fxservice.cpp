@@ -80,10 +80,9 @@ std::optional<FXService::Table> FXService::Table::fromJson(const QByteArray& byt
     if (!rates)
         return std::nullopt;
     const double seconds = json["fetchedAt"].get<double>();
-    return Table{
-        QString::fromStdString(json["day"].get<std::string>()),
-        QDateTime::fromMSecsSinceEpoch(referenceEpochMs + qRound64(seconds * 1000.0), QTimeZone::utc()),
-        std::move(*rates)};
+    return Table{QString::fromStdString(json["day"].get<std::string>()),
+                 QDateTime::fromMSecsSinceEpoch(referenceEpochMs + qRound64(seconds * 1000.0), Qt::UTC),
+                 std::move(*rates)};
 }
 
 FXService::FXService(UserDefaults& defaults, const Clock& clock, QUrl baseURL,

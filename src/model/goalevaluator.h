@@ -35,6 +35,19 @@ std::vector<Point> points(const std::vector<SaleEvent>& sales);
 qint64 amountIn(const QString& goalCurrency, qint64 baseMinor, const QString& baseCurrency, qint64 minor,
                 const QString& currency, const RateTable& rates);
 
+// What one total counts: the points of one app (none: every app) in `currency`, dated within the interval
+// (start included, end excluded; none: any time) and not after the cut-off.
+struct Query {
+    std::optional<QUuid> appID;
+    QString currency;
+    std::optional<DateInterval> interval;
+    QDateTime cutOff;
+};
+
+// The totals of several queries in one pass over the points, in query order.
+std::vector<qint64> totals(const std::vector<Point>& points, const std::vector<Query>& queries,
+                           const RateTable& rates);
+
 // The total of the points of one app (none: every app) in `currency`, dated within the interval (start
 // included, end excluded; none: any time) and not after the cut-off.
 qint64 total(const std::vector<Point>& points, const std::optional<QUuid>& appID, const QString& currency,

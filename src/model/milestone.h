@@ -34,4 +34,6 @@ struct Milestone {
     bool operator==(const Milestone&) const = default;
 };
 
+size_t qHash(const Milestone& milestone, size_t seed = 0) noexcept;
+
 QString milestoneTitle(const Milestone& milestone);

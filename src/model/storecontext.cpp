@@ -71,7 +71,8 @@ public:
     qint64 integer() { return next().getInt64(); }
     bool flag() { return integer() != 0; }
     double real() { return next().getDouble(); }
-    QDateTime date() { return QDateTime::fromMSecsSinceEpoch(integer(), QTimeZone::utc()); }
+    // Qt::UTC rather than a UTC QTimeZone: comparing such dates is many times cheaper.
+    QDateTime date() { return QDateTime::fromMSecsSinceEpoch(integer(), Qt::UTC); }
     QStringList list() {
         const auto json = nlohmann::json::parse(next().getString(), nullptr, false);
         QStringList result;

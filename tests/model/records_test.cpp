@@ -7,6 +7,9 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +139,32 @@ TEST(ExchangeRates, CrossRate) {
     EXPECT_EQ(overlaid.rates.at(QStringLiteral("JPY")), 160.0);
     EXPECT_EQ(overlaid.day, QStringLiteral("2025-06-02"));
     EXPECT_FALSE(FXRates::fallback().day);
+}
+
+} // namespace
+
+namespace {
+
+// The fast conversion must agree with Money's decimal reading everywhere, halves and limits included.
+TEST(ExchangeRates, ScaledShortestDecimalAgreesWithMoney) {
+    std::mt19937_64 random(11);
+    std::vector<double> values = {
+        0.0,   -0.0,  0.5,    -0.5,   0.005,   0.015, -0.015,     1.005,
+        2.675, 1e-30, 9.2e16, 9.3e18, -9.3e18, 1e300, 123456.785, 0.0049999999999999};
+    for (int i = 0; i < 20'000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<int>(random() % 24) - 8);
+        values.push_back((static_cast<double>(random() % 2'000'001) - 1'000'000) / 1'000 * magnitude);
+    }
+    for (const char* currency : {"USD", "JPY", "KWD", "CLF"}) {
+        for (const double value : values) {
+            const auto expected = Money::fromDecimal(value, QString::fromLatin1(currency));
+            const auto fast =
+                scaledShortestDecimal(value, Money::fractionDigits(QString::fromLatin1(currency)));
+            ASSERT_EQ(fast.has_value(), expected.has_value()) << value << " " << currency;
+            if (fast)
+                ASSERT_EQ(*fast, expected->minor) << value << " " << currency;
+        }
+    }
 }
 
 } // namespace
