@@ -2,7 +2,7 @@
 #include "platform/userdefaults.h"
 #include "support/fakerateserver.h"
 #include "support/manualclock.h"
-#include "support/waitfor.h"
+#include "support/waitfortask.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,8 +42,8 @@ TEST_F(FXServiceTest, ConcurrentCallersShareOneRequest) {
     ASSERT_TRUE(received.wait());
     server.answerHeld();
 
-    EXPECT_EQ(waitForResult(std::move(first)), 1250);
-    EXPECT_EQ(waitForResult(std::move(second)), 1200);
+    EXPECT_EQ(waitForTask(std::move(first)), 1250);
+    EXPECT_EQ(waitForTask(std::move(second)), 1200);
     EXPECT_EQ(server.requests(), QStringList{QStringLiteral("GET /v1/latest?base=EUR")});
 
     // The table is cached with its keys in order and "fetchedAt" counted from 2001-01-01.
@@ -73,7 +73,7 @@ TEST_F(FXServiceTest, CachedTableIsFreshForSixHours) {
         cacheTable(noon.addSecs(-c.ageSeconds), {{"EUR", 1.0}, {"USD", 1.1}});
         const qsizetype before = server.requests().size();
         auto service = makeService();
-        const RateTable rates = waitForResult(service->currentRates());
+        const RateTable rates = waitForTask(service->currentRates());
         EXPECT_EQ(server.requests().size() - before, c.requests);
         EXPECT_EQ(rates.at(QStringLiteral("USD")), c.usd);
     }
@@ -106,18 +106,18 @@ TEST_F(FXServiceTest, FailedFetchesFallBack) {
         auto service = makeService(std::chrono::milliseconds(300));
 
         try {
-            waitForResult(service->fetchTable());
+            waitForTask(service->fetchTable());
             ADD_FAILURE() << "the fetch succeeded";
         } catch (const FXFetchError& error) {
             EXPECT_EQ(error.reason(), c.reason);
         }
-        EXPECT_EQ(waitForResult(service->currentRates()), fallbackRates());
+        EXPECT_EQ(waitForTask(service->currentRates()), fallbackRates());
         EXPECT_FALSE(service->table());
 
         // With an old table held, its rates are used however old.
         cacheTable(noon.addDays(-30), {{"EUR", 1.0}, {"USD", 1.5}});
         auto withCache = makeService(std::chrono::milliseconds(300));
-        EXPECT_EQ(waitForResult(withCache->currentRates()).at(QStringLiteral("USD")), 1.5);
+        EXPECT_EQ(waitForTask(withCache->currentRates()).at(QStringLiteral("USD")), 1.5);
     }
     server.setHolding(false);
 }
@@ -125,13 +125,13 @@ TEST_F(FXServiceTest, FailedFetchesFallBack) {
 TEST_F(FXServiceTest, EveryStaleCallAfterAFailureTriesAgain) {
     server.setAnswer(500, {});
     auto service = makeService();
-    waitForResult(service->currentRates());
-    waitForResult(service->currentRates());
+    waitForTask(service->currentRates());
+    waitForTask(service->currentRates());
     EXPECT_EQ(server.requests().size(), 2);
 
     server.setAnswer(200, FakeRateServer::ratesBody("2025-05-02", R"({"USD":1.2})"));
-    EXPECT_EQ(waitForResult(service->currentRates()).at(QStringLiteral("USD")), 1.2);
-    EXPECT_EQ(waitForResult(service->currentRates()).at(QStringLiteral("USD")), 1.2);
+    EXPECT_EQ(waitForTask(service->currentRates()).at(QStringLiteral("USD")), 1.2);
+    EXPECT_EQ(waitForTask(service->currentRates()).at(QStringLiteral("USD")), 1.2);
     EXPECT_EQ(server.requests().size(), 3);
 }
 
@@ -140,7 +140,7 @@ TEST_F(FXServiceTest, EuroIsAlwaysOne) {
         SCOPED_TRACE(rates);
         server.setAnswer(200, FakeRateServer::ratesBody("2025-05-02", rates));
         auto service = makeService();
-        const FXService::Table table = waitForResult(service->fetchTable());
+        const FXService::Table table = waitForTask(service->fetchTable());
         EXPECT_EQ(table.rates.at(QStringLiteral("EUR")), 1.0);
         EXPECT_EQ(table.day, QStringLiteral("2025-05-02"));
         EXPECT_EQ(service->table(), table);
@@ -174,14 +174,14 @@ TEST_F(FXServiceTest, Conversions) {
             server.setAnswer(500, {});
         auto service = makeService();
         EXPECT_EQ(
-            waitForResult(service->convert(c.minor, QString::fromLatin1(c.from), QString::fromLatin1(c.to))),
+            waitForTask(service->convert(c.minor, QString::fromLatin1(c.from), QString::fromLatin1(c.to))),
             c.expected);
     }
 }
 
 TEST_F(FXServiceTest, SameCurrencyNeedsNoRates) {
     auto service = makeService();
-    EXPECT_EQ(waitForResult(service->convert(1234, QStringLiteral("usd"), QStringLiteral("USD"))), 1234);
+    EXPECT_EQ(waitForTask(service->convert(1234, QStringLiteral("usd"), QStringLiteral("USD"))), 1234);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
