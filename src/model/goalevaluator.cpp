@@ -7,11 +7,11 @@
 #include "model/storecontext.h"
 #include "model/storeerror.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <memory>
-#include <unordered_map>
 
 namespace GoalEvaluator {
 
@@ -50,12 +50,12 @@ public:
         }
         if (!m_rate)
             return std::nullopt;
-        const auto [entry, added] = m_amounts.try_emplace(baseMinor, baseMinor);
-        if (added) {
-            if (const auto money = convertedMoney({baseMinor, baseCurrency}, *m_rate, m_goalCurrency))
-                entry->second = money->minor;
+        auto entry = m_amounts.find(baseMinor);
+        if (entry == m_amounts.end()) {
+            const auto money = convertedMoney({baseMinor, baseCurrency}, *m_rate, m_goalCurrency);
+            entry = m_amounts.insert(baseMinor, money ? money->minor : baseMinor);
         }
-        return entry->second;
+        return *entry;
     }
 
 private:
@@ -64,7 +64,7 @@ private:
     QString m_baseCurrency;
     std::optional<double> m_rate;
     bool m_known = false;
-    std::unordered_map<qint64, qint64> m_amounts;
+    QHash<qint64, qint64> m_amounts;
 };
 
 // Exact text equality, inlined: totals compare codes for every point.
