@@ -2,40 +2,18 @@
 
 #include "platform/crypto/ecdsap256.h"
 #include "platform/crypto/sha256.h"
-#include "platform/crypto/x509trust.h"
+#include "platform/crypto/x509trustmemo.h"
 #include "providers/providererror.h"
+#include "providers/webhookhelpers.h"
 
 #include <QFile>
 #include <QTimeZone>
 
-#include <charconv>
 #include <cmath>
 
 namespace {
 
 const QString rootResource = QStringLiteral(":/certificates/AppleRootCA-G3.cer");
-
-bool isBase64Character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-// Standard Base64 with its padding and nothing else: no white space, "=" only at the end.
-std::optional<QByteArray> decodeStrictBase64(QByteArrayView text) {
-    if (text.size() % 4 != 0)
-        return std::nullopt;
-    qsizetype padding = 0;
-    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
-        ++padding;
-    for (qsizetype i = 0; i < text.size() - padding; ++i) {
-        if (!isBase64Character(text[i]))
-            return std::nullopt;
-    }
-    auto decoded =
-        QByteArray::fromBase64Encoding(text.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return std::move(decoded.decoded);
-}
 
 std::optional<QByteArray> decodeBase64URL(QStringView segment) {
     QByteArray text = segment.toLatin1();
@@ -47,40 +25,16 @@ std::optional<QByteArray> decodeBase64URL(QStringView segment) {
     return decodeStrictBase64(text);
 }
 
-nlohmann::json parseJSON(const QByteArray& bytes) {
-    nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded())
+JSONValue parseJSON(const QByteArray& bytes) {
+    std::optional<JSONValue> json = JSONValue::parse(bytes);
+    if (!json)
         throw ProviderError::malformedPayload(QStringLiteral("not JSON"));
-    return json;
-}
-
-// A JSON number (a boolean counts as 1 or 0), or a text that is wholly a floating-point literal.
-std::optional<double> numberValue(const nlohmann::json& json) {
-    if (json.is_boolean())
-        return json.get<bool>() ? 1.0 : 0.0;
-    if (json.is_number())
-        return json.get<double>();
-    if (!json.is_string())
-        return std::nullopt;
-    const std::string& text = json.get_ref<const std::string&>();
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && (*first == '+' || *first == '-'))
-        ++first;
-    if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '.'))
-        return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error != std::errc() || end != last)
-        return std::nullopt;
-    return text.front() == '-' ? -value : value;
+    return std::move(*json);
 }
 
 // The moment trust is judged at: the payload's signedDate when it has one, in whole seconds.
-QDateTime evaluationTime(const nlohmann::json& payload) {
-    const auto member = payload.is_object() ? payload.find("signedDate") : payload.end();
-    const std::optional<double> milliseconds =
-        member != payload.end() ? numberValue(*member) : std::optional<double>();
+QDateTime evaluationTime(const JSONValue& payload) {
+    const std::optional<double> milliseconds = payload["signedDate"].doubleValue();
     if (!milliseconds || !std::isfinite(*milliseconds))
         return QDateTime::currentDateTimeUtc();
     constexpr double earliest = -62135596800.0;
@@ -98,7 +52,7 @@ AppleJWSVerifier::Failure::Failure(Case failureCase, QString reason)
     , m_case(failureCase)
     , m_reason(std::move(reason)) {}
 
-nlohmann::json AppleJWSVerifier::verify(QStringView jws) const {
+JSONValue AppleJWSVerifier::verify(QStringView jws) const {
     const QList<QStringView> segments = jws.split(u'.');
     if (segments.size() != 3)
         throw Failure::malformed();
@@ -108,37 +62,34 @@ nlohmann::json AppleJWSVerifier::verify(QStringView jws) const {
     if (!headerBytes || !payloadBytes || !signature)
         throw Failure::malformed();
 
-    const nlohmann::json header = parseJSON(*headerBytes);
-    const auto alg = header.is_object() ? header.find("alg") : header.end();
-    if (alg == header.end() || !alg->is_string() || alg->get_ref<const std::string&>() != "ES256")
+    const JSONValue header = parseJSON(*headerBytes);
+    if (header["alg"].string() != u"ES256")
         throw Failure::unsupportedAlgorithm();
 
     QList<QByteArray> chainTexts;
-    if (const auto x5c = header.find("x5c"); x5c != header.end() && x5c->is_array()) {
-        for (const nlohmann::json& element : *x5c) {
-            if (element.is_string())
-                chainTexts.append(QByteArray::fromStdString(element.get_ref<const std::string&>()));
-        }
+    for (const JSONValue& element : header["x5c"].array()) {
+        if (const std::optional<QString> text = element.string())
+            chainTexts.append(text->toUtf8());
     }
     if (chainTexts.size() < 2)
         throw Failure::chain(QStringLiteral("x5c chain too short"));
+    crypto::X509TrustMemo& memo = crypto::X509TrustMemo::forThisThread();
     QList<crypto::X509Certificate> chain;
     for (const QByteArray& text : chainTexts) {
         const std::optional<QByteArray> der = decodeStrictBase64(text);
-        std::optional<crypto::X509Certificate> certificate =
-            der ? crypto::X509Certificate::fromDER(*der) : std::nullopt;
+        std::optional<crypto::X509Certificate> certificate = der ? memo.certificate(*der) : std::nullopt;
         if (!certificate)
             throw Failure::chain(QStringLiteral("bad certificate"));
         chain.append(std::move(*certificate));
     }
 
-    nlohmann::json payload = parseJSON(*payloadBytes);
+    JSONValue payload = parseJSON(*payloadBytes);
 
-    const std::optional<crypto::X509Certificate> root = crypto::X509Certificate::fromDER(m_trustedRootDER);
+    const std::optional<crypto::X509Certificate> root = memo.certificate(m_trustedRootDER);
     if (!root)
         throw Failure::chain(QStringLiteral("bad trusted root"));
     const crypto::TrustEvaluation trust =
-        crypto::evaluateTrust(chain[0], {chain[1]}, *root, evaluationTime(payload));
+        memo.evaluateTrust(chain[0], {chain[1]}, *root, evaluationTime(payload));
     switch (trust.outcome) {
     case crypto::TrustEvaluation::Outcome::notCreated:
         throw Failure::chain(QStringLiteral("couldn't create trust"));

@@ -2,12 +2,11 @@
 
 #include "platform/crypto/x509certificate.h"
 #include "platform/userfacingerror.h"
+#include "providers/jsonvalue.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 
@@ -51,7 +50,7 @@ public:
     // The signed payload. Throws Failure, or ProviderError "not JSON" for a header or payload that is not
     // JSON. Trust is judged at the payload's "signedDate" (milliseconds) when it has one, so a notification
     // signed while its leaf was valid still verifies after the leaf expires.
-    nlohmann::json verify(QStringView jws) const;
+    JSONValue verify(QStringView jws) const;
 
 private:
     QByteArray m_trustedRootDER;

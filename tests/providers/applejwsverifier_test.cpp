@@ -13,24 +13,22 @@ namespace {
 using Failure = AppleJWSVerifier::Failure;
 using json = nlohmann::json;
 
-// Key generation is the slow part; the chains every test shares are made once.
-const TestAppleChain& appleChain() {
-    static const TestAppleChain chain;
-    return chain;
-}
-
 const TestAppleChain& foreignChain() {
     static const TestAppleChain chain;
     return chain;
 }
 
 AppleJWSVerifier verifier() {
-    return AppleJWSVerifier(appleChain().rootDER());
+    return AppleJWSVerifier(TestAppleChain::shared().rootDER());
 }
 
 // Signed now, while the shared chains are valid.
 const json samplePayload = {{"notificationType", "DID_RENEW"},
                             {"signedDate", QDateTime::currentMSecsSinceEpoch()}};
+
+json verified(const AppleJWSVerifier& verifier, const QString& jws) {
+    return *verifier.verify(jws).raw();
+}
 
 std::optional<Failure> failureOf(const AppleJWSVerifier& verifier, const QString& jws) {
     try {
@@ -59,11 +57,11 @@ QString replaceSegment(const QString& jws, int index, const QString& segment) {
 } // namespace
 
 TEST(AppleJWSVerifier, ReturnsThePayloadOfAWellSignedJWS) {
-    EXPECT_EQ(verifier().verify(appleChain().sign(samplePayload)), samplePayload);
+    EXPECT_EQ(verified(verifier(), TestAppleChain::shared().sign(samplePayload)), samplePayload);
 }
 
 TEST(AppleJWSVerifier, RefusesWhatIsNotATrustedES256Signature) {
-    const TestAppleChain& chain = appleChain();
+    const TestAppleChain& chain = TestAppleChain::shared();
     const json header = chain.header();
     const QString good = chain.sign(samplePayload);
     const std::string leaf = chain.leafDER().toBase64().toStdString();
@@ -129,22 +127,22 @@ TEST(AppleJWSVerifier, RefusesWhatIsNotATrustedES256Signature) {
 }
 
 TEST(AppleJWSVerifier, NonTextChainElementsAreSkipped) {
-    const TestAppleChain& chain = appleChain();
+    const TestAppleChain& chain = TestAppleChain::shared();
     const json header = chain.header();
     const json x5c = {nullptr, header["x5c"][0], 42, header["x5c"][1]};
-    EXPECT_EQ(verifier().verify(chain.sign(withX5c(header, x5c), samplePayload.dump().c_str())),
+    EXPECT_EQ(verified(verifier(), chain.sign(withX5c(header, x5c), samplePayload.dump().c_str())),
               samplePayload);
 }
 
 TEST(AppleJWSVerifier, PayloadThatIsNotJSONFailsAfterTheCertificateChecks) {
     try {
-        verifier().verify(appleChain().sign(appleChain().header(), "not json"));
+        verifier().verify(TestAppleChain::shared().sign(TestAppleChain::shared().header(), "not json"));
         FAIL() << "verified";
     } catch (const ProviderError& error) {
         EXPECT_EQ(error, ProviderError::malformedPayload(QStringLiteral("not JSON")));
     }
     try {
-        verifier().verify(replaceSegment(appleChain().sign(samplePayload), 0,
+        verifier().verify(replaceSegment(TestAppleChain::shared().sign(samplePayload), 0,
                                          QString::fromLatin1(TestAppleChain::base64URL("{alg"))));
         FAIL() << "verified";
     } catch (const ProviderError& error) {
@@ -157,8 +155,9 @@ TEST(AppleJWSVerifier, TrustIsJudgedAtTheSignedDate) {
     const TestAppleChain expired({.leafNotBefore = now.addYears(-2), .leafNotAfter = now.addYears(-1)});
     const AppleJWSVerifier verifier(expired.rootDER());
     const json signedWhileValid = {{"signedDate", now.addMonths(-18).toMSecsSinceEpoch()}};
-    EXPECT_EQ(verifier.verify(expired.sign(signedWhileValid)), signedWhileValid);
+    EXPECT_EQ(verified(verifier, expired.sign(signedWhileValid)), signedWhileValid);
 
+    // The same chain, already trusted once on this thread, at moments outside its validity.
     struct Case {
         const char* name;
         json payload;
@@ -199,14 +198,14 @@ TEST(AppleJWSVerifier, BothMarkersAndAP256LeafAreRequired) {
 }
 
 TEST(AppleJWSVerifier, TrustedRootMustBeACertificate) {
-    const std::optional<Failure> failure =
-        failureOf(AppleJWSVerifier(QByteArray("not a certificate")), appleChain().sign(samplePayload));
+    const std::optional<Failure> failure = failureOf(AppleJWSVerifier(QByteArray("not a certificate")),
+                                                     TestAppleChain::shared().sign(samplePayload));
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(*failure, Failure::chain(QStringLiteral("bad trusted root")));
 }
 
 TEST(LoadTrustedRoot, AcceptsOnlyBytesThatMatchThePin) {
-    const QByteArray root = appleChain().rootDER();
+    const QByteArray root = TestAppleChain::shared().rootDER();
     const QString pin = QString::fromLatin1(crypto::sha256(root).toHex());
     EXPECT_EQ(loadTrustedRoot(root, pin), root);
 

@@ -127,6 +127,11 @@ TestAppleChain::TestAppleChain(const Options& options)
     m_keys->leaf = der(leaf.get());
 }
 
+const TestAppleChain& TestAppleChain::shared() {
+    static const TestAppleChain chain;
+    return chain;
+}
+
 TestAppleChain::~TestAppleChain() = default;
 TestAppleChain::TestAppleChain(TestAppleChain&&) noexcept = default;
 TestAppleChain& TestAppleChain::operator=(TestAppleChain&&) noexcept = default;

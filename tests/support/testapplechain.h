@@ -23,6 +23,8 @@ public:
 
     TestAppleChain();
     explicit TestAppleChain(const Options& options);
+    // Key generation is the slow part: tests that need some valid chain share this one.
+    static const TestAppleChain& shared();
     ~TestAppleChain();
     TestAppleChain(TestAppleChain&&) noexcept;
     TestAppleChain& operator=(TestAppleChain&&) noexcept;

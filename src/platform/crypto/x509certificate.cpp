@@ -9,6 +9,18 @@
 
 namespace crypto {
 
+namespace {
+
+QDateTime utcDateTime(const ASN1_TIME* time) {
+    struct tm parts {};
+    if (!time || ASN1_TIME_to_tm(time, &parts) != 1)
+        return {};
+    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
+                     QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), Qt::UTC);
+}
+
+} // namespace
+
 std::optional<X509Certificate> X509Certificate::fromDER(QByteArrayView der) {
     const auto* cursor = reinterpret_cast<const unsigned char*>(der.data());
     X509* certificate = d2i_X509(nullptr, &cursor, static_cast<long>(der.size()));
@@ -17,7 +29,7 @@ std::optional<X509Certificate> X509Certificate::fromDER(QByteArrayView der) {
     std::shared_ptr<X509> owned(certificate, X509_free);
     if (cursor != reinterpret_cast<const unsigned char*>(der.data() + der.size()))
         return std::nullopt;
-    return X509Certificate{std::move(owned)};
+    return X509Certificate{std::move(owned), der.toByteArray()};
 }
 
 bool X509Certificate::hasExtension(const char* dottedOID) const {
@@ -50,6 +62,14 @@ std::optional<QByteArray> X509Certificate::ecPublicPoint() const {
     }
     point.truncate(static_cast<qsizetype>(length));
     return point;
+}
+
+QDateTime X509Certificate::notBefore() const {
+    return utcDateTime(X509_get0_notBefore(m_certificate.get()));
+}
+
+QDateTime X509Certificate::notAfter() const {
+    return utcDateTime(X509_get0_notAfter(m_certificate.get()));
 }
 
 } // namespace crypto

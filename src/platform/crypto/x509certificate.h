@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 
 #include <openssl/types.h>
 
@@ -22,13 +23,20 @@ public:
     // The subject key as an uncompressed X9.63 point; none when it is not an elliptic-curve key.
     std::optional<QByteArray> ecPublicPoint() const;
 
+    // The validity window in UTC; invalid date-times when the certificate's times cannot be read.
+    QDateTime notBefore() const;
+    QDateTime notAfter() const;
+
+    const QByteArray& der() const { return m_der; }
     X509* handle() const { return m_certificate.get(); }
 
 private:
-    explicit X509Certificate(std::shared_ptr<X509> certificate)
-        : m_certificate(std::move(certificate)) {}
+    X509Certificate(std::shared_ptr<X509> certificate, QByteArray der)
+        : m_certificate(std::move(certificate))
+        , m_der(std::move(der)) {}
 
     std::shared_ptr<X509> m_certificate;
+    QByteArray m_der;
 };
 
 } // namespace crypto
