@@ -468,7 +468,38 @@ TEST(AppStoreAdapter, RefusedDeliveries) {
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(*error, c.expected);
     }
-    EXPECT_EQ(ProviderError::invalidSignature().text(), QStringLiteral("Webhook signature is invalid."));
+}
+
+TEST(AppStoreAdapter, EveryVerifierRefusalReadsAsAnInvalidSignature) {
+    const TestAppleChain& chain = TestAppleChain::shared();
+    const TestAppleChain unmarked({.leafMarker = false});
+    const json notification = notificationWith("DID_RENEW", nullptr, transactionWith({}));
+    const QByteArray payload = QByteArray::fromStdString(notification.dump());
+    json wrongAlgorithm = chain.header();
+    wrongAlgorithm["alg"] = "ES384";
+    json shortChain = chain.header();
+    shortChain["x5c"] = json::array({chain.header()["x5c"][0]});
+    const auto wrapped = [](const QString& signedPayload) {
+        return QByteArray::fromStdString(json{{"signedPayload", signedPayload.toStdString()}}.dump());
+    };
+
+    struct Case {
+        const char* name;
+        const TestAppleChain& trusted;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"leaf without its marker", unmarked, bodyOf(notification, unmarked)},
+        {"another algorithm", chain, wrapped(chain.sign(wrongAlgorithm, payload))},
+        {"one certificate in x5c", chain, wrapped(chain.sign(shortChain, payload))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ProviderError> error =
+            errorOf(AppStoreAdapter(AppleJWSVerifier(c.trusted.rootDER())), c.body);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->text(), QStringLiteral("Webhook signature is invalid."));
+    }
 }
 
 TEST(AppStoreAdapter, WithoutATrustedRootEveryDeliveryIsRefused) {
