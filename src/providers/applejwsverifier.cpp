@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
