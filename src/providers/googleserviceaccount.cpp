@@ -1,6 +1,7 @@
 #include "providers/googleserviceaccount.h"
 
 #include "platform/qtjson.h"
+#include "providers/webhookhelpers.h"
 
 #include <QStringList>
 
@@ -24,18 +25,6 @@ QString failureText(Failure::Case errorCase) {
 QString base64URL(const QByteArray& bytes) {
     return QString::fromLatin1(
         bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-// Standard base64 with its padding, nothing else: Qt alone would accept a missing "=".
-std::optional<QByteArray> strictBase64Decode(const QByteArray& text) {
-    if (text.size() % 4 != 0) {
-        return std::nullopt;
-    }
-    auto result = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!result) {
-        return std::nullopt;
-    }
-    return *result;
 }
 
 bool isLineBreak(QChar character) {
@@ -166,7 +155,7 @@ crypto::RsaSigner privateKeyFromPEM(const QString& pem) {
         }
     }
     endLine();
-    const auto der = strictBase64Decode(body.toUtf8());
+    const auto der = decodeStrictBase64(body.toUtf8());
     if (!der) {
         throw Failure(Failure::Case::badPrivateKey);
     }
