@@ -18,8 +18,8 @@ bool isPresent(const JSONValue& value) {
     return value.raw() != nullptr && !value.raw()->is_null();
 }
 
-// Milliseconds from a count of seconds or milliseconds read off the wire; none where a date could not
-// hold it (an infinity or 1e300 would not survive the conversion to an integer).
+// Whole milliseconds from a count read off the wire; none where a date could not hold it (an infinity or
+// 1e300 would not survive the conversion to an integer).
 std::optional<qint64> wholeMilliseconds(std::optional<double> milliseconds) {
     if (!milliseconds || !std::isfinite(*milliseconds) || std::abs(*milliseconds) >= 1e15) {
         return std::nullopt;

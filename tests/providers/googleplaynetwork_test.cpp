@@ -97,7 +97,9 @@ protected:
     }
 
     static inline std::unique_ptr<TestRsaKey> key;
-    FakeProviderAPI api;
+    // The gate checks the real https addresses before the loopback hop, which is plain http: TLS is the
+    // gate's own tests' concern, and its teardown at exit now and then leaves OpenSSL memory behind.
+    FakeProviderAPI api{FakeProviderAPI::Scheme::http};
     QDateTime clock = QDateTime::fromSecsSinceEpoch(1767225600, QTimeZone::utc());
     GooglePlayAdapter adapter{ReadOnlyHTTPClient({ReadOnlyPOSTRule::googleOAuthToken()},
                                                  std::make_shared<LoopbackTransport>(api.baseURL())),
