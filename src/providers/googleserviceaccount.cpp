@@ -3,7 +3,6 @@
 #include "platform/qtjson.h"
 #include "providers/webhookhelpers.h"
 
-
 namespace {
 
 using Failure = GoogleServiceAccount::Failure;
