@@ -1,0 +1,6 @@
+import QtQuick
+
+// A burst of confetti; purely decorative.
+ConfettiCanvas {
+    Accessible.ignored: true
+}
