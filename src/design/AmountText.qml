@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pennyloft.Design
 
 // Money as text through the one formatter, masked while privacy mode is on.
 Text {
@@ -20,8 +21,10 @@ Text {
     ToolTip.visible: detail.length > 0 && hover.hovered
     ToolTip.text: detail
 
-    // A changed amount rolls in from below.
-    onMinorChanged: roll.restart()
+    // A changed amount rolls in from below; the first value does not (the animation is not set up yet).
+    property bool shown: false
+    Component.onCompleted: shown = true
+    onMinorChanged: if (shown) roll.restart()
     transform: Translate { id: shift }
     MotionAnimation {
         id: roll

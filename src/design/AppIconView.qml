@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // An app's icon, or a tile in its colour with its initial; "?" on grey when there is no app.
 AppIconPainter {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Pennyloft.Design
 
 // Revenue per app as horizontal bars, in the order given.
 Card {

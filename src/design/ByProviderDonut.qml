@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Pennyloft.Design
 
 // Each provider's share of the revenue as a ring with a legend of percentages; no amounts.
 Card {
@@ -49,7 +50,7 @@ Card {
                             Layout.preferredWidth: 8
                             Layout.preferredHeight: 8
                             radius: 4
-                            color: Palette.color(ProviderInfo.brandColorHex(entry.modelData.provider))
+                            color: Colors.color(ProviderInfo.brandColorHex(entry.modelData.provider))
                         }
 
                         Text {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pennyloft.Design
 
 // The shared card: padded content on a rounded translucent surface, tinted when a tint is given.
 Control {

@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // A burst of confetti; purely decorative.
 ConfettiCanvas {

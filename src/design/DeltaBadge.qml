@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // The change against the previous period: a signed percentage with an arrow, or a dash without one.
 Row {
@@ -7,7 +8,7 @@ Row {
     property var fraction: null
     readonly property bool hasFraction: fraction !== null && fraction !== undefined
     readonly property bool rising: hasFraction && fraction >= 0
-    readonly property color tone: !hasFraction ? Theme.secondaryLabel : (rising ? Palette.positive : Palette.negative)
+    readonly property color tone: !hasFraction ? Theme.secondaryLabel : (rising ? Colors.positive : Colors.negative)
 
     spacing: 3
     Accessible.role: Accessible.StaticText

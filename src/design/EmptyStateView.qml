@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pennyloft.Design
 
 // What a chart, feed or list shows before it has anything: a drawn illustration, a title, a message and,
 // when the screen offers one, a button to the next step.
@@ -22,7 +23,7 @@ Item {
     implicitHeight: column.implicitHeight + 48
 
     function swatch(n) {
-        return Palette.color(Palette.swatches[n % 12].hex);
+        return Colors.color(Colors.swatches[n % 12].hex);
     }
 
     ColumnLayout {
@@ -102,7 +103,7 @@ Item {
 
             background: Rectangle {
                 radius: height / 2
-                color: Palette.color(Palette.swatches[1].hex)
+                color: Colors.color(Colors.swatches[1].hex)
                 opacity: actionButton.down ? 0.8 : 1
             }
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Pennyloft.Design
 
 // A rounded rectangle of the empty-state illustrations, filled flat or with a colour's soft gradient.
 Shape {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pennyloft.Design
 
 // One key figure: caption, amount, change against the previous period and a sparkline of the period.
 Card {
@@ -11,7 +12,7 @@ Card {
     property var value: ({current: 0, previous: 0, sparkline: [], comparison: [], slots: 0})
     property string currency: "USD"
     property bool estimated: false
-    property color color: Palette.swatches[1].hex
+    property color color: Colors.swatches[1].hex
 
     Accessible.role: Accessible.Grouping
     Accessible.name: title + ", " + amount.text + ", " + badge.Accessible.name
@@ -21,7 +22,7 @@ Card {
 
         RowLayout {
             spacing: 4
-            Layout.fillWidth: true
+            Layout.maximumWidth: parent.width
 
             Text {
                 text: card.title
@@ -44,8 +45,6 @@ Card {
                 ToolTip.text: "Estimated from subscription charges; billing periods are inferred from product names."
                 HoverHandler { id: infoHover }
             }
-
-            Item { Layout.fillWidth: true }
         }
 
         AmountText {

@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // Recent revenue per app as overlapping soft curves, for the tray panel and the desktop widgets.
 MiniRevenueChartCanvas {

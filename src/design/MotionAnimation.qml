@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // A number animation on one of the shared motion curves.
 NumberAnimation {

@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // A payment provider's tile with our own mark, named for assistive technology.
 ProviderLogoPainter {

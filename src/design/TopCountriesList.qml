@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Pennyloft.Design
 
 // The countries with the most revenue, largest first, with flags, sale counts and bars.
 Card {
@@ -8,7 +9,7 @@ Card {
     // [{country: two-letter code, total, count}], largest total first.
     property var rows: []
     property string currency: "USD"
-    property color tint: Palette.swatches[1].hex
+    property color tint: Colors.swatches[1].hex
     readonly property real scale: Math.max(1, rows.length > 0 ? rows[0].total : 1)
 
     contentItem: ColumnLayout {

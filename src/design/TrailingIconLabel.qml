@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // A label with its symbol after the title ("Next" and a chevron).
 Row {

@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // Reserves room at the trailing end of a toolbar; set its width.
 Item {

@@ -32,7 +32,6 @@ class Motion : public QObject {
     Q_PROPERTY(MotionCurve reducedCurve READ reducedCurve CONSTANT)
     Q_PROPERTY(bool reduceMotion READ reduced NOTIFY reducedChanged)
 public:
-    using QObject::QObject;
     static Motion* create(QQmlEngine*, QJSEngine*);
     static Motion* instance();
 
@@ -52,5 +51,8 @@ signals:
     void reducedChanged();
 
 private:
+    // One instance, so that a change of the desktop setting reaches every engine.
+    Motion() = default;
+
     MotionCurve springOrReduced(double response, double dampingFraction) const;
 };

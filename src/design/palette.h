@@ -9,10 +9,10 @@
 class QQmlEngine;
 class QJSEngine;
 
-// The app colours and the four semantic colours, for QML.
+// The app colours and the four semantic colours, for QML as "Colors" (QtQuick already has a Palette type).
 class Palette : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(Colors)
     QML_SINGLETON
     Q_PROPERTY(QVariantList swatches READ swatches CONSTANT)
     Q_PROPERTY(QColor positive READ positive CONSTANT)

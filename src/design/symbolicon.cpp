@@ -15,7 +15,6 @@ const QHash<QString, QString>& bundledIcons() {
     static const QHash<QString, QString> icons = {
         {"plus", ":/symbols/list-add-symbolic.svg"},
         {"chevron.right", ":/symbols/go-next-symbolic.svg"},
-        {"info.circle", ":/symbols/dialog-information-symbolic.svg"},
     };
     return icons;
 }
@@ -50,8 +49,24 @@ QPainterPath sparkle(const QPointF& center, double radius) {
     return path;
 }
 
+// A ring with a dot and a stem, the letter i.
+void drawInfoCircle(QPainter* painter, const QRectF& box, const QColor& color) {
+    const double s = std::min(box.width(), box.height());
+    const QPointF c = box.center();
+    const double line = std::max(1.0, s * 0.09);
+    painter->setPen(QPen(color, line));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(c, s / 2 - line / 2, s / 2 - line / 2);
+    painter->setPen(QPen(color, line * 1.2, Qt::SolidLine, Qt::RoundCap));
+    painter->drawLine(QPointF(c.x(), c.y() - s * 0.02), QPointF(c.x(), c.y() + s * 0.24));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawEllipse(QPointF(c.x(), c.y() - s * 0.2), line * 0.8, line * 0.8);
+}
+
 const QHash<QString, Drawing>& drawnSymbols() {
     static const QHash<QString, Drawing> symbols = {
+        {"info.circle", &drawInfoCircle},
         {"arrow.up.right", [](QPainter* p, const QRectF& r, const QColor& c) { drawArrow(p, r, c, true); }},
         {"arrow.down.right",
          [](QPainter* p, const QRectF& r, const QColor& c) { drawArrow(p, r, c, false); }},

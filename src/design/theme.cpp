@@ -14,9 +14,8 @@ QColor gray(double white, double alpha = 1.0) {
 
 } // namespace
 
-Theme::Theme(QObject* parent)
-    : QObject(parent)
-    , m_dark(QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5) {}
+Theme::Theme()
+    : m_dark(QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5) {}
 
 Theme* Theme::create(QQmlEngine*, QJSEngine*) {
     Theme* theme = instance();

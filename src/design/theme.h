@@ -22,7 +22,6 @@ class Theme : public QObject {
     Q_PROPERTY(QColor quaternaryFill READ quaternaryFill NOTIFY changed)
     Q_PROPERTY(QColor cardFill READ cardFill NOTIFY changed)
 public:
-    explicit Theme(QObject* parent = nullptr);
     static Theme* create(QQmlEngine*, QJSEngine*);
     // The one instance QML uses, for C++ that sets the appearance.
     static Theme* instance();
@@ -43,6 +42,9 @@ signals:
     void changed();
 
 private:
+    // One instance for QML and C++ alike, so that C++ can set the appearance QML shows.
+    Theme();
+
     bool m_dark = false;
     bool m_highContrast = false;
 };
