@@ -5,9 +5,6 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 // The accessibility descriptions of charts, as the text QML puts in Accessible.description.
 class ChartDescriptions : public QObject {
     Q_OBJECT
@@ -15,7 +12,6 @@ class ChartDescriptions : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    static ChartDescriptions* create(QQmlEngine*, QJSEngine*) { return new ChartDescriptions; }
 
     // Rows are {provider: stored provider text, total: minor units}.
     Q_INVOKABLE QString providerShare(const QVariantList& rows) const;

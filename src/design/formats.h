@@ -5,9 +5,6 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 // Money, change and region texts for the controls; a fraction of none arrives from QML as null.
 class Formats : public QObject {
     Q_OBJECT
@@ -15,7 +12,6 @@ class Formats : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    static Formats* create(QQmlEngine*, QJSEngine*) { return new Formats; }
 
     // `wholeUnitsAbove` is a number of major units, or null for none.
     Q_INVOKABLE QString amount(qint64 minor, const QString& currency, bool showSign, bool compact,

@@ -6,9 +6,6 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 // The app colours and the four semantic colours, for QML as "Colors" (QtQuick already has a Palette type).
 class Palette : public QObject {
     Q_OBJECT
@@ -21,7 +18,6 @@ class Palette : public QObject {
     Q_PROPERTY(QColor teal READ teal CONSTANT)
 public:
     using QObject::QObject;
-    static Palette* create(QQmlEngine*, QJSEngine*) { return new Palette; }
 
     // Each entry is {name, hex}.
     QVariantList swatches() const;

@@ -4,9 +4,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 // A provider's name and brand colour by its stored text; an unknown text reads as Stripe.
 class ProviderInfo : public QObject {
     Q_OBJECT
@@ -14,7 +11,6 @@ class ProviderInfo : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    static ProviderInfo* create(QQmlEngine*, QJSEngine*) { return new ProviderInfo; }
 
     Q_INVOKABLE QString displayName(const QString& kind) const;
     Q_INVOKABLE QString brandColorHex(const QString& kind) const;

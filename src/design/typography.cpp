@@ -16,11 +16,6 @@ constexpr double captionSize = 10;
 
 } // namespace
 
-Typography* Typography::create(QQmlEngine*, QJSEngine*) {
-    loadBundledFonts();
-    return new Typography;
-}
-
 void Typography::loadBundledFonts() {
     static const bool loaded = [] {
         for (const char* file : {":/fonts/Lato-Regular.ttf", ":/fonts/Lato-Medium.ttf",

@@ -4,9 +4,6 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 // The type scale, in the bundled family, whose digits all have one width, so changing amounts never shift
 // their neighbours. Sizes are in points of the desktop's text styles.
 class Typography : public QObject {
@@ -28,7 +25,6 @@ class Typography : public QObject {
     Q_PROPERTY(QFont title3 READ title3 CONSTANT)
 public:
     using QObject::QObject;
-    static Typography* create(QQmlEngine*, QJSEngine*);
 
     // Registers the bundled font files with the application; later calls do nothing.
     static void loadBundledFonts();
