@@ -3,6 +3,7 @@
 #include "platform/userdefaults.h"
 #include "support/temporaryhome.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -163,6 +164,29 @@ TEST_F(Gallery, ControlsShowTheirFixtures) {
     EXPECT_EQ(item(*view, "miniDaily")->property("accessibilityLabel").toString(),
               QStringLiteral("Revenue over the last 7 days"));
     EXPECT_EQ(item(*view, "confetti")->property("particleCount").toInt(), 90);
+
+    const auto visibleButtons = [](QQuickItem* root) {
+        const QList<QQuickItem*> items = allItems(root);
+        return std::count_if(items.begin(), items.end(), [](QQuickItem* i) {
+            return i->isVisible() && QByteArray(i->metaObject()->className()).contains("Button");
+        });
+    };
+    EXPECT_EQ(visibleButtons(item(*view, "emptyChart")), 0);
+    EXPECT_EQ(visibleButtons(item(*view, "emptyApps")), 1);
+}
+
+TEST_F(Gallery, AccessibleNames) {
+    auto view = show(false, false);
+    ASSERT_NE(view->rootObject(), nullptr);
+    const auto name = [&](const char* objectName) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item(*view, objectName));
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(name("deltaNone"), QStringLiteral("No previous period"));
+    EXPECT_EQ(name("deltaDown"), QStringLiteral("Down 10% versus previous period"));
+    EXPECT_EQ(name("logo-lemonSqueezy"), QStringLiteral("Lemon Squeezy"));
+    EXPECT_EQ(name("miniHourly"), QStringLiteral("Revenue over the last 24 hours"));
+    EXPECT_TRUE(name("kpiToday").startsWith(QStringLiteral("Today, $482.50, Up 21% versus previous period")));
 }
 
 TEST_F(Gallery, PrivacyMasksAmountsTheMomentItChanges) {
