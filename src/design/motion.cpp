@@ -15,18 +15,26 @@
 namespace {
 
 // xdg-desktop-portal's Settings interface carries the desktop's "enable-animations" switch.
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString portalSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString interfaceGroup = QStringLiteral("org.gnome.desktop.interface");
+const QString animationsKey = QStringLiteral("enable-animations");
+
+// The portal wraps a value in one or two variants.
+QVariant unwrapped(QVariant value) {
+    while (value.userType() == qMetaTypeId<QDBusVariant>())
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    return value;
+}
+
 bool readReducedFromDesktop() {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                                       "org.freedesktop.portal.Settings", "Read");
-    call << QStringLiteral("org.gnome.desktop.interface") << QStringLiteral("enable-animations");
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, "Read");
+    call << interfaceGroup << animationsKey;
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 500);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
-    QVariant value = reply.arguments().constFirst();
-    // The portal wraps the value in one or two variants.
-    while (value.userType() == qMetaTypeId<QDBusVariant>())
-        value = qvariant_cast<QDBusVariant>(value).variant();
+    const QVariant value = unwrapped(reply.arguments().constFirst());
     if (value.typeId() != QMetaType::Bool)
         return false;
     return !value.toBool();
@@ -50,6 +58,19 @@ MotionCurve springCurve(double response, double dampingFraction) {
 }
 
 } // namespace
+
+Motion::Motion() {
+    // The slot's argument type must be known before D-Bus can match the signal to it.
+    qRegisterMetaType<QDBusVariant>();
+    QDBusConnection::sessionBus().connect(portalService, portalPath, portalSettings, "SettingChanged", this,
+                                          SLOT(desktopSettingChanged(QString, QString, QDBusVariant)));
+}
+
+void Motion::desktopSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+    const QVariant enabled = unwrapped(value.variant());
+    if (group == interfaceGroup && key == animationsKey && enabled.typeId() == QMetaType::Bool)
+        setReduced(!enabled.toBool());
+}
 
 Motion* Motion::create(QQmlEngine*, QJSEngine*) {
     Motion* motion = instance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusVariant>
 #include <QList>
 #include <QObject>
 #include <QVariantList>
@@ -35,7 +36,7 @@ public:
     static Motion* create(QQmlEngine*, QJSEngine*);
     static Motion* instance();
 
-    // The desktop's animation setting (false when it cannot be read); read once, on first use.
+    // The desktop's animation setting (false when it cannot be read); read on first use, then followed.
     static bool reduced();
     // For a desktop setting that changes while the application runs, and for tests.
     static void setReduced(bool reduced);
@@ -50,9 +51,12 @@ public:
 signals:
     void reducedChanged();
 
+private slots:
+    void desktopSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
 private:
     // One instance, so that a change of the desktop setting reaches every engine.
-    Motion() = default;
+    Motion();
 
     MotionCurve springOrReduced(double response, double dampingFraction) const;
 };

@@ -1,6 +1,9 @@
 #include "design/dampedspring.h"
 #include "design/motion.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -67,4 +70,34 @@ TEST(Motion, ReducedMotionSwapsEverySpringForThePlainEase) {
         EXPECT_EQ(curve.bezierCurve, motion->reducedCurve().bezierCurve);
     }
     Motion::setReduced(false);
+}
+
+TEST(Motion, FollowsTheDesktopAnimationSetting) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus";
+    // A connection of its own stands in for the desktop portal on the private test bus.
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"));
+    Motion* motion = Motion::instance();
+    Motion::setReduced(false);
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    const auto announce = [&](const QString& group, bool enabled) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                         QStringLiteral("org.freedesktop.portal.Settings"),
+                                                         QStringLiteral("SettingChanged"));
+        signal << group << QStringLiteral("enable-animations")
+               << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(enabled))));
+        bus.send(signal);
+    };
+    QSignalSpy changed(motion, &Motion::reducedChanged);
+    announce(QStringLiteral("org.gnome.desktop.wm.preferences"), false);
+    announce(QStringLiteral("org.gnome.desktop.interface"), false);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_TRUE(Motion::reduced());
+    EXPECT_EQ(changed.size(), 1);
+    announce(QStringLiteral("org.gnome.desktop.interface"), true);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_FALSE(Motion::reduced());
+    bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
 }
