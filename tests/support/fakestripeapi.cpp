@@ -39,9 +39,11 @@ bool FakeStripeAPI::handleRequest(const QHttpServerRequest& request, QTcpSocket*
 
     nlohmann::json matching = nlohmann::json::array();
     for (const nlohmann::json& object : *list) {
-        const qint64 created = object.value("created", qint64(0));
+        // An object without "created" passes the time filters, to show what a reader does with it.
+        const auto created =
+            object.contains("created") ? std::optional(object["created"].get<qint64>()) : std::nullopt;
         const QString type = QString::fromStdString(object.value("type", std::string()));
-        if ((after && created <= *after) || (since && created < *since) ||
+        if ((created && after && *created <= *after) || (created && since && *created < *since) ||
             (!types.isEmpty() && !types.contains(type)))
             continue;
         matching.push_back(object);

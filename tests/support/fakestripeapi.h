@@ -10,8 +10,6 @@
 // "starting_after", "created[gt]" / "created[gte]" and "types[]" filters, "has_more". Paths without a
 // list fall back to FakeProviderAPI's canned answers; every request is recorded.
 class FakeStripeAPI : public FakeProviderAPI {
-    Q_OBJECT
-
 public:
     FakeStripeAPI();
 
