@@ -16,8 +16,10 @@ QCoro::Task<KeyAudit> runKeyAudit(ProviderKind kind, QString apiKey, QMap<QStrin
         co_return capabilities(kind).hasScopedKeys ? KeyAudit::restrictedUnverified()
                                                    : KeyAudit::fullAccessProviderLimitation();
     }
+    // A named value: GCC destroys a temporary in an awaited call twice.
+    ProviderCredentials credentials{key, std::move(extras)};
     try {
-        co_return co_await adapter->audit(ProviderCredentials{key, std::move(extras)});
+        co_return co_await adapter->audit(std::move(credentials));
     } catch (const UserFacingError& error) {
         co_return KeyAudit::rejected("Couldn't check this key: " + error.text());
     } catch (const std::exception& error) {

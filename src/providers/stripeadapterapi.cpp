@@ -53,7 +53,8 @@ QString decimal(qint64 value) {
     return QString::number(value);
 }
 
-// Built outside the coroutines: GCC cannot keep an initializer list in a coroutine frame.
+// Built outside the coroutines: GCC cannot keep an initializer list in a coroutine frame, and the
+// coroutines pass named values rather than temporaries to the calls they await.
 QList<QueryItem> limitQuery(int limit) {
     return {{u"limit"_qs, QString::number(limit)}};
 }
@@ -99,7 +100,8 @@ const QStringList& StripeAdapter::pollEventTypes() {
 }
 
 QCoro::Task<QByteArray> StripeAdapter::authorizedGet(QUrl url, QString apiKey) const {
-    const HttpResponse response = co_await m_http.get(std::move(url), bearer(apiKey));
+    QMap<QString, QString> headers = bearer(apiKey);
+    const HttpResponse response = co_await m_http.get(std::move(url), std::move(headers));
     if (response.statusCode < 200 || response.statusCode > 299)
         throw ProviderHTTPError(response.statusCode, QString::fromUtf8(response.body.first(
                                                          std::min(response.body.size(), errorBodyLength))));
@@ -114,7 +116,8 @@ QCoro::Task<StripeAdapter::Pages> StripeAdapter::fetchPages(QString path, QList<
         QList<QueryItem> items = query;
         if (startingAfter)
             items.append({u"starting_after"_qs, startingAfter});
-        const JSONValue list = parsedList(co_await authorizedGet(endpoint(path, items), apiKey));
+        QUrl url = endpoint(path, items);
+        const JSONValue list = parsedList(co_await authorizedGet(std::move(url), apiKey));
         const QList<JSONValue> data = list["data"].array();
         pages.objects.append(data);
         if (list["has_more"].boolean() != true || data.isEmpty())
@@ -245,7 +248,9 @@ QCoro::Task<KeyAudit> StripeAdapter::audit(ProviderCredentials credentials) cons
         co_return KeyAudit::rejected(*problem);
 
     const QList<QueryItem> probe = limitQuery(1);
-    const HttpResponse response = co_await m_http.get(endpoint(u"v1/events"_qs, probe), bearer(key));
+    QUrl url = endpoint(u"v1/events"_qs, probe);
+    QMap<QString, QString> headers = bearer(key);
+    const HttpResponse response = co_await m_http.get(std::move(url), std::move(headers));
     switch (response.statusCode) {
     case 200:
         co_return KeyAudit::restrictedUnverified();

@@ -30,13 +30,15 @@ std::string event(const std::string& type, const std::string& object, const std:
 }
 
 SaleEventDraft sale(SaleKind kind, qint64 amount, std::optional<QString> key) {
-    return {.provider = ProviderKind::stripe,
-            .providerEventID = "evt_1",
-            .kind = kind,
-            .amountMinor = amount,
-            .currency = "USD",
-            .occurredAt = at(created),
-            .dedupeKey = std::move(key)};
+    SaleEventDraft draft;
+    draft.provider = ProviderKind::stripe;
+    draft.providerEventID = "evt_1";
+    draft.kind = kind;
+    draft.amountMinor = amount;
+    draft.currency = "USD";
+    draft.occurredAt = at(created);
+    draft.dedupeKey = std::move(key);
+    return draft;
 }
 
 SaleEventDraft with(SaleEventDraft draft, const std::function<void(SaleEventDraft&)>& change) {

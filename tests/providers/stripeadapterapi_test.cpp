@@ -298,30 +298,33 @@ TEST(StripeBackfill, InvoicesThenChargesWithWebhookKeys) {
     EXPECT_TRUE(drafts[120].providerEventID.startsWith("bf_"));
     EXPECT_EQ(drafts[120].environment, SaleEnvironment::production);
 
-    SaleEventDraft plain{.provider = ProviderKind::stripe,
-                         .providerEventID = "bf_ch_plain",
-                         .kind = SaleKind::purchase,
-                         .amountMinor = 500,
-                         .currency = "EUR",
-                         .country = "NL",
-                         .productName = "Lifetime",
-                         .environment = SaleEnvironment::test,
-                         .occurredAt = at(since + 5),
-                         .dedupeKey = "pi:pi_7"};
-    SaleEventDraft refund{.provider = ProviderKind::stripe,
-                          .providerEventID = "bf_re_ch_inv",
-                          .kind = SaleKind::refund,
-                          .amountMinor = 500,
-                          .currency = "USD",
-                          .occurredAt = at(since + 4),
-                          .dedupeKey = "chre:ch_inv:500"};
-    SaleEventDraft bare{.provider = ProviderKind::stripe,
-                        .providerEventID = "bf_ch_bare",
-                        .kind = SaleKind::purchase,
-                        .amountMinor = 300,
-                        .currency = "USD",
-                        .occurredAt = at(since + 3),
-                        .dedupeKey = "ch:ch_bare"};
+    SaleEventDraft plain;
+    plain.provider = ProviderKind::stripe;
+    plain.providerEventID = "bf_ch_plain";
+    plain.kind = SaleKind::purchase;
+    plain.amountMinor = 500;
+    plain.currency = "EUR";
+    plain.country = "NL";
+    plain.productName = "Lifetime";
+    plain.environment = SaleEnvironment::test;
+    plain.occurredAt = at(since + 5);
+    plain.dedupeKey = "pi:pi_7";
+    SaleEventDraft refund;
+    refund.provider = ProviderKind::stripe;
+    refund.providerEventID = "bf_re_ch_inv";
+    refund.kind = SaleKind::refund;
+    refund.amountMinor = 500;
+    refund.currency = "USD";
+    refund.occurredAt = at(since + 4);
+    refund.dedupeKey = "chre:ch_inv:500";
+    SaleEventDraft bare;
+    bare.provider = ProviderKind::stripe;
+    bare.providerEventID = "bf_ch_bare";
+    bare.kind = SaleKind::purchase;
+    bare.amountMinor = 300;
+    bare.currency = "USD";
+    bare.occurredAt = at(since + 3);
+    bare.dedupeKey = "ch:ch_bare";
     EXPECT_EQ(draftTexts(drafts.mid(121)), draftTexts({plain, refund, bare}));
 
     ASSERT_EQ(api.requests().size(), 3);
