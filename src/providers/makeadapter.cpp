@@ -1,8 +1,19 @@
 #include "providers/makeadapter.h"
 
+#include "providers/appstoreadapter.h"
 #include "providers/defaultadapter.h"
 #include "providers/revenuecatadapter.h"
 #include "providers/stripeadapter.h"
+
+namespace {
+
+// Read and pinned anew for every adapter, so a replaced resource is never trusted.
+std::optional<AppleJWSVerifier> appStoreVerifier() {
+    auto root = loadTrustedRoot();
+    return root ? std::optional<AppleJWSVerifier>(AppleJWSVerifier(std::move(*root))) : std::nullopt;
+}
+
+} // namespace
 
 std::unique_ptr<ProviderAdapter> makeAdapter(ProviderKind kind, const AdapterContext& context) {
     const auto readOnly = [&] { return ReadOnlyHTTPClient({}, context.session); };
@@ -12,6 +23,7 @@ std::unique_ptr<ProviderAdapter> makeAdapter(ProviderKind kind, const AdapterCon
     case ProviderKind::revenueCat:
         return std::make_unique<RevenueCatAdapter>(context.now);
     case ProviderKind::appStore:
+        return std::make_unique<AppStoreAdapter>(appStoreVerifier());
     case ProviderKind::polar:
     case ProviderKind::lemonSqueezy:
     case ProviderKind::paddle:

@@ -1,5 +1,6 @@
 #include "providers/makeadapter.h"
 
+#include "providers/appstoreadapter.h"
 #include "providers/providererror.h"
 #include "providers/revenuecatadapter.h"
 #include "providers/runkeyaudit.h"
@@ -21,6 +22,7 @@ TEST(MakeAdapter, EveryKindHasOne) {
     }
     EXPECT_NE(dynamic_cast<StripeAdapter*>(makeAdapter(ProviderKind::stripe).get()), nullptr);
     EXPECT_NE(dynamic_cast<RevenueCatAdapter*>(makeAdapter(ProviderKind::revenueCat).get()), nullptr);
+    EXPECT_NE(dynamic_cast<AppStoreAdapter*>(makeAdapter(ProviderKind::appStore).get()), nullptr);
 }
 
 // A kind whose own adapter is not built refuses every delivery instead of reading it unverified.
@@ -56,6 +58,7 @@ TEST(RunKeyAudit, BlankKeysAndKindsWithoutAKeyCheck) {
     } cases[] = {
         {ProviderKind::stripe, " \n\t\r\n", KeyAudit::rejected("Paste a key first.")},
         {ProviderKind::googlePlay, "", KeyAudit::rejected("Paste a key first.")},
+        {ProviderKind::appStore, "rk_live_abc", KeyAudit::notApplicable()},
         {ProviderKind::revenueCat, "abc", KeyAudit::restrictedUnverified()},
         {ProviderKind::creem, "abc", KeyAudit::restrictedUnverified()},
         {ProviderKind::dodoPayments, "abc", KeyAudit::restrictedUnverified()},
@@ -72,6 +75,12 @@ TEST(RunKeyAudit, BlankKeysAndKindsWithoutAKeyCheck) {
         EXPECT_EQ(waitForTask(runKeyAudit(c.kind, c.key, {}, context)), c.verdict);
         EXPECT_TRUE(api.requests().isEmpty());
     }
+}
+
+TEST(RunKeyAudit, AppStoreNeedsNoKey) {
+    const KeyAudit verdict = waitForTask(runKeyAudit(ProviderKind::appStore, "anything", {}));
+    EXPECT_EQ(verdict, KeyAudit::notApplicable());
+    EXPECT_TRUE(verdict.explanation().startsWith("Webhook-only mode: "));
 }
 
 TEST(RunKeyAudit, SendsTheTrimmedKey) {
