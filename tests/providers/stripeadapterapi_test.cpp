@@ -298,33 +298,23 @@ TEST(StripeBackfill, InvoicesThenChargesWithWebhookKeys) {
     EXPECT_TRUE(drafts[120].providerEventID.startsWith("bf_"));
     EXPECT_EQ(drafts[120].environment, SaleEnvironment::production);
 
-    SaleEventDraft plain;
-    plain.provider = ProviderKind::stripe;
-    plain.providerEventID = "bf_ch_plain";
-    plain.kind = SaleKind::purchase;
-    plain.amountMinor = 500;
+    const auto fromCharge = [&](QString id, SaleKind kind, qint64 amount, qint64 offset, QString key) {
+        SaleEventDraft draft;
+        draft.providerEventID = std::move(id);
+        draft.kind = kind;
+        draft.amountMinor = amount;
+        draft.currency = "USD";
+        draft.occurredAt = at(since + offset);
+        draft.dedupeKey = std::move(key);
+        return draft;
+    };
+    SaleEventDraft plain = fromCharge("bf_ch_plain", SaleKind::purchase, 500, 5, "pi:pi_7");
     plain.currency = "EUR";
     plain.country = "NL";
     plain.productName = "Lifetime";
     plain.environment = SaleEnvironment::test;
-    plain.occurredAt = at(since + 5);
-    plain.dedupeKey = "pi:pi_7";
-    SaleEventDraft refund;
-    refund.provider = ProviderKind::stripe;
-    refund.providerEventID = "bf_re_ch_inv";
-    refund.kind = SaleKind::refund;
-    refund.amountMinor = 500;
-    refund.currency = "USD";
-    refund.occurredAt = at(since + 4);
-    refund.dedupeKey = "chre:ch_inv:500";
-    SaleEventDraft bare;
-    bare.provider = ProviderKind::stripe;
-    bare.providerEventID = "bf_ch_bare";
-    bare.kind = SaleKind::purchase;
-    bare.amountMinor = 300;
-    bare.currency = "USD";
-    bare.occurredAt = at(since + 3);
-    bare.dedupeKey = "ch:ch_bare";
+    const SaleEventDraft refund = fromCharge("bf_re_ch_inv", SaleKind::refund, 500, 4, "chre:ch_inv:500");
+    const SaleEventDraft bare = fromCharge("bf_ch_bare", SaleKind::purchase, 300, 3, "ch:ch_bare");
     EXPECT_EQ(draftTexts(drafts.mid(121)), draftTexts({plain, refund, bare}));
 
     ASSERT_EQ(api.requests().size(), 3);
