@@ -2,6 +2,7 @@
 
 #include "providers/appstoreadapter.h"
 #include "providers/defaultadapter.h"
+#include "providers/googleplayadapter.h"
 #include "providers/revenuecatadapter.h"
 #include "providers/stripeadapter.h"
 
@@ -32,8 +33,10 @@ std::unique_ptr<ProviderAdapter> makeAdapter(ProviderKind kind, const AdapterCon
     case ProviderKind::razorpay:
     case ProviderKind::shopify:
     case ProviderKind::whop:
-    case ProviderKind::googlePlay:
         return std::make_unique<DefaultAdapter>(kind);
+    case ProviderKind::googlePlay:
+        return std::make_unique<GooglePlayAdapter>(
+            ReadOnlyHTTPClient({ReadOnlyPOSTRule::googleOAuthToken()}, context.session), context.now);
     }
     return nullptr;
 }

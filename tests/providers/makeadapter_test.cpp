@@ -1,6 +1,7 @@
 #include "providers/makeadapter.h"
 
 #include "providers/appstoreadapter.h"
+#include "providers/googleplayadapter.h"
 #include "providers/providererror.h"
 #include "providers/revenuecatadapter.h"
 #include "providers/runkeyaudit.h"
@@ -23,6 +24,7 @@ TEST(MakeAdapter, EveryKindHasOne) {
     EXPECT_NE(dynamic_cast<StripeAdapter*>(makeAdapter(ProviderKind::stripe).get()), nullptr);
     EXPECT_NE(dynamic_cast<RevenueCatAdapter*>(makeAdapter(ProviderKind::revenueCat).get()), nullptr);
     EXPECT_NE(dynamic_cast<AppStoreAdapter*>(makeAdapter(ProviderKind::appStore).get()), nullptr);
+    EXPECT_NE(dynamic_cast<GooglePlayAdapter*>(makeAdapter(ProviderKind::googlePlay).get()), nullptr);
 }
 
 // A kind whose own adapter is not built refuses every delivery instead of reading it unverified.
