@@ -221,11 +221,13 @@ Item {
                     color: view.swatch(5 * index + 1)
                     soft: true
                     rotation: 12 * (index - 1)
+                    z: index
                 }
             }
 
             SymbolIcon {
                 anchors.centerIn: parent
+                z: 3
                 name: "plus"
                 color: "white"
                 width: Typography.title.pixelSize
