@@ -5,24 +5,17 @@
 #include <unicode/locid.h>
 #include <unicode/ucurr.h>
 
-namespace {
-
-QString currentLocaleCurrency() {
+QString localeCurrencyOrUSD() {
     UChar code[4] = {};
     UErrorCode status = U_ZERO_ERROR;
     const int32_t length = ucurr_forLocale(icu::Locale::getDefault().getName(), code, 4, &status);
     if (U_FAILURE(status) || length != 3)
-        return {};
+        return QStringLiteral("USD");
     return QString(reinterpret_cast<const QChar*>(code), length);
 }
 
-} // namespace
-
 QString preferredBaseCurrency(const UserDefaults& defaults) {
-    if (defaults.hasStoredValue(QStringLiteral("baseCurrency"))) {
-        if (const auto stored = defaults.string(QStringLiteral("baseCurrency")))
-            return *stored;
-    }
-    const QString fromLocale = currentLocaleCurrency();
-    return fromLocale.isEmpty() ? QStringLiteral("USD") : fromLocale;
+    if (const auto stored = defaults.string(QStringLiteral("baseCurrency")))
+        return *stored;
+    return localeCurrencyOrUSD();
 }

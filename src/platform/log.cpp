@@ -1,5 +1,7 @@
 #include "platform/log.h"
 
+#include "platform/redaction.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -44,17 +46,24 @@ Ring& ring() {
 
 QtMessageHandler previousHandler = nullptr;
 
+// Our own lines are redacted before they reach the ring or the journal, so nothing secret leaves the process.
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (isOwnCategory(context.category)) {
+    if (!isOwnCategory(context.category)) {
+        if (previousHandler)
+            previousHandler(type, context, message);
+        return;
+    }
+    const QString redacted = redactedLogMessage(message);
+    {
         Ring& r = ring();
         QMutexLocker lock(&r.mutex);
         r.entries.push_back(
-            Entry{QDateTime::currentDateTimeUtc(), type, QString::fromLatin1(context.category), message});
+            Entry{QDateTime::currentDateTimeUtc(), type, QString::fromLatin1(context.category), redacted});
         if (r.entries.size() > static_cast<size_t>(ringCapacity))
             r.entries.pop_front();
     }
     if (previousHandler)
-        previousHandler(type, context, message);
+        previousHandler(type, context, redacted);
 }
 
 } // namespace

@@ -27,7 +27,8 @@ struct Entry {
 // Installs the message handler once per process; later calls do nothing.
 void install();
 
-// This process's entries of the system's own categories, oldest first (at most the ring's capacity).
+// This process's entries of the system's own categories, already redacted, oldest first (at most the
+// ring's capacity).
 QList<Entry> recentEntries();
 
 inline constexpr int ringCapacity = 1000;

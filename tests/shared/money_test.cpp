@@ -1,30 +1,13 @@
 #include "shared/widget/hexcolor.h"
 #include "shared/widget/money.h"
 
-#include <unicode/locid.h>
+#include "support/currentlocale.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace {
-
-// The process locale stands in for "the current locale" of currencies without a table row.
-class CurrentLocale {
-public:
-    explicit CurrentLocale(const char* id)
-        : m_previous(icu::Locale::getDefault()) {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale(id), status);
-    }
-    ~CurrentLocale() {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(m_previous, status);
-    }
-
-private:
-    icu::Locale m_previous;
-};
 
 std::string utf8(const QString& text) {
     return text.toStdString();

@@ -1,0 +1,45 @@
+#include "platform/redaction.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+namespace {
+
+struct Rule {
+    QRegularExpression pattern;
+    QString replacement; // "\\1" refers to the first capture group
+};
+
+QList<Rule> compiledRules() {
+    // Key prefixes of the supported providers: Stripe's secret, restricted, publishable and webhook keys,
+    // Polar's tokens, Paddle's keys, Razorpay's keys, Shopify's access tokens and shared secrets, Creem's
+    // keys and Whop's webhook secrets.
+    const QList<std::pair<const char*, const char*>> table = {
+        {R"(\b(?:sk|rk|pk|whsec|polar|pdl|rzp|shpat|shpss|creem|ws)_[A-Za-z0-9_\-]{6,})", "[key]"},
+        {R"((?i)\b(bearer|basic)\s+[A-Za-z0-9._~+/=\-]{8,})", "\\1 [token]"},
+        {R"(\beyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,})", "[jws]"},
+        {R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})", "[email]"},
+        {R"((https?://[^\s?#]+)\?[^\s#]+)", "\\1?[query]"},
+        {R"(\b[A-Fa-f0-9]{32,}\b)", "[hex]"},
+        {R"([A-Za-z0-9+/_\-]{32,}={0,2})", "[blob]"},
+    };
+    QList<Rule> rules;
+    for (const auto& [pattern, replacement] : table) {
+        QRegularExpression expression(QString::fromLatin1(pattern));
+        if (expression.isValid()) {
+            expression.optimize();
+            rules.append({expression, QString::fromLatin1(replacement)});
+        }
+    }
+    return rules;
+}
+
+} // namespace
+
+QString redactedLogMessage(const QString& message) {
+    static const QList<Rule> rules = compiledRules();
+    QString text = message;
+    for (const Rule& rule : rules)
+        text.replace(rule.pattern, rule.replacement);
+    return text;
+}
