@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/updatefeed.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <qcorotask.h>
+
+class QNetworkAccessManager;
+class UserDefaults;
+
+// Checks a signed update feed and announces a newer release. It only reads the feed and points the user
+// at the release page; it never downloads or runs anything. Its automatic-check flag persists in the
+// preferences under "updates.automaticallyChecks" (on unless switched off).
+class UpdateChecker : public QObject {
+    Q_OBJECT
+public:
+    UpdateChecker(QUrl feed, QByteArray publicKey, QVersionNumber current, UserDefaults& defaults,
+                  QNetworkAccessManager& network, QObject* parent = nullptr);
+
+    bool automaticallyChecks() const;
+    void setAutomaticallyChecks(bool on);
+
+    // One check now; the newer release, if any. Network and feed failures give none.
+    QCoro::Task<std::optional<UpdateEntry>> checkNow();
+
+    // Checks at once and then daily while automatic checks are on, announcing each find.
+    void startAutomaticChecks();
+
+signals:
+    void updateFound(const UpdateEntry& entry);
+
+private:
+    QCoro::Task<> automaticLoop();
+
+    QUrl m_feed;
+    QByteArray m_publicKey;
+    QVersionNumber m_current;
+    UserDefaults& m_defaults;
+    QNetworkAccessManager& m_network;
+    bool m_loopRunning = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <QVersionNumber>
+
+#include <optional>
+
+// One release announced by the update feed. The feed is JSON: {"entries": [{"version", "build", "page",
+// "signature"}]}; each signature is base64 Ed25519 over "pennyloft-update\n<version>\n<build>\n<page>".
+struct UpdateEntry {
+    QVersionNumber version;
+    QString build;
+    QUrl page; // where the user reads about and downloads the release; always https
+
+    bool operator==(const UpdateEntry&) const = default;
+};
+
+// The newest entry newer than `current` whose signature verifies with `publicKey` (32 raw bytes) and whose
+// page is an https address. Unsigned, wrongly signed and malformed entries are ignored.
+std::optional<UpdateEntry> newestSignedEntry(const QByteArray& feed, const QByteArray& publicKey,
+                                             const QVersionNumber& current);
+
+// The bytes an entry's signature covers.
+QByteArray signedUpdateText(const QString& version, const QString& build, const QString& page);
