@@ -351,6 +351,7 @@ void TestRelay::openStream() {
                 [this, socket](const QByteArray& data) { receive(socket, data); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             if (m_streams.remove(socket)) {
+                m_closeCodes.append(socket->closeCode());
                 socket->deleteLater();
                 emit streamClosed();
             }

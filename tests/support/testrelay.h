@@ -101,6 +101,8 @@ public:
     int refusedUpgradeCount() const { return m_refusedUpgrades; }
     int framesSentCount() const { return m_framesSent; }
     int openStreamCount() const { return static_cast<int>(m_streams.size()); }
+    // The close code of every stream connection that ended, in order.
+    const QList<int>& closeCodes() const { return m_closeCodes; }
 
 signals:
     void requestHandled(const QString& route);
@@ -151,6 +153,7 @@ private:
     QList<Endpoint> m_endpoints;
     QList<Frame> m_frames;
     QStringList m_acknowledgements;
+    QList<int> m_closeCodes;
     int m_streamConnections = 0;
     int m_refusedUpgrades = 0;
     int m_framesSent = 0;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The relay stream as the screens see it.
+struct RelayConnectionState {
+    enum class Case { idle, connecting, connected, paused, retrying, failed };
+
+    Case state = Case::idle;
+    // For retrying: when the next attempt starts and its number (1 or more).
+    QDateTime at;
+    int attempt = 0;
+    // For failed.
+    QString message;
+
+    static RelayConnectionState idle() { return {}; }
+    static RelayConnectionState connecting() { return {Case::connecting, {}, 0, {}}; }
+    static RelayConnectionState connected() { return {Case::connected, {}, 0, {}}; }
+    static RelayConnectionState paused() { return {Case::paused, {}, 0, {}}; }
+    static RelayConnectionState retrying(QDateTime at, int attempt) {
+        return {Case::retrying, std::move(at), attempt, {}};
+    }
+    static RelayConnectionState failed(QString message) { return {Case::failed, {}, 0, std::move(message)}; }
+
+    bool operator==(const RelayConnectionState&) const = default;
+
+    // "Reconnecting in 2 minutes" and the like; the relative phrase is made against `now` in the current
+    // locale.
+    QString displayText(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+};
