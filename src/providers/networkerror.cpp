@@ -1,32 +1,37 @@
 #include "providers/networkerror.h"
 
-NetworkError::NetworkError(Case errorCase)
+NetworkError::NetworkError(Case errorCase, QNetworkReply::NetworkError code)
     : TypedError(describe(errorCase))
-    , m_case(errorCase) {}
+    , m_case(errorCase)
+    , m_code(code) {}
 
 NetworkError NetworkError::fromReply(QNetworkReply::NetworkError code) {
+    return NetworkError(caseOf(code), code);
+}
+
+NetworkError::Case NetworkError::caseOf(QNetworkReply::NetworkError code) {
     switch (code) {
     case QNetworkReply::TimeoutError:
-        return NetworkError(Case::timedOut);
+        return Case::timedOut;
     case QNetworkReply::OperationCanceledError:
-        return NetworkError(Case::cancelled);
+        return Case::cancelled;
     case QNetworkReply::HostNotFoundError:
-        return NetworkError(Case::cannotFindHost);
+        return Case::cannotFindHost;
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyNotFoundError:
-        return NetworkError(Case::cannotConnect);
+        return Case::cannotConnect;
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::ProxyConnectionClosedError:
-        return NetworkError(Case::connectionLost);
+        return Case::connectionLost;
     case QNetworkReply::SslHandshakeFailedError:
-        return NetworkError(Case::secureConnectionFailed);
+        return Case::secureConnectionFailed;
     case QNetworkReply::ProtocolFailure:
-        return NetworkError(Case::badServerResponse);
+        return Case::badServerResponse;
     default:
-        return NetworkError(Case::other);
+        return Case::other;
     }
 }
 

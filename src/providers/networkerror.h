@@ -22,10 +22,14 @@ public:
     static NetworkError badServerResponse() { return NetworkError(Case::badServerResponse); }
 
     Case errorCase() const { return m_case; }
+    // The transport's own code; NoError for a bad answer.
+    QNetworkReply::NetworkError code() const { return m_code; }
 
 private:
-    explicit NetworkError(Case errorCase);
+    explicit NetworkError(Case errorCase, QNetworkReply::NetworkError code = QNetworkReply::NoError);
+    static Case caseOf(QNetworkReply::NetworkError code);
     static QString describe(Case errorCase);
 
     Case m_case;
+    QNetworkReply::NetworkError m_code;
 };
