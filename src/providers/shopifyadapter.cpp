@@ -1,28 +1,12 @@
 #include "providers/shopifyadapter.h"
 
 #include "platform/crypto/hmac.h"
+#include "providers/amountmagnitude.h"
+#include "providers/blanktrim.h"
 #include "providers/providererror.h"
 #include "providers/webhookhelpers.h"
 
-#include <limits>
-
 namespace {
-
-QString trimmedOfBlanks(QString text) {
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
-}
-
-// The size of an amount; the most negative count has none and stays as it is, for the pipeline to refuse.
-qint64 magnitude(qint64 amount) {
-    return amount == std::numeric_limits<qint64>::min() ? amount : (amount < 0 ? -amount : amount);
-}
 
 std::optional<QString> upper(const std::optional<QString>& text) {
     return text ? std::optional<QString>(text->toUpper()) : std::nullopt;
@@ -85,8 +69,8 @@ QList<SaleEventDraft> ShopifyAdapter::verifyAndParse(const HttpHeaders& headers,
     // A blank secret would make the signature a public computation.
     if (!secret || secretBytes(*secret).isEmpty())
         throw ProviderError::missingSecret();
-    const QString signature =
-        trimmedOfBlanks(headerValue(u"X-Shopify-Hmac-Sha256", headers).value_or(QString()));
+    const QString header = headerValue(u"X-Shopify-Hmac-Sha256", headers).value_or(QString());
+    const QStringView signature = trimmedOfBlanks(header);
     if (signature.isEmpty())
         throw ProviderError::missingHeader(QStringLiteral("X-Shopify-Hmac-Sha256"));
     const auto received = decodeStrictBase64(signature.toUtf8());
