@@ -11,6 +11,10 @@ bool isPrintableAscii(const QString& text) {
                        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
 }
 
+int asciiUpper(QChar c) {
+    return c >= u'a' && c <= u'z' ? c.unicode() - 32 : c.unicode();
+}
+
 } // namespace
 
 std::optional<QString> CountryTally::key(const QString& code) {
@@ -24,24 +28,46 @@ std::optional<QString> CountryTally::key(const QString& code) {
     return upper;
 }
 
+CountryTotal& CountryTally::entryFor(const QString& code) {
+    const auto created = [&](const QString& upper) {
+        m_entries.push_back({upper, 0, 0});
+        return int(m_entries.size()) - 1;
+    };
+    if (code.size() == 2 && isPrintableAscii(code)) {
+        if (m_asciiEntry.empty())
+            m_asciiEntry.assign(128 * 128, -1);
+        int& index = m_asciiEntry[size_t(asciiUpper(code[0]) * 128 + asciiUpper(code[1]))];
+        if (index < 0)
+            index = created(code.toUpper());
+        return m_entries[size_t(index)];
+    }
+    auto it = m_otherEntry.constFind(code);
+    if (it == m_otherEntry.cend())
+        it = m_otherEntry.insert(code, created(code));
+    return m_entries[size_t(it.value())];
+}
+
 void CountryTally::add(const std::optional<QString>& country, qint64 amount) {
     if (!country)
         return;
-    const std::optional<QString> code = key(*country);
-    if (!code)
-        return;
-    CountryTotal& entry = m_byCode[*code];
-    entry.total += amount;
+    CountryTotal* entry = nullptr;
+    if (country->size() == 2 && isPrintableAscii(*country)) {
+        entry = &entryFor(*country);
+    } else {
+        const std::optional<QString> code = key(*country);
+        if (!code)
+            return;
+        entry = &entryFor(*code);
+    }
+    entry->total += amount;
     if (amount > 0)
-        ++entry.count;
+        ++entry->count;
 }
 
 std::vector<CountryTotal> CountryTally::top(int limit) const {
     std::vector<CountryTotal> ranked;
-    for (auto it = m_byCode.cbegin(); it != m_byCode.cend(); ++it) {
-        if (it.value().total > 0)
-            ranked.push_back({it.key(), it.value().total, it.value().count});
-    }
+    std::copy_if(m_entries.begin(), m_entries.end(), std::back_inserter(ranked),
+                 [](const CountryTotal& entry) { return entry.total > 0; });
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const CountryTotal& a, const CountryTotal& b) { return a.total > b.total; });
     ranked.resize(std::min(ranked.size(), size_t(std::max(limit, 0))));
@@ -50,5 +76,5 @@ std::vector<CountryTotal> CountryTally::top(int limit) const {
 
 int CountryTally::paidCountries() const {
     return int(
-        std::count_if(m_byCode.cbegin(), m_byCode.cend(), [](const CountryTotal& c) { return c.count > 0; }));
+        std::count_if(m_entries.begin(), m_entries.end(), [](const CountryTotal& c) { return c.count > 0; }));
 }

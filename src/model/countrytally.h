@@ -21,5 +21,10 @@ public:
     static std::optional<QString> key(const QString& code);
 
 private:
-    QHash<QString, CountryTotal> m_byCode;
+    CountryTotal& entryFor(const QString& code);
+
+    // Nearly every code is two ASCII letters: those find their entry by table, without building a text.
+    std::vector<int> m_asciiEntry;
+    QHash<QString, int> m_otherEntry;
+    std::vector<CountryTotal> m_entries;
 };

@@ -1,6 +1,8 @@
 #include "model/csvtext.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace {
 
@@ -48,8 +50,49 @@ bool isSignificandAndExponent(QStringView text, IsDigit isDigit, char16_t expone
     return i == text.size();
 }
 
-// "YYYY-MM-DDTHH:MM:SSZ" in UTC, the fraction of a second dropped.
-QString utcText(const QDateTime& moment) {
+constexpr std::array<char16_t, 6> formulaStarts = {u'=', u'+', u'-', u'@', u'\t', u'\r'};
+
+bool needsGuard(QStringView text) {
+    return !text.isEmpty() &&
+           std::find(formulaStarts.begin(), formulaStarts.end(), text[0].unicode()) != formulaStarts.end() &&
+           !isFloatingPointLiteral(text);
+}
+
+bool needsQuotes(QStringView text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c == u',' || c == u'"' || c == u'\r' || c == u'\n'; });
+}
+
+void appendField(QString& out, QStringView text) {
+    const bool guard = needsGuard(text);
+    if (!needsQuotes(text)) {
+        if (guard)
+            out += u'\'';
+        out += text;
+        return;
+    }
+    out += u'"';
+    if (guard)
+        out += u'\'';
+    for (QChar c : text) {
+        if (c == u'"')
+            out += u'"';
+        out += c;
+    }
+    out += u'"';
+}
+
+char* writeDigits(char* out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ" in UTC, the fraction of a second dropped. The date part converts days since 1970
+// to the proleptic Gregorian calendar in whole 400-year eras.
+void appendUTC(QString& out, const QDateTime& moment) {
     const qint64 msecs = moment.toMSecsSinceEpoch();
     const qint64 seconds = msecs / 1'000 - (msecs % 1'000 < 0 ? 1 : 0);
     qint64 days = seconds / 86'400;
@@ -58,17 +101,63 @@ QString utcText(const QDateTime& moment) {
         secondOfDay += 86'400;
         --days;
     }
-    const QDate date = QDate(1970, 1, 1).addDays(days);
-    char buffer[32];
-    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(),
-                                     date.month(), date.day(), int(secondOfDay / 3'600),
-                                     int(secondOfDay / 60 % 60), int(secondOfDay % 60));
-    return QString::fromLatin1(buffer, length);
+    const qint64 shifted = days + 719'468;
+    const qint64 era = (shifted >= 0 ? shifted : shifted - 146'096) / 146'097;
+    const qint64 dayOfEra = shifted - era * 146'097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1'460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 monthIndex = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    const int month = int(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+
+    char buffer[40];
+    char* end = buffer;
+    if (year >= 0 && year <= 9'999) {
+        end = writeDigits(end, int(year), 4);
+    } else {
+        end = std::to_chars(end, buffer + 20, year).ptr;
+    }
+    *end++ = '-';
+    end = writeDigits(end, month, 2);
+    *end++ = '-';
+    end = writeDigits(end, day, 2);
+    *end++ = 'T';
+    end = writeDigits(end, int(secondOfDay / 3'600), 2);
+    *end++ = ':';
+    end = writeDigits(end, int(secondOfDay / 60 % 60), 2);
+    *end++ = ':';
+    end = writeDigits(end, int(secondOfDay % 60), 2);
+    *end++ = 'Z';
+    if (year < 0)
+        appendField(out, QString::fromLatin1(buffer, end - buffer)); // a leading "-" meets the guard
+    else
+        out += QLatin1StringView(buffer, end - buffer);
 }
 
-void appendField(QString& line, const QString& text) {
-    line += csvField(text);
-    line += u',';
+void appendAmount(QString& out, qint64 minor, QStringView currency) {
+    const int digits = Money::fractionDigits(currency);
+    // The magnitude as unsigned, so that the most negative amount is exact too.
+    const quint64 magnitude = minor < 0 ? quint64(0) - quint64(minor) : quint64(minor);
+    quint64 scale = 1;
+    for (int i = 0; i < digits; ++i)
+        scale *= 10;
+    char buffer[32];
+    char* end = buffer;
+    if (minor < 0)
+        *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, magnitude / scale).ptr;
+    if (digits > 0) {
+        *end++ = '.';
+        quint64 remainder = magnitude % scale;
+        for (int i = digits - 1; i >= 0; --i) {
+            end[i] = char('0' + remainder % 10);
+            remainder /= 10;
+        }
+        end += digits;
+    }
+    // Digits, a sign and a point never need quoting or a guard.
+    out += QLatin1StringView(buffer, end - buffer);
 }
 
 } // namespace
@@ -85,58 +174,43 @@ bool isFloatingPointLiteral(QStringView text) {
 }
 
 QString csvAmount(qint64 minor, QStringView currency) {
-    const int digits = Money::fractionDigits(currency);
-    // The magnitude as unsigned, so that the most negative amount is exact too.
-    const quint64 magnitude = minor < 0 ? quint64(0) - quint64(minor) : quint64(minor);
-    QString text = minor < 0 ? QStringLiteral("-") : QString();
-    if (digits == 0)
-        return text + QString::number(magnitude);
-    quint64 scale = 1;
-    for (int i = 0; i < digits; ++i)
-        scale *= 10;
-    text += QString::number(magnitude / scale);
-    text += u'.';
-    text += QString::number(magnitude % scale).rightJustified(digits, u'0');
+    QString text;
+    appendAmount(text, minor, currency);
     return text;
 }
 
 QString csvField(const QString& text) {
-    static constexpr std::array<char16_t, 6> formulaStarts = {u'=', u'+', u'-', u'@', u'\t', u'\r'};
-    QString field = text;
-    if (!text.isEmpty() &&
-        std::find(formulaStarts.begin(), formulaStarts.end(), text[0].unicode()) != formulaStarts.end() &&
-        !isFloatingPointLiteral(text))
-        field.prepend(u'\'');
-    const bool needsQuotes = std::any_of(field.cbegin(), field.cend(), [](QChar c) {
-        return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
-    });
-    if (!needsQuotes)
-        return field;
-    field.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + field + u'"';
+    QString field;
+    appendField(field, text);
+    return field;
 }
 
 QString csvText(const QList<ExportRow>& rows) {
     QString text = header;
-    text.reserve(header.size() + rows.size() * 160);
-    QString line;
+    text.reserve(header.size() + rows.size() * 200);
     for (const ExportRow& row : rows) {
-        line.clear();
-        appendField(line, row.id);
-        appendField(line, utcText(row.occurredAt));
-        appendField(line, utcText(row.receivedAt));
-        appendField(line, row.app);
-        appendField(line, row.provider);
-        appendField(line, row.kind);
-        appendField(line, row.environment);
-        appendField(line, csvAmount(row.amount.minor, row.amount.currency));
-        appendField(line, row.amount.currency);
-        appendField(line, csvAmount(row.baseAmount.minor, row.baseAmount.currency));
-        appendField(line, row.baseAmount.currency);
-        appendField(line, row.country.value_or(QString()));
-        line += csvField(row.product.value_or(QString()));
-        text += line;
-        text += QStringLiteral("\r\n");
+        appendField(text, row.id);
+        text += u',';
+        appendUTC(text, row.occurredAt);
+        text += u',';
+        appendUTC(text, row.receivedAt);
+        text += u',';
+        for (const QString* field : {&row.app, &row.provider, &row.kind, &row.environment}) {
+            appendField(text, *field);
+            text += u',';
+        }
+        appendAmount(text, row.amount.minor, row.amount.currency);
+        text += u',';
+        appendField(text, row.amount.currency);
+        text += u',';
+        appendAmount(text, row.baseAmount.minor, row.baseAmount.currency);
+        text += u',';
+        appendField(text, row.baseAmount.currency);
+        text += u',';
+        appendField(text, row.country ? QStringView(*row.country) : QStringView());
+        text += u',';
+        appendField(text, row.product ? QStringView(*row.product) : QStringView());
+        text += u"\r\n";
     }
     return text;
 }

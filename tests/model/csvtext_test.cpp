@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 const QString headerLine = u"id,occurred_at,received_at,app,provider,kind,environment,amount,currency,"
@@ -37,6 +39,26 @@ TEST(CSVText, EmptyAndOneRow) {
     EXPECT_EQ(csvText({row()}), headerLine +
                                     u"a1b2,2025-06-10T12:05:09Z,2025-06-10T12:05:10Z,Kite,Stripe,refund,"
                                     "production,-9.95,USD,-9.17,EUR,,\r\n"_qs);
+}
+
+TEST(CSVText, TimesMatchQtOverTheYears) {
+    std::mt19937_64 random(9);
+    QList<ExportRow> rows;
+    QString expected = headerLine;
+    for (int i = 0; i < 2'000; ++i) {
+        // From year 1 to 9999, with fractions, including instants before 1970.
+        const qint64 msecs = qint64(random() % 315'537'897'600'000ULL) - 62'135'596'800'000;
+        ExportRow r = row();
+        r.occurredAt = QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone("America/St_Johns"));
+        r.receivedAt = r.occurredAt;
+        rows.append(r);
+        const QString time =
+            QDateTime::fromMSecsSinceEpoch(msecs - ((msecs % 1'000) + 1'000) % 1'000, Qt::UTC)
+                .toString(u"yyyy-MM-ddTHH:mm:ss'Z'"_qs);
+        expected +=
+            u"a1b2,"_qs + time + u',' + time + u",Kite,Stripe,refund,production,-9.95,USD,-9.17,EUR,,\r\n"_qs;
+    }
+    EXPECT_EQ(csvText(rows), expected);
 }
 
 TEST(CSVText, Amounts) {
