@@ -110,3 +110,14 @@ void csv(benchmark::State& state) {
 BENCHMARK(csv)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+void starts(benchmark::State& state) {
+    const ChartRange range = ChartRange(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bucketStarts(range, now, calendar()));
+}
+BENCHMARK(starts)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+} // namespace

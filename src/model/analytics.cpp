@@ -21,20 +21,20 @@ struct Buckets {
             starts.push_back(start.toMSecsSinceEpoch());
     }
 
-    // The bucket of a point, or -1 when the point is outside the window.
+    // The bucket of a point, or -1 when the point is outside the window: the last start at or before it.
+    // Halving without branches, since points arrive in no order and a mispredicted step costs more than it
+    // saves.
     qsizetype indexOf(qint64 date) const {
         if (starts.empty() || date > now || date < starts.front())
             return -1;
-        qsizetype low = 0;
-        qsizetype high = qsizetype(starts.size()) - 1;
-        while (low < high) {
-            const qsizetype mid = (low + high + 1) / 2;
-            if (starts[mid] <= date)
-                low = mid;
-            else
-                high = mid - 1;
+        const qint64* base = starts.data();
+        size_t count = starts.size();
+        while (count > 1) {
+            const size_t half = count / 2;
+            base = base[half] <= date ? base + half : base;
+            count -= half;
         }
-        return low;
+        return base - starts.data();
     }
 };
 

@@ -120,9 +120,23 @@ TEST(Analytics, SeriesMatchBucketTotalsOfEachKey) {
                              ProviderKind(random() % 12),
                              app}));
     }
+    // And points exactly at every bucket start and 1 ms before it.
+    for (ChartRange range : allCases<ChartRange>()) {
+        for (const QDateTime& start : bucketStarts(range, now, calendar)) {
+            points.append(point({start, 3, SaleKind::purchase, {}, {}, ProviderKind::stripe, apps[0]}));
+            points.append(point({start.addMSecs(-1), 5}));
+        }
+    }
     const QStringList ids = {uuidText(apps[1]), u"none"_qs, uuidText(apps[0])};
     for (ChartRange range : allCases<ChartRange>()) {
         SCOPED_TRACE(storedText(range).toStdString());
+        // Buckets as windows: each start up to the next, the last one up to now inclusive.
+        const QList<QDateTime> starts = bucketStarts(range, now, calendar);
+        const std::vector<qint64> totals = Analytics::bucketTotals(points, range, now, calendar);
+        for (qsizetype b = 0; b < starts.size(); ++b) {
+            const QDateTime end = b + 1 < starts.size() ? starts[b + 1] : now.addMSecs(1);
+            EXPECT_EQ(totals[size_t(b)], Analytics::sumBetween(points, starts[b], end)) << b;
+        }
         const QList<SeriesPoint> series = Analytics::appSeries(points, range, ids, now, calendar);
         const qsizetype width = bucketStarts(range, now, calendar).size();
         ASSERT_EQ(series.size(), width * ids.size());
