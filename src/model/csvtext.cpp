@@ -63,23 +63,54 @@ bool needsQuotes(QStringView text) {
                        [](QChar c) { return c == u',' || c == u'"' || c == u'\r' || c == u'\n'; });
 }
 
-void appendField(QString& out, QStringView text) {
+// The text grows in place: a caller asks for room, writes through the pointer and commits the end, so a
+// large export appends without a call per character.
+class Sink {
+public:
+    QChar* room(qsizetype count) {
+        if (m_used + count > m_text.size())
+            m_text.resize(std::max(m_text.size() * 2, m_used + count));
+        return m_text.data() + m_used;
+    }
+    void commit(const QChar* end) { m_used = end - m_text.constData(); }
+    QString take() {
+        m_text.truncate(m_used);
+        return std::move(m_text);
+    }
+
+private:
+    QString m_text;
+    qsizetype m_used = 0;
+};
+
+// Room a field may take: a guard, two quotes and every character doubled.
+qsizetype fieldRoom(QStringView text) {
+    return 2 * text.size() + 3;
+}
+
+QChar* writeLatin1(QChar* out, const char* text, qsizetype length) {
+    for (qsizetype i = 0; i < length; ++i)
+        *out++ = QLatin1Char(text[i]);
+    return out;
+}
+
+QChar* writeField(QChar* out, QStringView text) {
     const bool guard = needsGuard(text);
     if (!needsQuotes(text)) {
         if (guard)
-            out += u'\'';
-        out += text;
-        return;
+            *out++ = u'\'';
+        return std::copy(text.begin(), text.end(), out);
     }
-    out += u'"';
+    *out++ = u'"';
     if (guard)
-        out += u'\'';
+        *out++ = u'\'';
     for (QChar c : text) {
         if (c == u'"')
-            out += u'"';
-        out += c;
+            *out++ = u'"';
+        *out++ = c;
     }
-    out += u'"';
+    *out++ = u'"';
+    return out;
 }
 
 char* writeDigits(char* out, int value, int width) {
@@ -90,9 +121,11 @@ char* writeDigits(char* out, int value, int width) {
     return out + width;
 }
 
+constexpr qsizetype utcRoom = 48;
+
 // "YYYY-MM-DDTHH:MM:SSZ" in UTC, the fraction of a second dropped. The date part converts days since 1970
 // to the proleptic Gregorian calendar in whole 400-year eras.
-void appendUTC(QString& out, const QDateTime& moment) {
+QChar* writeUTC(QChar* out, const QDateTime& moment) {
     const qint64 msecs = moment.toMSecsSinceEpoch();
     const qint64 seconds = msecs / 1'000 - (msecs % 1'000 < 0 ? 1 : 0);
     qint64 days = seconds / 86'400;
@@ -113,11 +146,10 @@ void appendUTC(QString& out, const QDateTime& moment) {
 
     char buffer[40];
     char* end = buffer;
-    if (year >= 0 && year <= 9'999) {
+    if (year >= 0 && year <= 9'999)
         end = writeDigits(end, int(year), 4);
-    } else {
+    else
         end = std::to_chars(end, buffer + 20, year).ptr;
-    }
     *end++ = '-';
     end = writeDigits(end, month, 2);
     *end++ = '-';
@@ -129,20 +161,21 @@ void appendUTC(QString& out, const QDateTime& moment) {
     *end++ = ':';
     end = writeDigits(end, int(secondOfDay % 60), 2);
     *end++ = 'Z';
-    if (year < 0)
-        appendField(out, QString::fromLatin1(buffer, end - buffer)); // a leading "-" meets the guard
-    else
-        out += QLatin1StringView(buffer, end - buffer);
+    if (year < 0) // a leading "-" meets the guard
+        return writeField(out, QString::fromLatin1(buffer, end - buffer));
+    return writeLatin1(out, buffer, end - buffer);
 }
 
-void appendAmount(QString& out, qint64 minor, QStringView currency) {
-    const int digits = Money::fractionDigits(currency);
+constexpr qsizetype amountRoom = 32;
+
+// Digits, a sign and a point never need quoting or a guard.
+QChar* writeAmount(QChar* out, qint64 minor, int digits) {
     // The magnitude as unsigned, so that the most negative amount is exact too.
     const quint64 magnitude = minor < 0 ? quint64(0) - quint64(minor) : quint64(minor);
     quint64 scale = 1;
     for (int i = 0; i < digits; ++i)
         scale *= 10;
-    char buffer[32];
+    char buffer[amountRoom];
     char* end = buffer;
     if (minor < 0)
         *end++ = '-';
@@ -156,8 +189,32 @@ void appendAmount(QString& out, qint64 minor, QStringView currency) {
         }
         end += digits;
     }
-    // Digits, a sign and a point never need quoting or a guard.
-    out += QLatin1StringView(buffer, end - buffer);
+    return writeLatin1(out, buffer, end - buffer);
+}
+
+// Exports repeat a few currencies, so the last two lookups are kept.
+class FractionDigits {
+public:
+    int of(const QString& currency) {
+        for (Entry& entry : m_recent) {
+            if (entry.digits >= 0 && entry.currency == currency)
+                return entry.digits;
+        }
+        std::swap(m_recent[0], m_recent[1]);
+        m_recent[0] = {currency, Money::fractionDigits(currency)};
+        return m_recent[0].digits;
+    }
+
+private:
+    struct Entry {
+        QString currency;
+        int digits = -1;
+    };
+    std::array<Entry, 2> m_recent;
+};
+
+QStringView optionalText(const std::optional<QString>& text) {
+    return text ? QStringView(*text) : QStringView();
 }
 
 } // namespace
@@ -174,43 +231,61 @@ bool isFloatingPointLiteral(QStringView text) {
 }
 
 QString csvAmount(qint64 minor, QStringView currency) {
-    QString text;
-    appendAmount(text, minor, currency);
-    return text;
+    Sink sink;
+    sink.commit(writeAmount(sink.room(amountRoom), minor, Money::fractionDigits(currency)));
+    return sink.take();
 }
 
 QString csvField(const QString& text) {
-    QString field;
-    appendField(field, text);
-    return field;
+    Sink sink;
+    sink.commit(writeField(sink.room(fieldRoom(text)), text));
+    return sink.take();
 }
 
 QString csvText(const QList<ExportRow>& rows) {
-    QString text = header;
-    text.reserve(header.size() + rows.size() * 200);
+    Sink sink;
+    FractionDigits fractionDigits;
+    QChar* out = sink.room(header.size() + rows.size() * 200);
+    out = std::copy(header.begin(), header.end(), out);
+    sink.commit(out);
     for (const ExportRow& row : rows) {
-        appendField(text, row.id);
-        text += u',';
-        appendUTC(text, row.occurredAt);
-        text += u',';
-        appendUTC(text, row.receivedAt);
-        text += u',';
-        for (const QString* field : {&row.app, &row.provider, &row.kind, &row.environment}) {
-            appendField(text, *field);
-            text += u',';
+        const QStringView texts[] = {row.id,
+                                     row.app,
+                                     row.provider,
+                                     row.kind,
+                                     row.environment,
+                                     row.amount.currency,
+                                     row.baseAmount.currency,
+                                     optionalText(row.country),
+                                     optionalText(row.product)};
+        qsizetype room = 2 * utcRoom + 2 * amountRoom + 2 + 13;
+        for (QStringView text : texts)
+            room += fieldRoom(text);
+        out = sink.room(room);
+        out = writeField(out, row.id);
+        *out++ = u',';
+        out = writeUTC(out, row.occurredAt);
+        *out++ = u',';
+        out = writeUTC(out, row.receivedAt);
+        for (QStringView text : {texts[1], texts[2], texts[3], texts[4]}) {
+            *out++ = u',';
+            out = writeField(out, text);
         }
-        appendAmount(text, row.amount.minor, row.amount.currency);
-        text += u',';
-        appendField(text, row.amount.currency);
-        text += u',';
-        appendAmount(text, row.baseAmount.minor, row.baseAmount.currency);
-        text += u',';
-        appendField(text, row.baseAmount.currency);
-        text += u',';
-        appendField(text, row.country ? QStringView(*row.country) : QStringView());
-        text += u',';
-        appendField(text, row.product ? QStringView(*row.product) : QStringView());
-        text += u"\r\n";
+        *out++ = u',';
+        out = writeAmount(out, row.amount.minor, fractionDigits.of(row.amount.currency));
+        *out++ = u',';
+        out = writeField(out, row.amount.currency);
+        *out++ = u',';
+        out = writeAmount(out, row.baseAmount.minor, fractionDigits.of(row.baseAmount.currency));
+        *out++ = u',';
+        out = writeField(out, row.baseAmount.currency);
+        *out++ = u',';
+        out = writeField(out, texts[7]);
+        *out++ = u',';
+        out = writeField(out, texts[8]);
+        *out++ = u'\r';
+        *out++ = u'\n';
+        sink.commit(out);
     }
-    return text;
+    return sink.take();
 }
