@@ -22,7 +22,8 @@ const QList<EventPoint>& history(int count) {
         return *it;
     const QUuid apps[] = {QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()};
     const QString products[] = {QStringLiteral("Pro Monthly"), QStringLiteral("Pro Weekly"),
-                                QStringLiteral("Pro Annual"), QStringLiteral("Lifetime"), QStringLiteral(" Pro  ")};
+                                QStringLiteral("Pro Annual"), QStringLiteral("Lifetime"),
+                                QStringLiteral(" Pro  ")};
     const QString countries[] = {QStringLiteral("US"), QStringLiteral("de"), QStringLiteral("GB"),
                                  QStringLiteral("FR"), QStringLiteral("JP"), QStringLiteral("usa")};
     std::mt19937 random(5);
@@ -96,14 +97,40 @@ void appStats(benchmark::State& state) {
 }
 BENCHMARK(appStats)->Unit(benchmark::kMillisecond);
 
-void csv(benchmark::State& state) {
-    QList<ExportRow> rows;
-    for (const EventPoint& point : history(100'000)) {
-        rows.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), point.date,
-                     point.date.addSecs(3), QStringLiteral("Kite, the app"), displayName(point.provider),
-                     storedText(point.kind), QStringLiteral("production"), {point.amount, QStringLiteral("USD")},
-                     {point.amount * 9 / 10, QStringLiteral("EUR")}, point.country, point.product});
+const QList<ExportRow>& exportRows() {
+    static const QList<ExportRow> rows = [] {
+        QList<ExportRow> made;
+        for (const EventPoint& point : history(100'000)) {
+            made.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                         point.date,
+                         point.date.addSecs(3),
+                         QStringLiteral("Kite, the app"),
+                         displayName(point.provider),
+                         storedText(point.kind),
+                         QStringLiteral("production"),
+                         {point.amount, QStringLiteral("USD")},
+                         {point.amount * 9 / 10, QStringLiteral("EUR")},
+                         point.country,
+                         point.product});
+        }
+        return made;
+    }();
+    return rows;
+}
+
+// The floor for the export: one pass touching every row's texts and amounts.
+void plainRowPass(benchmark::State& state) {
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (const ExportRow& row : exportRows())
+            sum += row.amount.minor + row.id.size() + row.app.size() + row.occurredAt.toMSecsSinceEpoch();
+        benchmark::DoNotOptimize(sum);
     }
+}
+BENCHMARK(plainRowPass)->Unit(benchmark::kMillisecond);
+
+void csv(benchmark::State& state) {
+    const QList<ExportRow>& rows = exportRows();
     for (auto _ : state)
         benchmark::DoNotOptimize(csvText(rows));
 }
