@@ -16,7 +16,7 @@ inline Calendar berlin() {
     return Calendar(QTimeZone("Europe/Berlin"), Qt::Monday);
 }
 
-struct PointSpec {
+struct PointFields {
     QDateTime date;
     qint64 amount = 0;
     SaleKind kind = SaleKind::purchase;
@@ -26,8 +26,9 @@ struct PointSpec {
     std::optional<QUuid> appID = std::nullopt;
 };
 
-inline EventPoint point(const PointSpec& spec) {
-    return {spec.date, spec.appID, spec.provider, spec.kind, spec.amount, spec.country, spec.product};
+inline EventPoint point(const PointFields& fields) {
+    return {fields.date,   fields.appID,   fields.provider, fields.kind,
+            fields.amount, fields.country, fields.product};
 }
 
 inline EventPoint sale(const QDateTime& date, qint64 amount) {
