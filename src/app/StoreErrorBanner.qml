@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// Tells that the sales database could not be opened and this session's data lives only in memory.
+Rectangle {
+    id: banner
+
+    property string errorText: ""
+
+    implicitWidth: row.implicitWidth + 16
+    implicitHeight: row.implicitHeight + 16
+    radius: height / 2
+    color: Qt.rgba(1.0, 0.62, 0.04, 0.3)
+    border.color: Qt.rgba(1.0, 0.62, 0.04, 0.5)
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 6
+
+        Label {
+            text: "⚠"
+            Accessible.ignored: true
+        }
+        Label {
+            Layout.fillWidth: true
+            text: "Data couldn't be loaded, running in memory: " + banner.errorText
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+        }
+    }
+}
