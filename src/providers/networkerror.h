@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/userfacingerror.h"
+
+#include <QNetworkReply>
+
+// A transport failure: the request got no HTTP answer.
+class NetworkError : public TypedError<NetworkError> {
+public:
+    enum class Case {
+        timedOut,
+        cancelled,
+        cannotFindHost,
+        cannotConnect,
+        connectionLost,
+        secureConnectionFailed,
+        badServerResponse,
+        other
+    };
+
+    static NetworkError fromReply(QNetworkReply::NetworkError code);
+    static NetworkError badServerResponse() { return NetworkError(Case::badServerResponse); }
+
+    Case errorCase() const { return m_case; }
+
+private:
+    explicit NetworkError(Case errorCase);
+    static QString describe(Case errorCase);
+
+    Case m_case;
+};
