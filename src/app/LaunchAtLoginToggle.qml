@@ -25,6 +25,7 @@ ColumnLayout {
     }
 
     Label {
+        objectName: "launchAtLoginError"
         visible: loginItem.error.length > 0
         text: loginItem.error
         textFormat: Text.PlainText

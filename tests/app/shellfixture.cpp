@@ -1,0 +1,52 @@
+#include "shellfixture.h"
+
+#include "app/appmodelforeign.h"
+
+#include <QDir>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
+
+ShellFixture::ShellFixture(const UpdaterConfiguration& updates, std::optional<bool> storedAutomaticChecks)
+    : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json"))
+    , model(std::make_unique<AppModel>(defaults)) {
+    if (storedAutomaticChecks)
+        defaults.set(QStringLiteral("updates.automaticallyChecks"), *storedAutomaticChecks);
+    updater = std::make_unique<AppUpdater>(updates, defaults, network);
+    AppModelForeign::instance = model.get();
+    AppUpdater::setProcessInstance(updater.get());
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
+        for (const QQmlError& error : errors)
+            warnings << error.toString();
+    });
+    shell = std::make_unique<AppShell>(engine, *model, *updater);
+}
+
+ShellFixture::~ShellFixture() {
+    shell.reset();
+    AppModelForeign::instance = nullptr;
+}
+
+QQuickWindow* ShellFixture::openMainWindow() {
+    model->openMainWindow();
+    QQuickWindow* window = shell->mainWindow();
+    if (window) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    return window;
+}
+
+void saveScreenshot(QQuickWindow* window, const QString& name) {
+    const QString folder = qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    const QImage image = window->grabWindow();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}

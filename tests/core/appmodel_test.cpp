@@ -1,0 +1,122 @@
+#include "core/appmodel.h"
+
+#include "platform/buildinfo.h"
+#include "platform/userdefaults.h"
+
+#include "support/temporaryhome.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ModelFixture {
+    TemporaryHome home;
+    UserDefaults defaults{QDir(home.configPath()).filePath("defaults.json")};
+    AppModel model{defaults};
+};
+
+} // namespace
+
+TEST(AppModel, StartsOnTheTreeWithNothingPending) {
+    ModelFixture f;
+    EXPECT_EQ(f.model.sidebarSelection(), SidebarItem::myTree);
+    EXPECT_FALSE(f.model.sidebarAppID());
+    EXPECT_FALSE(f.model.pendingAddApp());
+    EXPECT_EQ(f.model.salesRevision(), 0);
+    // The preference defaults are registered before anything reads them.
+    EXPECT_EQ(f.defaults.string("menuBarMode"), "todayTotal");
+}
+
+TEST(AppModel, RevisionBumpsCoalesceWithinTheDelay) {
+    ModelFixture f;
+    QSignalSpy bumps(&f.model, &AppModel::salesRevisionChanged);
+    f.model.scheduleRevisionBump();
+    f.model.scheduleRevisionBump();
+    f.model.scheduleRevisionBump();
+    ASSERT_TRUE(bumps.wait(2000));
+    EXPECT_EQ(f.model.salesRevision(), 1);
+
+    f.model.scheduleRevisionBump();
+    ASSERT_TRUE(bumps.wait(2000));
+    EXPECT_EQ(f.model.salesRevision(), 2);
+    EXPECT_EQ(bumps.count(), 2);
+}
+
+TEST(AppModel, ChoosingAScreenClearsTheChosenAppButNotTheOtherWay) {
+    ModelFixture f;
+    const QUuid app = QUuid::createUuid();
+    f.model.selectSidebarItem(SidebarItem::overview);
+    f.model.setSidebarAppID(app);
+    EXPECT_EQ(f.model.sidebarSelection(), SidebarItem::overview);
+    EXPECT_EQ(f.model.sidebarAppID(), app);
+
+    QSignalSpy appChanges(&f.model, &AppModel::sidebarAppIDChanged);
+    f.model.setSidebarAppID(app);
+    EXPECT_EQ(appChanges.count(), 0);
+
+    f.model.selectSidebarItem(QStringLiteral("liveFeed"));
+    EXPECT_EQ(f.model.sidebarSelection(), SidebarItem::liveFeed);
+    EXPECT_FALSE(f.model.sidebarAppID());
+
+    f.model.setSidebarAppID(app);
+    f.model.selectSidebarItem(QStringLiteral("LiveFeed"));
+    EXPECT_FALSE(f.model.sidebarSelection());
+    EXPECT_EQ(f.model.sidebarAppID(), app); // no item leaves the app
+}
+
+TEST(AppModel, OpensTheMainWindowThroughTheWindowSystem) {
+    ModelFixture f;
+    QStringList calls;
+    bool mainOpen = true;
+    f.model.setWindowSystem({.bringForward =
+                                 [&](const QString& prefix) {
+                                     calls << "forward " + prefix;
+                                     return mainOpen;
+                                 },
+                             .activateApplication = [&] { calls << "activate"; }});
+
+    f.model.openMainWindow(); // nothing installed to reopen with, and not needed
+    EXPECT_EQ(calls, QStringList({"forward main"}));
+
+    calls.clear();
+    mainOpen = false;
+    f.model.openMainWindow(); // closed, no action installed: only activates
+    EXPECT_EQ(calls, QStringList({"forward main", "activate"}));
+
+    calls.clear();
+    f.model.setOpenMainWindowAction([&] { calls << "reopen"; });
+    f.model.openMainWindow();
+    EXPECT_EQ(calls, QStringList({"forward main", "reopen", "activate"}));
+}
+
+TEST(AppModel, RelayBaseAddressComesFromThePreferenceOnlyWhenSafe) {
+    ModelFixture f;
+    const QUrl builtIn(BuildInfo::defaultRelayBaseURL);
+    struct Case {
+        const char* name;
+        std::optional<QString> stored;
+        QUrl expected;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, builtIn},
+        {"not a URL", QStringLiteral("ht tp://::"), builtIn},
+        {"no host", QStringLiteral("relay"), builtIn},
+        {"another https relay", QStringLiteral("https://relay.example.org/"),
+         QUrl("https://relay.example.org/")},
+        {"plain http to loopback", QStringLiteral("http://127.0.0.1:8080/"), QUrl("http://127.0.0.1:8080/")},
+        {"plain http to localhost", QStringLiteral("http://localhost:9000/"), QUrl("http://localhost:9000/")},
+        {"plain http elsewhere", QStringLiteral("http://relay.example.org/"), builtIn},
+        {"another scheme", QStringLiteral("ftp://relay.example.org/"), builtIn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored)
+            f.defaults.set("relayBaseURL", *c.stored);
+        else
+            f.defaults.remove("relayBaseURL");
+        EXPECT_EQ(AppModel::defaultRelayBaseURL(f.defaults), c.expected);
+    }
+}
