@@ -16,9 +16,21 @@ SplitView {
     Item {
         SplitView.fillWidth: true
 
-        ScreenPlaceholder {
+        Loader {
             anchors.fill: parent
-            item: AppModel.sidebarSelection
+            sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen : laterScreen
+        }
+
+        Component {
+            id: settingsScreen
+            SettingsView {}
+        }
+
+        Component {
+            id: laterScreen
+            ScreenPlaceholder {
+                item: AppModel.sidebarSelection
+            }
         }
 
         StoreErrorBanner {
