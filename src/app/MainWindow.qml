@@ -42,17 +42,20 @@ ApplicationWindow {
                 onObjectRemoved: (index, object) => viewMenu.removeItem(object)
             }
         }
+    }
 
-        Menu {
+    // "Check for Updates…" exists only where updating is configured.
+    Instantiator {
+        model: AppUpdater.isAvailable ? 1 : 0
+        delegate: Menu {
             title: qsTr("&Help")
 
             MenuItem {
                 text: "Check for Updates…"
-                visible: AppUpdater.isAvailable
-                height: visible ? implicitHeight : 0
                 onTriggered: AppCommands.checkForUpdates()
             }
         }
+        onObjectAdded: (index, menu) => window.menuBar.addMenu(menu)
     }
 
     Shortcut {

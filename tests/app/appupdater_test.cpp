@@ -83,6 +83,9 @@ TEST(AppUpdater, ReportsASignedNewerReleaseAndIgnoresAWronglySignedOne) {
     for (QAction* action : f.shell->tray().contextMenu()->actions())
         trayItems << action->text();
     EXPECT_TRUE(trayItems.contains("Check for Updates…"));
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->property("menuBar").value<QObject*>()->property("count").toInt(), 3);
 
     QSignalSpy found(f.updater.get(), &AppUpdater::updateAvailable);
     f.updater->checkForUpdates();

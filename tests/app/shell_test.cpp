@@ -102,4 +102,9 @@ TEST(Shell, UpdateCommandsAreHiddenWithoutAFeed) {
         trayItems << action->text();
     EXPECT_FALSE(trayItems.contains("Check for Updates…"));
     EXPECT_TRUE(trayItems.contains("Open Pennyloft"));
+
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    // File and View, no Help menu with "Check for Updates…".
+    EXPECT_EQ(window->property("menuBar").value<QObject*>()->property("count").toInt(), 2);
 }
