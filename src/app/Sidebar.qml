@@ -16,14 +16,32 @@ Pane {
         Repeater {
             model: AppCommands.screens
             delegate: ItemDelegate {
+                id: row
                 required property var modelData
                 Layout.fillWidth: true
-                topPadding: 4 + 6
-                bottomPadding: 4 + 6
-                text: modelData.title
+                topPadding: 4 + 4
+                bottomPadding: 4 + 4
                 highlighted: AppModel.sidebarAppID.length === 0 && AppModel.sidebarSelection === modelData.item
                 onClicked: AppModel.selectSidebarItem(modelData.item)
                 Accessible.name: modelData.title
+
+                contentItem: RowLayout {
+                    spacing: 8
+
+                    ScreenSymbol {
+                        name: row.modelData.symbol
+                        Layout.preferredWidth: 16
+                        Layout.preferredHeight: 16
+                        Accessible.ignored: true
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: row.modelData.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: row.highlighted ? row.palette.highlightedText : row.palette.text
+                    }
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pennyloft.App
 
 // Tells that the sales database could not be opened and this session's data lives only in memory.
 Rectangle {
@@ -20,8 +21,10 @@ Rectangle {
         anchors.margins: 8
         spacing: 6
 
-        Label {
-            text: "⚠"
+        ScreenSymbol {
+            name: "exclamationmark.triangle.fill"
+            Layout.preferredWidth: 16
+            Layout.preferredHeight: 16
             Accessible.ignored: true
         }
         Label {
