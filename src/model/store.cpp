@@ -1,0 +1,177 @@
+#include "model/store.h"
+
+#include "model/storecontext.h"
+#include "model/storeerror.h"
+#include "platform/appgroup.h"
+#include "platform/log.h"
+#include "platform/uuidtext.h"
+
+#include <QDir>
+#include <QUuid>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
+
+namespace {
+
+// Icons sit in the last column of their row, so SQLite keeps them on overflow pages that list queries
+// which stop before that column never read.
+constexpr const char* schemaSQL = R"sql(
+CREATE TABLE tracked_app (
+    id TEXT PRIMARY KEY NOT NULL,
+    name TEXT NOT NULL,
+    icon_source_url TEXT,
+    color_hex TEXT NOT NULL,
+    platform_raw TEXT NOT NULL,
+    url TEXT,
+    created_at INTEGER NOT NULL,
+    sort_index INTEGER NOT NULL,
+    notifications_enabled INTEGER NOT NULL,
+    sound_enabled INTEGER NOT NULL,
+    currency_code TEXT,
+    currency_is_manual INTEGER NOT NULL DEFAULT 0,
+    icon_data BLOB
+);
+CREATE TABLE source (
+    id TEXT PRIMARY KEY NOT NULL,
+    app_id TEXT REFERENCES tracked_app (id) ON DELETE CASCADE,
+    provider_raw TEXT NOT NULL,
+    mode_raw TEXT NOT NULL,
+    relay_endpoint_id TEXT,
+    keychain_ref TEXT NOT NULL,
+    key_audit_data BLOB,
+    last_event_at INTEGER,
+    poll_cursor TEXT,
+    status_raw TEXT NOT NULL,
+    status_message TEXT,
+    is_primary INTEGER NOT NULL,
+    created_at INTEGER NOT NULL,
+    extras_data BLOB,
+    forward_url TEXT,
+    forward_sandbox_url TEXT
+);
+CREATE INDEX source_app ON source (app_id);
+CREATE INDEX source_relay_endpoint ON source (relay_endpoint_id);
+CREATE TABLE sale_event (
+    id TEXT PRIMARY KEY NOT NULL,
+    app_id TEXT REFERENCES tracked_app (id) ON DELETE CASCADE,
+    source_id TEXT REFERENCES source (id) ON DELETE SET NULL,
+    provider_raw TEXT NOT NULL,
+    kind_raw TEXT NOT NULL,
+    amount_minor INTEGER NOT NULL,
+    currency TEXT NOT NULL,
+    amount_base_minor INTEGER NOT NULL,
+    base_currency TEXT NOT NULL,
+    country TEXT,
+    product_name TEXT,
+    environment_raw TEXT NOT NULL,
+    occurred_at INTEGER NOT NULL,
+    received_at INTEGER NOT NULL,
+    dedupe_key TEXT,
+    customer_hint TEXT
+);
+CREATE INDEX sale_event_occurred_at ON sale_event (occurred_at);
+CREATE INDEX sale_event_dedupe_key ON sale_event (dedupe_key);
+CREATE INDEX sale_event_app_dedupe_key ON sale_event (app_id, dedupe_key);
+CREATE INDEX sale_event_environment_occurred_at ON sale_event (environment_raw, occurred_at);
+CREATE INDEX sale_event_source ON sale_event (source_id);
+CREATE TABLE fx_rate (
+    id TEXT PRIMARY KEY NOT NULL,
+    base TEXT NOT NULL,
+    quote TEXT NOT NULL,
+    rate REAL NOT NULL,
+    day TEXT NOT NULL,
+    fetched_at INTEGER NOT NULL
+);
+CREATE TABLE revenue_goal (
+    id TEXT PRIMARY KEY NOT NULL,
+    app_id TEXT,
+    period_raw TEXT NOT NULL,
+    target_minor INTEGER NOT NULL,
+    currency TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    celebrate INTEGER NOT NULL,
+    reached_keys TEXT NOT NULL DEFAULT '[]'
+);
+)sql";
+
+// Settings every connection needs; foreign keys are off in SQLite unless each connection asks.
+std::unique_ptr<SQLite::Database> openConnection(const QString& location, bool inMemory) {
+    int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
+    if (inMemory)
+        flags |= SQLite::OPEN_URI;
+    auto database = std::make_unique<SQLite::Database>(location.toStdString(), flags, 5000);
+    database->exec("PRAGMA foreign_keys = ON");
+    if (!inMemory) {
+        database->exec("PRAGMA journal_mode = WAL");
+        database->exec("PRAGMA synchronous = NORMAL");
+    }
+    return database;
+}
+
+void prepareSchema(SQLite::Database& database) {
+    const int version = database.execAndGet("PRAGMA user_version").getInt();
+    if (version == Store::schemaVersion)
+        return;
+    if (version != 0)
+        throw StoreError(QStringLiteral("The sales database was written by a newer version of Pennyloft."));
+    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
+    database.exec(schemaSQL);
+    database.exec("PRAGMA user_version = " + std::to_string(Store::schemaVersion));
+    transaction.commit();
+}
+
+} // namespace
+
+Store::Store(QString location, bool inMemory)
+    : m_location(std::move(location))
+    , m_inMemory(inMemory) {}
+
+Store::~Store() = default;
+
+std::unique_ptr<Store> Store::makeSharedContainer(bool inMemoryOnly) {
+    QString location;
+    if (inMemoryOnly) {
+        // Shared cache lets the other contexts reach the same in-memory database by its name.
+        location =
+            QStringLiteral("file:kestrel-%1?mode=memory&cache=shared").arg(uuidText(QUuid::createUuid()));
+    } else {
+        const QString folder = AppGroup::containerPath();
+        if (!QDir().mkpath(folder))
+            throw StoreError(QStringLiteral("The folder %1 could not be created.").arg(folder));
+        location = QDir(folder).filePath(QStringLiteral("Kestrel.sqlite"));
+    }
+    std::unique_ptr<Store> store(new Store(location, inMemoryOnly));
+    try {
+        auto database = openConnection(location, inMemoryOnly);
+        prepareSchema(*database);
+        store->m_mainContext = std::make_unique<StoreContext>(*store, std::move(database));
+    } catch (const SQLite::Exception& error) {
+        throw StoreError(QString::fromUtf8(error.what()));
+    }
+    return store;
+}
+
+std::unique_ptr<Store> Store::openWithFallback() {
+    try {
+        return makeSharedContainer(false);
+    } catch (const StoreError& error) {
+        qCWarning(Log::app).noquote() << "Persistent store failed:" << error.text();
+        auto store = makeSharedContainer(true);
+        store->m_openError = error.text();
+        return store;
+    }
+}
+
+std::unique_ptr<StoreContext> Store::openContext() {
+    try {
+        return std::make_unique<StoreContext>(*this, openConnection(m_location, m_inMemory));
+    } catch (const SQLite::Exception& error) {
+        throw StoreError(QString::fromUtf8(error.what()));
+    }
+}
+
+void Store::announceCommit() {
+    QMetaObject::invokeMethod(
+        this, [this] { emit changed(); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,517 @@
+#include "model/storecontext.h"
+
+#include "model/store.h"
+#include "model/storeerror.h"
+#include "platform/uuidtext.h"
+
+#include <QTimeZone>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Binds by position, one value after another; none binds NULL.
+class Binder {
+public:
+    explicit Binder(SQLite::Statement& statement)
+        : m_statement(statement) {}
+
+    Binder& operator<<(const QString& text) {
+        m_statement.bind(++m_index, text.toStdString());
+        return *this;
+    }
+    Binder& operator<<(const QUuid& uuid) { return *this << uuidText(uuid); }
+    Binder& operator<<(const QUrl& url) { return *this << url.toString(QUrl::FullyEncoded); }
+    Binder& operator<<(qint64 number) {
+        m_statement.bind(++m_index, static_cast<int64_t>(number));
+        return *this;
+    }
+    Binder& operator<<(bool flag) { return *this << static_cast<qint64>(flag ? 1 : 0); }
+    Binder& operator<<(double number) {
+        m_statement.bind(++m_index, number);
+        return *this;
+    }
+    Binder& operator<<(const QDateTime& moment) { return *this << moment.toMSecsSinceEpoch(); }
+    Binder& operator<<(const QByteArray& bytes) {
+        m_statement.bind(++m_index, bytes.constData(), static_cast<int>(bytes.size()));
+        return *this;
+    }
+    Binder& operator<<(const QStringList& list) {
+        nlohmann::json json = nlohmann::json::array();
+        for (const QString& item : list)
+            json.push_back(item.toStdString());
+        return *this << QString::fromStdString(json.dump());
+    }
+    template <typename T> Binder& operator<<(const std::optional<T>& value) {
+        if (value)
+            return *this << *value;
+        m_statement.bind(++m_index);
+        return *this;
+    }
+
+private:
+    SQLite::Statement& m_statement;
+    int m_index = 0;
+};
+
+// Reads columns in order.
+class Row {
+public:
+    explicit Row(SQLite::Statement& statement)
+        : m_statement(statement) {}
+
+    QString text() { return QString::fromStdString(next().getString()); }
+    QUuid uuid() { return QUuid::fromString(text()); }
+    qint64 integer() { return next().getInt64(); }
+    bool flag() { return integer() != 0; }
+    double real() { return next().getDouble(); }
+    // Qt::UTC rather than a UTC QTimeZone: comparing such dates is many times cheaper.
+    QDateTime date() { return QDateTime::fromMSecsSinceEpoch(integer(), Qt::UTC); }
+    QStringList list() {
+        const auto json = nlohmann::json::parse(next().getString(), nullptr, false);
+        QStringList result;
+        if (json.is_array()) {
+            for (const auto& item : json) {
+                if (item.is_string())
+                    result.append(QString::fromStdString(item.get<std::string>()));
+            }
+        }
+        return result;
+    }
+    std::optional<QString> optionalText() { return isNull() ? skip<QString>() : text(); }
+    std::optional<QUuid> optionalUuid() { return isNull() ? skip<QUuid>() : uuid(); }
+    std::optional<QUrl> optionalUrl() {
+        if (isNull())
+            return skip<QUrl>();
+        return QUrl(text());
+    }
+    std::optional<QDateTime> optionalDate() { return isNull() ? skip<QDateTime>() : date(); }
+    std::optional<QByteArray> optionalBytes() {
+        if (isNull())
+            return skip<QByteArray>();
+        const SQLite::Column column = next();
+        return QByteArray(static_cast<const char*>(column.getBlob()), column.getBytes());
+    }
+
+private:
+    SQLite::Column next() { return m_statement.getColumn(m_index++); }
+    bool isNull() { return m_statement.getColumn(m_index).isNull(); }
+    template <typename T> std::optional<T> skip() {
+        ++m_index;
+        return std::nullopt;
+    }
+
+    SQLite::Statement& m_statement;
+    int m_index = 0;
+};
+
+constexpr const char* appColumns =
+    "id, name, icon_source_url, color_hex, platform_raw, url, created_at, sort_index, "
+    "notifications_enabled, sound_enabled, currency_code, currency_is_manual, icon_data";
+
+TrackedApp readApp(SQLite::Statement& statement) {
+    Row row(statement);
+    TrackedApp app;
+    app.id = row.uuid();
+    app.name = row.text();
+    app.iconSourceURL = row.optionalUrl();
+    app.colorHex = row.text();
+    app.platformRaw = row.text();
+    app.url = row.optionalUrl();
+    app.createdAt = row.date();
+    app.sortIndex = row.integer();
+    app.notificationsEnabled = row.flag();
+    app.soundEnabled = row.flag();
+    app.currencyCode = row.optionalText();
+    app.currencyIsManual = row.flag();
+    app.iconData = row.optionalBytes();
+    return app;
+}
+
+void bindApp(SQLite::Statement& statement, const TrackedApp& app) {
+    Binder(statement) << app.id << app.name << app.iconSourceURL << app.colorHex << app.platformRaw << app.url
+                      << app.createdAt << app.sortIndex << app.notificationsEnabled << app.soundEnabled
+                      << app.currencyCode << app.currencyIsManual << app.iconData;
+}
+
+constexpr const char* sourceColumns =
+    "id, app_id, provider_raw, mode_raw, relay_endpoint_id, keychain_ref, key_audit_data, last_event_at, "
+    "poll_cursor, status_raw, status_message, is_primary, created_at, extras_data, forward_url, "
+    "forward_sandbox_url";
+
+Source readSource(SQLite::Statement& statement) {
+    Row row(statement);
+    Source source;
+    source.id = row.uuid();
+    source.appID = row.optionalUuid();
+    source.providerRaw = row.text();
+    source.modeRaw = row.text();
+    source.relayEndpointID = row.optionalText();
+    source.keychainRef = row.text();
+    source.keyAuditData = row.optionalBytes();
+    source.lastEventAt = row.optionalDate();
+    source.pollCursor = row.optionalText();
+    source.statusRaw = row.text();
+    source.statusMessage = row.optionalText();
+    source.isPrimary = row.flag();
+    source.createdAt = row.date();
+    source.extrasData = row.optionalBytes();
+    source.forwardURL = row.optionalText();
+    source.forwardSandboxURL = row.optionalText();
+    return source;
+}
+
+void bindSource(SQLite::Statement& statement, const Source& source) {
+    Binder(statement) << source.id << source.appID << source.providerRaw << source.modeRaw
+                      << source.relayEndpointID << source.keychainRef << source.keyAuditData
+                      << source.lastEventAt << source.pollCursor << source.statusRaw << source.statusMessage
+                      << source.isPrimary << source.createdAt << source.extrasData << source.forwardURL
+                      << source.forwardSandboxURL;
+}
+
+constexpr const char* saleColumns =
+    "id, app_id, source_id, provider_raw, kind_raw, amount_minor, currency, amount_base_minor, "
+    "base_currency, "
+    "country, product_name, environment_raw, occurred_at, received_at, dedupe_key, customer_hint";
+
+SaleEvent readSale(SQLite::Statement& statement) {
+    Row row(statement);
+    SaleEvent sale;
+    sale.id = row.text();
+    sale.appID = row.optionalUuid();
+    sale.sourceID = row.optionalUuid();
+    sale.providerRaw = row.text();
+    sale.kindRaw = row.text();
+    sale.amountMinor = row.integer();
+    sale.currency = row.text();
+    sale.amountBaseMinor = row.integer();
+    sale.baseCurrency = row.text();
+    sale.country = row.optionalText();
+    sale.productName = row.optionalText();
+    sale.environmentRaw = row.text();
+    sale.occurredAt = row.date();
+    sale.receivedAt = row.date();
+    sale.dedupeKey = row.optionalText();
+    sale.customerHint = row.optionalText();
+    return sale;
+}
+
+void bindSale(SQLite::Statement& statement, const SaleEvent& sale) {
+    Binder(statement) << sale.id << sale.appID << sale.sourceID << sale.providerRaw << sale.kindRaw
+                      << sale.amountMinor << sale.currency << sale.amountBaseMinor << sale.baseCurrency
+                      << sale.country << sale.productName << sale.environmentRaw << sale.occurredAt
+                      << sale.receivedAt << sale.dedupeKey << sale.customerHint;
+}
+
+constexpr const char* goalColumns =
+    "id, app_id, period_raw, target_minor, currency, created_at, celebrate, reached_keys";
+
+RevenueGoal readGoal(SQLite::Statement& statement) {
+    Row row(statement);
+    RevenueGoal goal;
+    goal.id = row.uuid();
+    goal.appID = row.optionalUuid();
+    goal.periodRaw = row.text();
+    goal.targetMinor = row.integer();
+    goal.currency = row.text();
+    goal.createdAt = row.date();
+    goal.celebrate = row.flag();
+    goal.reachedKeys = row.list();
+    return goal;
+}
+
+void bindGoal(SQLite::Statement& statement, const RevenueGoal& goal) {
+    Binder(statement) << goal.id << goal.appID << goal.periodRaw << goal.targetMinor << goal.currency
+                      << goal.createdAt << goal.celebrate << goal.reachedKeys;
+}
+
+constexpr const char* rateColumns = "id, base, quote, rate, day, fetched_at";
+
+FXRate readRate(SQLite::Statement& statement) {
+    Row row(statement);
+    FXRate rate;
+    rate.id = row.text();
+    rate.base = row.text();
+    rate.quote = row.text();
+    rate.rate = row.real();
+    rate.day = row.text();
+    rate.fetchedAt = row.date();
+    return rate;
+}
+
+std::vector<std::string> columnNames(const char* columns) {
+    std::vector<std::string> names;
+    std::string list(columns);
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = list.find(',', start);
+        names.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 2;
+    }
+    return names;
+}
+
+std::string insertSQL(const char* table, const char* columns) {
+    std::string values = "?";
+    for (size_t i = 1; i < columnNames(columns).size(); ++i)
+        values += ", ?";
+    return std::string("INSERT INTO ") + table + " (" + columns + ") VALUES (" + values + ")";
+}
+
+// Binds in the same order as the insert: the id is ?1 and matches the row, the rest are assigned.
+std::string updateSQL(const char* table, const char* columns) {
+    const auto names = columnNames(columns);
+    std::string sets;
+    for (size_t i = 1; i < names.size(); ++i) {
+        if (!sets.empty())
+            sets += ", ";
+        sets += names[i] + " = ?" + std::to_string(i + 1);
+    }
+    return std::string("UPDATE ") + table + " SET " + sets + " WHERE id = ?1";
+}
+
+[[noreturn]] void fail(const std::exception& error) {
+    throw StoreError(QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
+StoreContext::StoreContext(Store& store, std::unique_ptr<SQLite::Database> database)
+    : m_store(store)
+    , m_database(std::move(database)) {}
+
+StoreContext::~StoreContext() = default;
+
+namespace {
+
+template <typename Record>
+std::vector<Record> select(SQLite::Database& database, const std::string& sql,
+                           Record (*read)(SQLite::Statement&),
+                           const std::function<void(Binder&)>& bind = {}) {
+    try {
+        SQLite::Statement statement(database, sql);
+        Binder binder(statement);
+        if (bind)
+            bind(binder);
+        std::vector<Record> records;
+        while (statement.executeStep())
+            records.push_back(read(statement));
+        return records;
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
+}
+
+template <typename Record> std::optional<Record> first(std::vector<Record> records) {
+    if (records.empty())
+        return std::nullopt;
+    return std::move(records.front());
+}
+
+void requireRow(int changes) {
+    if (changes == 0)
+        throw StoreError(QStringLiteral("The record no longer exists."));
+}
+
+} // namespace
+
+void StoreContext::begin() {
+    if (m_depth++ > 0)
+        return;
+    m_failed = false;
+    try {
+        m_database->exec("BEGIN IMMEDIATE");
+    } catch (const SQLite::Exception& error) {
+        --m_depth;
+        fail(error);
+    }
+}
+
+void StoreContext::commit() {
+    if (--m_depth > 0)
+        return;
+    if (m_failed) {
+        m_database->tryExec("ROLLBACK");
+        throw StoreError(QStringLiteral("A change in the transaction failed; nothing was saved."));
+    }
+    try {
+        m_database->exec("COMMIT");
+    } catch (const SQLite::Exception& error) {
+        m_database->tryExec("ROLLBACK");
+        fail(error);
+    }
+    m_store.announceCommit();
+}
+
+void StoreContext::rollback() {
+    if (--m_depth > 0) {
+        m_failed = true;
+        return;
+    }
+    m_database->tryExec("ROLLBACK");
+}
+
+int StoreContext::change(const std::string& sql, const std::function<void(SQLite::Statement&)>& bind) {
+    int changes = 0;
+    write([&] {
+        try {
+            SQLite::Statement statement(*m_database, sql);
+            bind(statement);
+            changes = statement.exec();
+        } catch (const SQLite::Exception& error) {
+            fail(error);
+        }
+    });
+    return changes;
+}
+
+void StoreContext::insert(const TrackedApp& app) {
+    change(insertSQL("tracked_app", appColumns), [&](SQLite::Statement& s) { bindApp(s, app); });
+}
+
+void StoreContext::update(const TrackedApp& app) {
+    write([&] {
+        requireRow(
+            change(updateSQL("tracked_app", appColumns), [&](SQLite::Statement& s) { bindApp(s, app); }));
+    });
+}
+
+void StoreContext::removeApp(const QUuid& id) {
+    change("DELETE FROM tracked_app WHERE id = ?", [&](SQLite::Statement& s) { Binder(s) << id; });
+}
+
+std::optional<TrackedApp> StoreContext::app(const QUuid& id) const {
+    return first(select(*m_database, std::string("SELECT ") + appColumns + " FROM tracked_app WHERE id = ?",
+                        readApp, [&](Binder& b) { b << id; }));
+}
+
+std::vector<TrackedApp> StoreContext::apps() const {
+    return select(*m_database,
+                  std::string("SELECT ") + appColumns + " FROM tracked_app ORDER BY sort_index, created_at",
+                  readApp);
+}
+
+void StoreContext::insert(const Source& source) {
+    change(insertSQL("source", sourceColumns), [&](SQLite::Statement& s) { bindSource(s, source); });
+}
+
+void StoreContext::update(const Source& source) {
+    write([&] {
+        requireRow(
+            change(updateSQL("source", sourceColumns), [&](SQLite::Statement& s) { bindSource(s, source); }));
+    });
+}
+
+void StoreContext::removeSource(const QUuid& id) {
+    change("DELETE FROM source WHERE id = ?", [&](SQLite::Statement& s) { Binder(s) << id; });
+}
+
+std::optional<Source> StoreContext::source(const QUuid& id) const {
+    return first(select(*m_database, std::string("SELECT ") + sourceColumns + " FROM source WHERE id = ?",
+                        readSource, [&](Binder& b) { b << id; }));
+}
+
+std::optional<Source> StoreContext::sourceForRelayEndpoint(const QString& relayEndpointID) const {
+    return first(select(*m_database,
+                        std::string("SELECT ") + sourceColumns +
+                            " FROM source WHERE relay_endpoint_id = ? ORDER BY created_at",
+                        readSource, [&](Binder& b) { b << relayEndpointID; }));
+}
+
+std::vector<Source> StoreContext::sources() const {
+    return select(*m_database, std::string("SELECT ") + sourceColumns + " FROM source ORDER BY created_at",
+                  readSource);
+}
+
+std::vector<Source> StoreContext::sources(const QUuid& appID) const {
+    return select(*m_database,
+                  std::string("SELECT ") + sourceColumns +
+                      " FROM source WHERE app_id = ? ORDER BY created_at",
+                  readSource, [&](Binder& b) { b << appID; });
+}
+
+void StoreContext::insert(const SaleEvent& sale) {
+    change(insertSQL("sale_event", saleColumns), [&](SQLite::Statement& s) { bindSale(s, sale); });
+}
+
+void StoreContext::update(const SaleEvent& sale) {
+    write([&] {
+        requireRow(
+            change(updateSQL("sale_event", saleColumns), [&](SQLite::Statement& s) { bindSale(s, sale); }));
+    });
+}
+
+void StoreContext::removeSale(const QString& id) {
+    change("DELETE FROM sale_event WHERE id = ?", [&](SQLite::Statement& s) { Binder(s) << id; });
+}
+
+std::optional<SaleEvent> StoreContext::sale(const QString& id) const {
+    return first(select(*m_database, std::string("SELECT ") + saleColumns + " FROM sale_event WHERE id = ?",
+                        readSale, [&](Binder& b) { b << id; }));
+}
+
+std::optional<SaleEvent> StoreContext::sale(const QUuid& appID, const QString& dedupeKey) const {
+    return first(
+        select(*m_database,
+               std::string("SELECT ") + saleColumns +
+                   " FROM sale_event WHERE app_id = ? AND dedupe_key = ? ORDER BY received_at LIMIT 1",
+               readSale, [&](Binder& b) { b << appID << dedupeKey; }));
+}
+
+std::vector<SaleEvent> StoreContext::sales() const {
+    return select(*m_database,
+                  std::string("SELECT ") + saleColumns + " FROM sale_event ORDER BY occurred_at DESC",
+                  readSale);
+}
+
+std::vector<SaleEvent> StoreContext::sales(const QUuid& appID) const {
+    return select(*m_database,
+                  std::string("SELECT ") + saleColumns +
+                      " FROM sale_event WHERE app_id = ? ORDER BY occurred_at DESC",
+                  readSale, [&](Binder& b) { b << appID; });
+}
+
+std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTime& end) const {
+    return select(*m_database,
+                  std::string("SELECT ") + saleColumns +
+                      " FROM sale_event WHERE occurred_at >= ? AND occurred_at < ? ORDER BY occurred_at DESC",
+                  readSale, [&](Binder& b) { b << start << end; });
+}
+
+void StoreContext::insert(const RevenueGoal& goal) {
+    change(insertSQL("revenue_goal", goalColumns), [&](SQLite::Statement& s) { bindGoal(s, goal); });
+}
+
+void StoreContext::update(const RevenueGoal& goal) {
+    write([&] {
+        requireRow(
+            change(updateSQL("revenue_goal", goalColumns), [&](SQLite::Statement& s) { bindGoal(s, goal); }));
+    });
+}
+
+void StoreContext::removeGoal(const QUuid& id) {
+    change("DELETE FROM revenue_goal WHERE id = ?", [&](SQLite::Statement& s) { Binder(s) << id; });
+}
+
+std::vector<RevenueGoal> StoreContext::goals() const {
+    return select(*m_database, std::string("SELECT ") + goalColumns + " FROM revenue_goal ORDER BY rowid",
+                  readGoal);
+}
+
+void StoreContext::insert(const FXRate& rate) {
+    change(insertSQL("fx_rate", rateColumns), [&](SQLite::Statement& s) {
+        Binder(s) << rate.id << rate.base << rate.quote << rate.rate << rate.day << rate.fetchedAt;
+    });
+}
+
+std::vector<FXRate> StoreContext::fxRates() const {
+    return select(*m_database, std::string("SELECT ") + rateColumns + " FROM fx_rate ORDER BY id", readRate);
+}

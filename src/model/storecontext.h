@@ -1,0 +1,95 @@
+#pragma once
+
+#include "model/fxrate.h"
+#include "model/revenuegoal.h"
+#include "model/saleevent.h"
+#include "model/source.h"
+#include "model/trackedapp.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace SQLite {
+class Database;
+class Statement;
+} // namespace SQLite
+class Store;
+
+// One connection to the store, used on one thread. Every change runs in a transaction; a change made
+// outside write() is its own transaction. Failures throw StoreError; a duplicate id is one.
+class StoreContext {
+public:
+    StoreContext(Store& store, std::unique_ptr<SQLite::Database> database);
+    ~StoreContext();
+    StoreContext(const StoreContext&) = delete;
+    StoreContext& operator=(const StoreContext&) = delete;
+
+    // Runs `changes` in one transaction: all of them are committed, or none when it throws.
+    template <typename Changes> void write(Changes&& changes) {
+        begin();
+        try {
+            changes();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        commit();
+    }
+
+    void insert(const TrackedApp& app);
+    void update(const TrackedApp& app);
+    // Its sources and sales go with it.
+    void removeApp(const QUuid& id);
+    std::optional<TrackedApp> app(const QUuid& id) const;
+    // By sortIndex, then createdAt.
+    std::vector<TrackedApp> apps() const;
+
+    void insert(const Source& source);
+    void update(const Source& source);
+    // Its sales stay, without a source.
+    void removeSource(const QUuid& id);
+    std::optional<Source> source(const QUuid& id) const;
+    std::optional<Source> sourceForRelayEndpoint(const QString& relayEndpointID) const;
+    // By createdAt.
+    std::vector<Source> sources() const;
+    std::vector<Source> sources(const QUuid& appID) const;
+
+    void insert(const SaleEvent& sale);
+    void update(const SaleEvent& sale);
+    void removeSale(const QString& id);
+    std::optional<SaleEvent> sale(const QString& id) const;
+    std::optional<SaleEvent> sale(const QUuid& appID, const QString& dedupeKey) const;
+    // Newest first.
+    std::vector<SaleEvent> sales() const;
+    std::vector<SaleEvent> sales(const QUuid& appID) const;
+    // occurredAt in [start, end), newest first.
+    std::vector<SaleEvent> sales(const QDateTime& start, const QDateTime& end) const;
+
+    void insert(const RevenueGoal& goal);
+    void update(const RevenueGoal& goal);
+    void removeGoal(const QUuid& id);
+    // In creation order.
+    std::vector<RevenueGoal> goals() const;
+
+    void insert(const FXRate& rate);
+    std::vector<FXRate> fxRates() const;
+
+private:
+    void begin();
+    void commit();
+    void rollback();
+    // Runs one statement in a transaction; gives the number of rows it changed.
+    int change(const std::string& sql, const std::function<void(SQLite::Statement&)>& bind);
+
+    Store& m_store;
+    std::unique_ptr<SQLite::Database> m_database;
+    int m_depth = 0;
+    bool m_failed = false;
+};
