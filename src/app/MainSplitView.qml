@@ -13,11 +13,23 @@ SplitView {
         SplitView.preferredWidth: 260
     }
 
-    Item {
+    ColumnLayout {
         SplitView.fillWidth: true
+        spacing: 8
+
+        // Inset above every screen while the data lives only in memory; no space is kept otherwise.
+        StoreErrorBanner {
+            objectName: "storeErrorBanner"
+            visible: AppModel.storeError.length > 0
+            errorText: AppModel.storeError
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            Layout.maximumWidth: parent.width - 32
+        }
 
         Loader {
-            anchors.fill: parent
+            Layout.fillWidth: true
+            Layout.fillHeight: true
             sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen : laterScreen
         }
 
@@ -31,15 +43,6 @@ SplitView {
             ScreenPlaceholder {
                 item: AppModel.sidebarSelection
             }
-        }
-
-        StoreErrorBanner {
-            anchors.top: parent.top
-            anchors.topMargin: 8
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, parent.width - 32)
-            visible: AppModel.storeError.length > 0
-            errorText: AppModel.storeError
         }
     }
 }

@@ -8,6 +8,7 @@ Rectangle {
     id: banner
 
     property string errorText: ""
+    readonly property string text: "Data couldn't be loaded, running in memory: " + errorText
 
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight + 16
@@ -29,7 +30,7 @@ Rectangle {
         }
         Label {
             Layout.fillWidth: true
-            text: "Data couldn't be loaded, running in memory: " + banner.errorText
+            text: banner.text
             textFormat: Text.PlainText
             elide: Text.ElideRight
         }

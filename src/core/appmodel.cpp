@@ -1,6 +1,8 @@
 #include "core/appmodel.h"
 
 #include "model/preferences.h"
+#include "model/store.h"
+#include "model/storeerror.h"
 #include "platform/buildinfo.h"
 #include "platform/log.h"
 #include "platform/userdefaults.h"
@@ -28,6 +30,13 @@ AppModel::AppModel(UserDefaults& defaults, QObject* parent)
     });
 
     registerDefaultPreferences(m_defaults);
+    try {
+        // Logs "Persistent store failed: …" when it falls back to memory.
+        m_store = Store::openWithFallback();
+    } catch (const StoreError& error) {
+        qFatal("Cannot create even an in-memory store: %s", qUtf8Printable(error.text()));
+    }
+    m_storeError = m_store->openError();
 }
 
 AppModel::~AppModel() = default;

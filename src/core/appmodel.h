@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sidebaritem.h"
+#include "model/fxrates.h"
 
 #include <QObject>
 #include <QString>
@@ -9,8 +10,10 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class Store;
 class UserDefaults;
 
 // The application's one model: created once on the main thread, it owns the long-lived services and
@@ -38,10 +41,17 @@ public:
 
     static constexpr int revisionDelayMSecs = 400;
 
+    // Registers the preference defaults, then opens the store: the file store, else an in-memory one with
+    // `storeError` set.
     explicit AppModel(UserDefaults& defaults, QObject* parent = nullptr);
     ~AppModel() override;
 
     UserDefaults& defaults() const { return m_defaults; }
+    // The one store; screens read and write through its main context.
+    Store& store() const { return *m_store; }
+
+    // The exchange rates every screen converts with: the built-in table until the rate service answers.
+    const FXRates& fxRates() const { return m_fxRates; }
 
     qint64 salesRevision() const { return m_salesRevision; }
     // One increment of salesRevision 0.4 s from now, unless one is already pending.
@@ -81,6 +91,7 @@ public:
     static QString appVersionString();
 
 signals:
+    void fxRatesChanged();
     void salesRevisionChanged();
     void storeErrorChanged();
     void sidebarSelectionChanged();
@@ -96,6 +107,8 @@ private:
     QString highlightedEventIDText() const { return m_highlightedEventID.value_or(QString()); }
 
     UserDefaults& m_defaults;
+    std::unique_ptr<Store> m_store;
+    FXRates m_fxRates = FXRates::fallback();
     qint64 m_salesRevision = 0;
     QTimer m_revisionTimer;
     std::optional<QString> m_storeError;

@@ -77,7 +77,7 @@ TEST(AppUpdater, ReportsASignedNewerReleaseAndIgnoresAWronglySignedOne) {
     feed.respond("/feed.json", {.body = feedWith(key, "9.1", false)});
     const UpdaterConfiguration configuration{feed.url("/feed.json").toString(), key.publicKey().toBase64()};
 
-    ShellFixture f(configuration, false);
+    ShellFixture f({.updates = configuration, .storedAutomaticChecks = false});
     ASSERT_TRUE(f.updater->isAvailable());
     QStringList trayItems;
     for (QAction* action : f.shell->tray().contextMenu()->actions())
@@ -110,7 +110,7 @@ TEST(AppUpdater, ReportsASignedNewerReleaseAndIgnoresAWronglySignedOne) {
 TEST(AppUpdater, ReadsTheFlagAPreviousRunLeft) {
     const UpdaterConfiguration configuration{"https://127.0.0.1:9/feed.json",
                                              TestSigningKey().publicKey().toBase64()};
-    ShellFixture f(configuration, false);
+    ShellFixture f({.updates = configuration, .storedAutomaticChecks = false});
     ASSERT_TRUE(f.updater->isAvailable());
     EXPECT_FALSE(f.updater->automaticallyChecks());
 }

@@ -22,8 +22,25 @@ TEST(Shell, MainWindowOpensAtItsDefaultSizeOnTheTree) {
     EXPECT_EQ(window->minimumWidth(), 900);
     EXPECT_GE(window->minimumHeight(), 600);
     EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::myTree);
+    EXPECT_FALSE(window->findChild<QObject*>("storeErrorBanner")->property("visible").toBool());
     saveScreenshot(window, "main-window");
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
+TEST(Shell, AnUnopenableStoreShowsTheBannerOnEveryScreen) {
+    ShellFixture f({.blockedDataFolder = true});
+    ASSERT_TRUE(f.model->storeError());
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    QObject* banner = window->findChild<QObject*>("storeErrorBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->property("visible").toBool());
+    EXPECT_EQ(banner->property("text").toString(),
+              "Data couldn't be loaded, running in memory: " + *f.model->storeError());
+    saveScreenshot(window, "store-error-banner");
+    f.model->selectSidebarItem(SidebarItem::settings);
+    EXPECT_TRUE(banner->property("visible").toBool());
+    saveScreenshot(window, "store-error-banner-settings");
 }
 
 TEST(Shell, ControlDigitsSwitchScreensAndClearTheChosenApp) {

@@ -3,6 +3,7 @@
 #include "app/appmodelforeign.h"
 
 #include <QDir>
+#include <QFile>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -11,12 +12,16 @@
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 
-ShellFixture::ShellFixture(const UpdaterConfiguration& updates, std::optional<bool> storedAutomaticChecks)
-    : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json"))
-    , model(std::make_unique<AppModel>(defaults)) {
-    if (storedAutomaticChecks)
-        defaults.set(QStringLiteral("updates.automaticallyChecks"), *storedAutomaticChecks);
-    updater = std::make_unique<AppUpdater>(updates, defaults, network);
+ShellFixture::ShellFixture(const ShellOptions& options)
+    : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json")) {
+    if (options.blockedDataFolder) {
+        QFile blocker(QDir(home.dataPath()).filePath("pennyloft"));
+        EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    model = std::make_unique<AppModel>(defaults);
+    if (options.storedAutomaticChecks)
+        defaults.set(QStringLiteral("updates.automaticallyChecks"), *options.storedAutomaticChecks);
+    updater = std::make_unique<AppUpdater>(options.updates, defaults, network);
     AppModelForeign::instance = model.get();
     AppUpdater::setProcessInstance(updater.get());
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -16,12 +16,18 @@
 
 class QQuickWindow;
 
+struct ShellOptions {
+    UpdaterConfiguration updates;
+    // The update flag as a previous run left it; none leaves it unset.
+    std::optional<bool> storedAutomaticChecks;
+    // A file where the data folder should be, so the database cannot be opened.
+    bool blockedDataFolder = false;
+};
+
 // One application shell as main() builds it, in a temporary home, recording every QML warning.
 class ShellFixture {
 public:
-    // `storedAutomaticChecks` is the update flag as a previous run left it; none leaves it unset.
-    explicit ShellFixture(const UpdaterConfiguration& updates = {},
-                          std::optional<bool> storedAutomaticChecks = std::nullopt);
+    explicit ShellFixture(const ShellOptions& options = {});
     ~ShellFixture();
 
     // Opens the main window and waits until it is shown and active.

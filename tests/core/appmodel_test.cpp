@@ -1,14 +1,20 @@
 #include "core/appmodel.h"
 
+#include "model/store.h"
+#include "model/storecontext.h"
 #include "platform/buildinfo.h"
+#include "platform/log.h"
 #include "platform/userdefaults.h"
 
 #include "support/temporaryhome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,4 +125,35 @@ TEST(AppModel, RelayBaseAddressComesFromThePreferenceOnlyWhenSafe) {
             f.defaults.remove("relayBaseURL");
         EXPECT_EQ(AppModel::defaultRelayBaseURL(f.defaults), c.expected);
     }
+}
+
+TEST(AppModel, AStoreThatCannotOpenRunsInMemoryAndSaysWhy) {
+    Log::install();
+    TemporaryHome home;
+    // A file where the data folder should be: the database file cannot be created.
+    QFile blocker(QDir(home.dataPath()).filePath("pennyloft"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    UserDefaults defaults(QDir(home.configPath()).filePath("defaults.json"));
+
+    AppModel model(defaults);
+    ASSERT_TRUE(model.storeError());
+    EXPECT_FALSE(model.storeError()->isEmpty());
+    EXPECT_TRUE(model.store().isInMemory());
+    const auto logged = Log::recentEntries();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const Log::Entry& entry) {
+        return entry.category == u"app" && entry.message.startsWith("Persistent store failed:");
+    }));
+
+    TrackedApp app{
+        .id = QUuid::createUuid(), .name = "Kept in memory", .createdAt = QDateTime::currentDateTimeUtc()};
+    model.store().mainContext().insert(app);
+    EXPECT_EQ(model.store().mainContext().apps().size(), 1u);
+}
+
+TEST(AppModel, AWritableStoreOpensOnDiskWithoutError) {
+    ModelFixture f;
+    EXPECT_FALSE(f.model.storeError());
+    EXPECT_FALSE(f.model.store().isInMemory());
+    EXPECT_TRUE(QFile::exists(QDir(f.home.dataPath()).filePath("pennyloft/Kestrel.sqlite")));
 }
