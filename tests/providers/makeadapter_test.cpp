@@ -1,0 +1,112 @@
+#include "providers/makeadapter.h"
+
+#include "providers/appstoreadapter.h"
+#include "providers/googleplayadapter.h"
+#include "providers/providererror.h"
+#include "providers/revenuecatadapter.h"
+#include "providers/runkeyaudit.h"
+#include "providers/stripeadapter.h"
+#include "support/fakestripeapi.h"
+#include "support/loopbacktransport.h"
+#include "support/waitfortask.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MakeAdapter, EveryKindHasOne) {
+    for (const ProviderKind kind : allCases<ProviderKind>()) {
+        SCOPED_TRACE(storedText(kind).toStdString());
+        const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(kind);
+        ASSERT_NE(adapter, nullptr);
+        EXPECT_EQ(adapter->kind(), kind);
+    }
+    EXPECT_NE(dynamic_cast<StripeAdapter*>(makeAdapter(ProviderKind::stripe).get()), nullptr);
+    EXPECT_NE(dynamic_cast<RevenueCatAdapter*>(makeAdapter(ProviderKind::revenueCat).get()), nullptr);
+    EXPECT_NE(dynamic_cast<AppStoreAdapter*>(makeAdapter(ProviderKind::appStore).get()), nullptr);
+    EXPECT_NE(dynamic_cast<GooglePlayAdapter*>(makeAdapter(ProviderKind::googlePlay).get()), nullptr);
+}
+
+// A kind whose own adapter is not built refuses every delivery instead of reading it unverified.
+TEST(MakeAdapter, PlaceholderRefusesDeliveries) {
+    const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(ProviderKind::creem);
+    try {
+        adapter->verifyAndParse({{"creem-signature", "x"}}, R"({"eventType":"checkout.completed"})",
+                                "secret");
+        ADD_FAILURE() << "accepted";
+    } catch (const ProviderError& error) {
+        EXPECT_EQ(error, ProviderError::notImplemented());
+    }
+    const PollResult poll = waitForTask(adapter->pollSales("42", ProviderCredentials{"key", {}}));
+    EXPECT_TRUE(poll.drafts.isEmpty());
+    EXPECT_EQ(poll.cursor, "42");
+}
+
+TEST(MakeAdapter, UsesTheClockItIsGiven) {
+    const QDateTime fixed = QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC);
+    const AdapterContext context{ReadOnlyHTTPClient::sharedSession(), [fixed] { return fixed; }};
+    const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(ProviderKind::revenueCat, context);
+    const QList<SaleEventDraft> drafts =
+        adapter->verifyAndParse({{"Authorization", "s"}}, R"({"event":{"id":"E","type":"TEST"}})", "s");
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(drafts[0].occurredAt, fixed);
+}
+
+TEST(RunKeyAudit, BlankKeysAndKindsWithoutAKeyCheck) {
+    const struct {
+        ProviderKind kind;
+        QString key;
+        KeyAudit verdict;
+    } cases[] = {
+        {ProviderKind::stripe, " \n\t\r\n", KeyAudit::rejected("Paste a key first.")},
+        {ProviderKind::googlePlay, "", KeyAudit::rejected("Paste a key first.")},
+        {ProviderKind::appStore, "rk_live_abc", KeyAudit::notApplicable()},
+        {ProviderKind::revenueCat, "abc", KeyAudit::restrictedUnverified()},
+        {ProviderKind::creem, "abc", KeyAudit::restrictedUnverified()},
+        {ProviderKind::dodoPayments, "abc", KeyAudit::restrictedUnverified()},
+        {ProviderKind::shopify, "abc", KeyAudit::restrictedUnverified()},
+        {ProviderKind::whop, "abc", KeyAudit::restrictedUnverified()},
+        {ProviderKind::stripe, " sk_live_abc\n",
+         KeyAudit::rejected(u"Secret keys can write to your account; "
+                            u"create a Restricted key instead."_qs)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(storedText(c.kind).toStdString() + " " + c.key.toStdString());
+        FakeStripeAPI api;
+        const AdapterContext context{std::make_shared<LoopbackTransport>(api.baseURL())};
+        EXPECT_EQ(waitForTask(runKeyAudit(c.kind, c.key, {}, context)), c.verdict);
+        EXPECT_TRUE(api.requests().isEmpty());
+    }
+}
+
+TEST(RunKeyAudit, AppStoreNeedsNoKey) {
+    const KeyAudit verdict = waitForTask(runKeyAudit(ProviderKind::appStore, "anything", {}));
+    EXPECT_EQ(verdict, KeyAudit::notApplicable());
+    EXPECT_TRUE(verdict.explanation().startsWith("Webhook-only mode: "));
+}
+
+TEST(RunKeyAudit, SendsTheTrimmedKey) {
+    FakeStripeAPI api;
+    api.respondJSON("/v1/events?limit=1", R"({"data":[]})");
+    const AdapterContext context{std::make_shared<LoopbackTransport>(api.baseURL())};
+    EXPECT_EQ(waitForTask(runKeyAudit(ProviderKind::stripe, "\n rk_live_abc \r\n", {}, context)),
+              KeyAudit::restrictedUnverified());
+    ASSERT_EQ(api.requests().size(), 1);
+    EXPECT_EQ(api.requests()[0].header("Authorization"), "Bearer rk_live_abc");
+}
+
+TEST(RunKeyAudit, CheckThatCannotFinishIsARejection) {
+    QUrl closed;
+    {
+        FakeStripeAPI gone;
+        closed = gone.baseURL();
+    }
+    const AdapterContext context{std::make_shared<LoopbackTransport>(closed)};
+    const KeyAudit verdict = waitForTask(runKeyAudit(ProviderKind::stripe, "rk_live_abc", {}, context));
+    const auto* rejected = std::get_if<KeyAudit::Rejected>(&verdict.verdict);
+    ASSERT_NE(rejected, nullptr);
+    EXPECT_TRUE(rejected->reason.startsWith("Couldn't check this key: ")) << rejected->reason.toStdString();
+    EXPECT_GT(rejected->reason.size(), QString("Couldn't check this key: ").size());
+}
+
+} // namespace
