@@ -8,40 +8,51 @@ Pane {
     id: sidebar
     padding: 8
 
-    ColumnLayout {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        spacing: 0
+    Flickable {
+        anchors.fill: parent
+        contentHeight: rows.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
 
-        Repeater {
-            model: AppCommands.screens
-            delegate: ItemDelegate {
-                id: row
-                required property var modelData
-                Layout.fillWidth: true
-                topPadding: 4 + 4
-                bottomPadding: 4 + 4
-                highlighted: AppModel.sidebarAppID.length === 0 && AppModel.sidebarSelection === modelData.item
-                onClicked: AppModel.selectSidebarItem(modelData.item)
-                Accessible.name: modelData.title
+        ColumnLayout {
+            id: rows
+            width: parent.width
+            spacing: 0
 
-                contentItem: RowLayout {
-                    spacing: 8
+            Repeater {
+                model: AppCommands.screens
+                delegate: ItemDelegate {
+                    id: row
+                    required property var modelData
+                    Layout.fillWidth: true
+                    topPadding: 4 + 4
+                    bottomPadding: 4 + 4
+                    highlighted: AppModel.sidebarAppID.length === 0 && AppModel.sidebarSelection === modelData.item
+                    onClicked: AppModel.selectSidebarItem(modelData.item)
+                    Accessible.name: modelData.title
 
-                    ScreenSymbol {
-                        name: row.modelData.symbol
-                        Layout.preferredWidth: 16
-                        Layout.preferredHeight: 16
-                        Accessible.ignored: true
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: row.modelData.title
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        color: row.highlighted ? row.palette.highlightedText : row.palette.text
+                    contentItem: RowLayout {
+                        spacing: 8
+
+                        ScreenSymbol {
+                            name: row.modelData.symbol
+                            Layout.preferredWidth: 16
+                            Layout.preferredHeight: 16
+                            Accessible.ignored: true
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: row.modelData.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            color: row.highlighted ? row.palette.highlightedText : row.palette.text
+                        }
                     }
                 }
+            }
+
+            SidebarAppsSection {
+                Layout.fillWidth: true
             }
         }
     }

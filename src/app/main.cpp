@@ -15,6 +15,7 @@
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 
 namespace {
 
