@@ -1,8 +1,7 @@
 #include "app/sidebarappsmodel.h"
 
-#include "app/periodstart.h"
 #include "core/appmodel.h"
-#include "design/revenuebyapp.h"
+#include "design/storedrevenue.h"
 #include "model/calendar.h"
 #include "model/preferredbasecurrency.h"
 #include "model/store.h"
@@ -192,32 +191,8 @@ void SidebarAppsModel::reloadTotalsWhenStale() {
         return;
     m_totalsKey = key;
 
-    const QDateTime now = QDateTime::currentDateTime();
-    const std::optional<QDateTime> start = periodStart(period(), now, Calendar::current());
-    const UserDefaults& defaults = m_model->defaults();
-    std::vector<SaleEvent> sales;
-    try {
-        StoreContext& context = m_model->store().mainContext();
-        sales = start ? context.sales(*start, now.addMSecs(1)) : context.sales();
-    } catch (const StoreError&) {
-        // A failed fetch counts as no sales.
-    }
-    QHash<QUuid, const TrackedApp*> appsByID;
-    QList<RevenueApp> revenueApps;
-    for (const TrackedApp& app : m_apps) {
-        appsByID.insert(app.id, &app);
-        revenueApps.append({app.id, app.currencyCode});
-    }
-    QList<SaleFigure> figures;
-    figures.reserve(static_cast<qsizetype>(sales.size()));
-    for (const SaleEvent& sale : sales) {
-        const TrackedApp* app = sale.appID ? appsByID.value(*sale.appID) : nullptr;
-        if (!app)
-            continue;
-        figures.append({sale.appID, sale.kindRaw, sale.environmentRaw, sale.occurredAt,
-                        sale.appAmount(m_model->fxRates(), app, defaults).minor});
-    }
-    m_totals = revenueByApp(revenueApps, start, figures, preferredBaseCurrency(defaults), now);
+    m_totals = revenueByApp(m_apps, period(), m_model->fxRates(), m_model->store().mainContext(),
+                            m_model->defaults(), QDateTime::currentDateTime(), Calendar::current());
     if (!m_apps.empty())
         emit dataChanged(index(0), index(rowCount() - 1),
                          {AmountMinorRole, CurrencyRole, AccessibleLabelRole});
