@@ -8,15 +8,7 @@
 #include "platform/userdefaults.h"
 #include "platform/uuidtext.h"
 
-#include <QHostAddress>
 
-namespace {
-
-bool isLoopbackHost(const QString& host) {
-    return host == u"localhost" || QHostAddress(host).isLoopback();
-}
-
-} // namespace
 
 AppModel::AppModel(UserDefaults& defaults, QObject* parent)
     : QObject(parent)
@@ -113,18 +105,6 @@ QString AppModel::sidebarSelectionText() const {
 
 QString AppModel::sidebarAppIDText() const {
     return m_sidebarAppID ? uuidText(*m_sidebarAppID) : QString();
-}
-
-QUrl AppModel::defaultRelayBaseURL(const UserDefaults& defaults) {
-    if (const auto stored = defaults.string(QStringLiteral("relayBaseURL"))) {
-        const QUrl url(*stored, QUrl::StrictMode);
-        const bool https = url.scheme() == u"https";
-        // A bearer token travels to the relay: plain http only where it never leaves the machine.
-        const bool loopbackHttp = url.scheme() == u"http" && isLoopbackHost(url.host());
-        if (url.isValid() && !url.host().isEmpty() && (https || loopbackHttp))
-            return url;
-    }
-    return QUrl(BuildInfo::defaultRelayBaseURL);
 }
 
 QString AppModel::appVersionString() {

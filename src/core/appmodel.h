@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -84,9 +83,6 @@ public:
     // Brings the main window forward, or reopens it, and activates the application.
     Q_INVOKABLE void openMainWindow();
 
-    // "relayBaseURL" when it holds an https address (plain http only for a loopback host), else the
-    // built-in relay. Read anew at every call.
-    static QUrl defaultRelayBaseURL(const UserDefaults& defaults);
     // "<short version> (<build>)".
     static QString appVersionString();
 

@@ -2,7 +2,6 @@
 
 #include "model/store.h"
 #include "model/storecontext.h"
-#include "platform/buildinfo.h"
 #include "platform/log.h"
 #include "platform/userdefaults.h"
 
@@ -96,35 +95,6 @@ TEST(AppModel, OpensTheMainWindowThroughTheWindowSystem) {
     f.model.setOpenMainWindowAction([&] { calls << "reopen"; });
     f.model.openMainWindow();
     EXPECT_EQ(calls, QStringList({"forward main", "reopen", "activate"}));
-}
-
-TEST(AppModel, RelayBaseAddressComesFromThePreferenceOnlyWhenSafe) {
-    ModelFixture f;
-    const QUrl builtIn(BuildInfo::defaultRelayBaseURL);
-    struct Case {
-        const char* name;
-        std::optional<QString> stored;
-        QUrl expected;
-    };
-    const Case cases[] = {
-        {"absent", std::nullopt, builtIn},
-        {"not a URL", QStringLiteral("ht tp://::"), builtIn},
-        {"no host", QStringLiteral("relay"), builtIn},
-        {"another https relay", QStringLiteral("https://relay.example.org/"),
-         QUrl("https://relay.example.org/")},
-        {"plain http to loopback", QStringLiteral("http://127.0.0.1:8080/"), QUrl("http://127.0.0.1:8080/")},
-        {"plain http to localhost", QStringLiteral("http://localhost:9000/"), QUrl("http://localhost:9000/")},
-        {"plain http elsewhere", QStringLiteral("http://relay.example.org/"), builtIn},
-        {"another scheme", QStringLiteral("ftp://relay.example.org/"), builtIn},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.stored)
-            f.defaults.set("relayBaseURL", *c.stored);
-        else
-            f.defaults.remove("relayBaseURL");
-        EXPECT_EQ(AppModel::defaultRelayBaseURL(f.defaults), c.expected);
-    }
 }
 
 TEST(AppModel, AStoreThatCannotOpenRunsInMemoryAndSaysWhy) {
