@@ -8,8 +8,6 @@
 #include "platform/userdefaults.h"
 #include "platform/uuidtext.h"
 
-
-
 AppModel::AppModel(UserDefaults& defaults, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults) {
@@ -83,6 +81,11 @@ void AppModel::setHighlightedEventID(std::optional<QString> id) {
         return;
     m_highlightedEventID = std::move(id);
     emit highlightedEventIDChanged();
+}
+
+void AppModel::setShareRequest(std::optional<ShareRequest> request) {
+    m_shareRequest = std::move(request);
+    emit shareRequestChanged();
 }
 
 void AppModel::setOpenMainWindowAction(std::function<void()> action) {

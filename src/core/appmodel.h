@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sharerequest.h"
 #include "core/sidebaritem.h"
 #include "model/fxrates.h"
 
@@ -29,6 +30,8 @@ class AppModel : public QObject {
     Q_PROPERTY(bool pendingAddApp READ pendingAddApp WRITE setPendingAddApp NOTIFY pendingAddAppChanged)
     Q_PROPERTY(QString highlightedEventID READ highlightedEventIDText NOTIFY highlightedEventIDChanged)
     Q_PROPERTY(QString appVersion READ appVersionString CONSTANT)
+    // While true the main window presents the share studio.
+    Q_PROPERTY(bool hasShareRequest READ hasShareRequest NOTIFY shareRequestChanged)
 
 public:
     // How the model reaches the window system, which the core cannot see. The application installs it.
@@ -77,6 +80,11 @@ public:
     const std::optional<QString>& highlightedEventID() const { return m_highlightedEventID; }
     void setHighlightedEventID(std::optional<QString> id);
 
+    const std::optional<ShareRequest>& shareRequest() const { return m_shareRequest; }
+    // Every assignment notifies, so a repeated share opens the studio afresh.
+    void setShareRequest(std::optional<ShareRequest> request);
+    Q_INVOKABLE void clearShareRequest() { setShareRequest(std::nullopt); }
+
     void setWindowSystem(WindowSystem windows) { m_windows = std::move(windows); }
     // Reopens the main window when it is closed; installed by the tray item.
     void setOpenMainWindowAction(std::function<void()> action);
@@ -95,12 +103,14 @@ signals:
     void pendingAddAppChanged();
     void highlightedEventIDChanged();
     void openMainWindowActionChanged();
+    void shareRequestChanged();
 
 private:
     QString storeErrorText() const { return m_storeError.value_or(QString()); }
     QString sidebarSelectionText() const;
     QString sidebarAppIDText() const;
     QString highlightedEventIDText() const { return m_highlightedEventID.value_or(QString()); }
+    bool hasShareRequest() const { return m_shareRequest.has_value(); }
 
     UserDefaults& m_defaults;
     std::unique_ptr<Store> m_store;
@@ -112,6 +122,7 @@ private:
     std::optional<QUuid> m_sidebarAppID;
     bool m_pendingAddApp = false;
     std::optional<QString> m_highlightedEventID;
+    std::optional<ShareRequest> m_shareRequest;
     std::function<void()> m_openMainWindowAction;
     WindowSystem m_windows;
 };

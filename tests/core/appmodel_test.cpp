@@ -72,6 +72,17 @@ TEST(AppModel, ChoosingAScreenClearsTheChosenAppButNotTheOtherWay) {
     EXPECT_EQ(f.model.sidebarAppID(), app); // no item leaves the app
 }
 
+TEST(AppModel, EveryShareRequestNotifies) {
+    ModelFixture f;
+    QSignalSpy changes(&f.model, &AppModel::shareRequestChanged);
+    const ShareRequest request{.id = QUuid::createUuid(), .initial = ShareTemplate::recap};
+    f.model.setShareRequest(request);
+    f.model.setShareRequest(request);
+    EXPECT_EQ(changes.count(), 2);
+    f.model.clearShareRequest();
+    EXPECT_FALSE(f.model.shareRequest());
+}
+
 TEST(AppModel, OpensTheMainWindowThroughTheWindowSystem) {
     ModelFixture f;
     QStringList calls;
