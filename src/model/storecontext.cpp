@@ -486,6 +486,28 @@ std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTi
                   readSale, [&](Binder& b) { b << start << end; });
 }
 
+namespace {
+
+StoreContext::SaleAmount readSaleAmount(SQLite::Statement& statement) {
+    Row row(statement);
+    StoreContext::SaleAmount amount;
+    amount.currency = row.text();
+    amount.amountMinor = row.integer();
+    amount.kindRaw = row.text();
+    amount.environmentRaw = row.text();
+    return amount;
+}
+
+} // namespace
+
+std::vector<StoreContext::SaleAmount> StoreContext::saleAmounts(const QUuid& appID,
+                                                                const QDateTime& since) const {
+    return select(*m_database,
+                  "SELECT currency, amount_minor, kind_raw, environment_raw FROM sale_event "
+                  "WHERE app_id = ? AND occurred_at >= ?",
+                  readSaleAmount, [&](Binder& b) { b << appID << since; });
+}
+
 void StoreContext::insert(const RevenueGoal& goal) {
     change(insertSQL("revenue_goal", goalColumns), [&](SQLite::Statement& s) { bindGoal(s, goal); });
 }

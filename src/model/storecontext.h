@@ -71,6 +71,14 @@ public:
     std::vector<SaleEvent> sales(const QUuid& appID) const;
     // occurredAt in [start, end), newest first.
     std::vector<SaleEvent> sales(const QDateTime& start, const QDateTime& end) const;
+    // The few fields the app-currency rule reads, of the app's sales from `since` on; no order.
+    struct SaleAmount {
+        QString currency;
+        qint64 amountMinor = 0;
+        QString kindRaw;
+        QString environmentRaw;
+    };
+    std::vector<SaleAmount> saleAmounts(const QUuid& appID, const QDateTime& since) const;
 
     void insert(const RevenueGoal& goal);
     void update(const RevenueGoal& goal);
