@@ -32,10 +32,26 @@ bool isLiveEnvironment(const QString& environmentRaw) {
     return environmentRaw != u"sandbox" && environmentRaw != u"test";
 }
 
+using Tallies = std::map<QString, Tally>; // ascending by upper-cased code
+
+std::optional<QString> best(const Tallies& tallies) {
+    if (tallies.empty())
+        return std::nullopt;
+    auto winner = tallies.begin();
+    for (auto it = std::next(winner); it != tallies.end(); ++it) {
+        const bool more = it->second.count > winner->second.count;
+        const bool tieButLarger =
+            it->second.count == winner->second.count && it->second.total > winner->second.total;
+        if (more || tieButLarger)
+            winner = it;
+    }
+    return winner->first;
+}
+
 } // namespace
 
 std::optional<QString> mostFrequentCurrency(const QList<CurrencyAmount>& amounts) {
-    std::map<QString, Tally> tallies; // ascending by code
+    Tallies tallies;
     for (const CurrencyAmount& amount : amounts) {
         if (amount.amountMinor == 0)
             continue;
@@ -43,31 +59,28 @@ std::optional<QString> mostFrequentCurrency(const QList<CurrencyAmount>& amounts
         ++tally.count;
         tally.total += magnitude(amount.amountMinor);
     }
-    if (tallies.empty())
-        return std::nullopt;
-    auto best = tallies.begin();
-    for (auto it = std::next(best); it != tallies.end(); ++it) {
-        const bool more = it->second.count > best->second.count;
-        const bool tieButLarger =
-            it->second.count == best->second.count && it->second.total > best->second.total;
-        if (more || tieButLarger)
-            best = it;
-    }
-    return best->first;
+    return best(tallies);
 }
 
+// Counted by the database: the window may hold thousands of sales and this runs after every batch.
 void refreshAppCurrency(StoreContext& context, TrackedApp& app, const QDateTime& now) {
-    QList<CurrencyAmount> revenue;
-    QList<CurrencyAmount> fallback;
-    for (const auto& sale : context.saleAmounts(app.id, now.addSecs(-appCurrencyWindowSeconds))) {
-        if (isRevenueKind(sale.kindRaw) && isLiveEnvironment(sale.environmentRaw))
-            revenue.append({sale.currency, sale.amountMinor});
-        if (movesMoney(sale.kindRaw))
-            fallback.append({sale.currency, sale.amountMinor});
+    Tallies revenue;
+    Tallies fallback;
+    for (const auto& group : context.amountTallies(app.id, now.addSecs(-appCurrencyWindowSeconds))) {
+        const QString code = group.currency.toUpper();
+        const __int128 total = (__int128(group.magnitudeHigh) << 32) + group.magnitudeLow;
+        const auto add = [&](Tallies& tallies) {
+            tallies[code].count += group.count;
+            tallies[code].total += total;
+        };
+        if (isRevenueKind(group.kindRaw) && isLiveEnvironment(group.environmentRaw))
+            add(revenue);
+        if (movesMoney(group.kindRaw))
+            add(fallback);
     }
-    auto code = mostFrequentCurrency(revenue);
+    auto code = best(revenue);
     if (!code)
-        code = mostFrequentCurrency(fallback);
+        code = best(fallback);
     if (!code || app.currencyCode == code)
         return;
     app.currencyCode = *code;

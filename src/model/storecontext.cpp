@@ -488,24 +488,32 @@ std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTi
 
 namespace {
 
-StoreContext::SaleAmount readSaleAmount(SQLite::Statement& statement) {
+StoreContext::AmountTally readAmountTally(SQLite::Statement& statement) {
     Row row(statement);
-    StoreContext::SaleAmount amount;
-    amount.currency = row.text();
-    amount.amountMinor = row.integer();
-    amount.kindRaw = row.text();
-    amount.environmentRaw = row.text();
-    return amount;
+    StoreContext::AmountTally tally;
+    tally.currency = row.text();
+    tally.kindRaw = row.text();
+    tally.environmentRaw = row.text();
+    tally.count = row.integer();
+    tally.magnitudeHigh = row.integer();
+    tally.magnitudeLow = row.integer();
+    return tally;
 }
 
 } // namespace
 
-std::vector<StoreContext::SaleAmount> StoreContext::saleAmounts(const QUuid& appID,
-                                                                const QDateTime& since) const {
+// abs() of the most negative amount would overflow; its magnitude is exactly 2^31 × 2^32.
+std::vector<StoreContext::AmountTally> StoreContext::amountTallies(const QUuid& appID,
+                                                                   const QDateTime& since) const {
     return select(*m_database,
-                  "SELECT currency, amount_minor, kind_raw, environment_raw FROM sale_event "
-                  "WHERE app_id = ? AND occurred_at >= ?",
-                  readSaleAmount, [&](Binder& b) { b << appID << since; });
+                  "SELECT currency, kind_raw, environment_raw, count(*), "
+                  "sum(CASE WHEN amount_minor = -9223372036854775807 - 1 THEN 2147483648 "
+                  "ELSE abs(amount_minor) >> 32 END), "
+                  "sum(CASE WHEN amount_minor = -9223372036854775807 - 1 THEN 0 "
+                  "ELSE abs(amount_minor) & 4294967295 END) "
+                  "FROM sale_event WHERE app_id = ? AND occurred_at >= ? AND amount_minor != 0 "
+                  "GROUP BY currency, kind_raw, environment_raw",
+                  readAmountTally, [&](Binder& b) { b << appID << since; });
 }
 
 void StoreContext::insert(const RevenueGoal& goal) {

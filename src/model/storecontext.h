@@ -71,14 +71,18 @@ public:
     std::vector<SaleEvent> sales(const QUuid& appID) const;
     // occurredAt in [start, end), newest first.
     std::vector<SaleEvent> sales(const QDateTime& start, const QDateTime& end) const;
-    // The few fields the app-currency rule reads, of the app's sales from `since` on; no order.
-    struct SaleAmount {
+    // The app's sales from `since` on whose amount is not 0, grouped by their stored currency, kind and
+    // environment texts: how many, and the sum of their magnitudes as magnitudeHigh × 2^32 + magnitudeLow
+    // (exact, since no single 64-bit sum can hold it).
+    struct AmountTally {
         QString currency;
-        qint64 amountMinor = 0;
         QString kindRaw;
         QString environmentRaw;
+        qint64 count = 0;
+        qint64 magnitudeHigh = 0;
+        qint64 magnitudeLow = 0;
     };
-    std::vector<SaleAmount> saleAmounts(const QUuid& appID, const QDateTime& since) const;
+    std::vector<AmountTally> amountTallies(const QUuid& appID, const QDateTime& since) const;
 
     void insert(const RevenueGoal& goal);
     void update(const RevenueGoal& goal);
