@@ -83,6 +83,9 @@ public:
         qint64 magnitudeLow = 0;
     };
     std::vector<AmountTally> amountTallies(const QUuid& appID, const QDateTime& since) const;
+    // Sales of one environment ("production", …), newest first, and how many there are.
+    std::vector<SaleEvent> sales(const QString& environmentRaw) const;
+    qint64 saleCount(const QString& environmentRaw) const;
 
     void insert(const RevenueGoal& goal);
     void update(const RevenueGoal& goal);
