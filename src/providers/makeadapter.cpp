@@ -3,7 +3,10 @@
 #include "providers/appstoreadapter.h"
 #include "providers/defaultadapter.h"
 #include "providers/googleplayadapter.h"
+#include "providers/lemonsqueezyadapter.h"
+#include "providers/paddleadapter.h"
 #include "providers/revenuecatadapter.h"
+#include "providers/shopifyadapter.h"
 #include "providers/stripeadapter.h"
 
 namespace {
@@ -25,13 +28,16 @@ std::unique_ptr<ProviderAdapter> makeAdapter(ProviderKind kind, const AdapterCon
         return std::make_unique<RevenueCatAdapter>(context.now);
     case ProviderKind::appStore:
         return std::make_unique<AppStoreAdapter>(appStoreVerifier());
-    case ProviderKind::polar:
     case ProviderKind::lemonSqueezy:
+        return std::make_unique<LemonSqueezyAdapter>(readOnly());
     case ProviderKind::paddle:
+        return std::make_unique<PaddleAdapter>(readOnly(), context.now);
+    case ProviderKind::shopify:
+        return std::make_unique<ShopifyAdapter>();
+    case ProviderKind::polar:
     case ProviderKind::creem:
     case ProviderKind::dodoPayments:
     case ProviderKind::razorpay:
-    case ProviderKind::shopify:
     case ProviderKind::whop:
         return std::make_unique<DefaultAdapter>(kind);
     case ProviderKind::googlePlay:

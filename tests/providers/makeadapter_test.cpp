@@ -2,9 +2,12 @@
 
 #include "providers/appstoreadapter.h"
 #include "providers/googleplayadapter.h"
+#include "providers/lemonsqueezyadapter.h"
+#include "providers/paddleadapter.h"
 #include "providers/providererror.h"
 #include "providers/revenuecatadapter.h"
 #include "providers/runkeyaudit.h"
+#include "providers/shopifyadapter.h"
 #include "providers/stripeadapter.h"
 #include "support/fakestripeapi.h"
 #include "support/loopbacktransport.h"
@@ -25,6 +28,9 @@ TEST(MakeAdapter, EveryKindHasOne) {
     EXPECT_NE(dynamic_cast<RevenueCatAdapter*>(makeAdapter(ProviderKind::revenueCat).get()), nullptr);
     EXPECT_NE(dynamic_cast<AppStoreAdapter*>(makeAdapter(ProviderKind::appStore).get()), nullptr);
     EXPECT_NE(dynamic_cast<GooglePlayAdapter*>(makeAdapter(ProviderKind::googlePlay).get()), nullptr);
+    EXPECT_NE(dynamic_cast<ShopifyAdapter*>(makeAdapter(ProviderKind::shopify).get()), nullptr);
+    EXPECT_NE(dynamic_cast<PaddleAdapter*>(makeAdapter(ProviderKind::paddle).get()), nullptr);
+    EXPECT_NE(dynamic_cast<LemonSqueezyAdapter*>(makeAdapter(ProviderKind::lemonSqueezy).get()), nullptr);
 }
 
 // A kind whose own adapter is not built refuses every delivery instead of reading it unverified.
