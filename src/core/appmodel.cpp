@@ -1,10 +1,16 @@
 #include "core/appmodel.h"
 
+#include "core/eventpipeline.h"
+#include "core/relayclient.h"
+#include "core/relayframerouter.h"
+#include "core/relaysourceoperations.h"
+#include "core/relaystream.h"
 #include "model/preferences.h"
 #include "model/store.h"
 #include "model/storeerror.h"
 #include "platform/buildinfo.h"
 #include "platform/log.h"
+#include "platform/sleepwatcher.h"
 #include "platform/userdefaults.h"
 #include "platform/uuidtext.h"
 
@@ -29,7 +35,14 @@ AppModel::AppModel(UserDefaults& defaults, QObject* parent)
     m_storeError = m_store->openError();
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() {
+    // Loops that wait on the model end now rather than wake into a model that is gone.
+    *m_alive = false;
+    if (m_stream)
+        m_stream->stop();
+    if (m_exchangeRateSleeper)
+        std::exchange(m_exchangeRateSleeper, nullptr).resume();
+}
 
 void AppModel::scheduleRevisionBump() {
     if (m_revisionTimer.isActive())

@@ -1,18 +1,42 @@
 #pragma once
 
+#include "core/relayconnectionstate.h"
+#include "core/relayendpoint.h"
+#include "core/relayframe.h"
+#include "core/relayunavailable.h"
+#include "core/salefanout.h"
 #include "core/sharerequest.h"
 #include "core/sidebaritem.h"
 #include "model/fxrates.h"
+#include "model/saleeventdraft.h"
+#include "model/source.h"
+#include "model/trackedapp.h"
+#include "providers/makeadapter.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
 
+#include <chrono>
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcorotask.h>
 
+class Clock;
+class EventPipeline;
+class FXService;
+class KeychainStore;
+class QNetworkAccessManager;
+class RelayClient;
+class RelayFrameRouter;
+class RelaySourceOperations;
+class RelayStream;
+class Scheduler;
+class SleepWatcher;
 class Store;
 class UserDefaults;
 
@@ -32,6 +56,7 @@ class AppModel : public QObject {
     Q_PROPERTY(QString appVersion READ appVersionString CONSTANT)
     // While true the main window presents the share studio.
     Q_PROPERTY(bool hasShareRequest READ hasShareRequest NOTIFY shareRequestChanged)
+    Q_PROPERTY(QString relayStateText READ relayStateText NOTIFY relayStateChanged)
 
 public:
     // How the model reaches the window system, which the core cannot see. The application installs it.
@@ -41,12 +66,52 @@ public:
         std::function<void()> activateApplication;
     };
 
+    // What the live core runs on: the shared secret store and rate service, the network, the clock of the
+    // stream's back-off, the live-alert outlets and the bus that announces sleep.
+    struct LiveServices {
+        KeychainStore& keychain;
+        FXService& rates;
+        QNetworkAccessManager& network;
+        Scheduler& scheduler;
+        const Clock& clock;
+        SaleFanOut::Outlets outlets;
+        QDBusConnection sleepBus = QDBusConnection::systemBus();
+        AdapterContext adapters = {};
+        IconThumbnailer thumbnail = {};
+        std::function<bool()> reducedMotion = [] { return false; };
+    };
+    using RelayUnavailable = ::RelayUnavailable;
+
     static constexpr int revisionDelayMSecs = 400;
+    static constexpr std::chrono::hours exchangeRateInterval{6};
 
     // Registers the preference defaults, then opens the store: the file store, else an in-memory one with
     // `storeError` set.
     explicit AppModel(UserDefaults& defaults, QObject* parent = nullptr);
+    // As above, then creates the pipeline, the fan-out and the relay client and watches for sleep.
+    AppModel(UserDefaults& defaults, LiveServices services, QObject* parent = nullptr);
     ~AppModel() override;
+
+    // Connects the relay stream, fills in missing app currencies and starts the exchange-rate loop; running
+    // parts keep running when it runs again.
+    QCoro::Task<> start();
+    const RelayConnectionState& relayState() const { return m_relayState; }
+
+    // Routes one relay frame; false leaves it unacknowledged so that the relay sends it again.
+    QCoro::Task<bool> handleRelayFrame(RelayFrame frame);
+    // The one way drafts reach the store and the live reactions (frames, polls and backfills). False when
+    // storing failed for a reason that may pass.
+    QCoro::Task<bool> ingest(QList<SaleEventDraft> drafts, std::optional<QUuid> sourceID,
+                             std::optional<QUuid> appID, bool announce);
+
+    QCoro::Task<RelayEndpoint> createRelayEndpoint(QString label);
+    QCoro::Task<> saveForwardURLs(Source source, QString production, QString sandbox);
+    QCoro::Task<> deleteSource(Source source);
+    QCoro::Task<> deleteApp(TrackedApp app);
+
+    RelayClient& relay() const { return *m_relay; }
+    RelayStream& relayStream() const { return *m_stream; }
+    SaleFanOut& fanOut() const { return *m_fanOut; }
 
     UserDefaults& defaults() const { return m_defaults; }
     // The one store; screens read and write through its main context.
@@ -104,6 +169,7 @@ signals:
     void highlightedEventIDChanged();
     void openMainWindowActionChanged();
     void shareRequestChanged();
+    void relayStateChanged();
 
 private:
     QString storeErrorText() const { return m_storeError.value_or(QString()); }
@@ -111,6 +177,10 @@ private:
     QString sidebarAppIDText() const;
     QString highlightedEventIDText() const { return m_highlightedEventID.value_or(QString()); }
     bool hasShareRequest() const { return m_shareRequest.has_value(); }
+    QString relayStateText() const { return m_relayState.displayText(); }
+    void setRelayState(RelayConnectionState state);
+    void refreshWidgetSnapshot();
+    QCoro::Task<> exchangeRateLoop(std::shared_ptr<bool> alive);
 
     UserDefaults& m_defaults;
     std::unique_ptr<Store> m_store;
@@ -125,4 +195,20 @@ private:
     std::optional<ShareRequest> m_shareRequest;
     std::function<void()> m_openMainWindowAction;
     WindowSystem m_windows;
+
+    // The live core; none without LiveServices.
+    FXService* m_rates = nullptr;
+    Scheduler* m_scheduler = nullptr;
+    RelayConnectionState m_relayState;
+    std::unique_ptr<EventPipeline> m_pipeline;
+    std::unique_ptr<SaleFanOut> m_fanOut;
+    std::unique_ptr<RelayClient> m_relay;
+    std::unique_ptr<RelayStream> m_stream;
+    std::unique_ptr<RelayFrameRouter> m_router;
+    std::unique_ptr<RelaySourceOperations> m_sources;
+    std::unique_ptr<SleepWatcher> m_sleep;
+    bool m_exchangeRatesStarted = false;
+    std::coroutine_handle<> m_exchangeRateSleeper;
+    // Cleared when the model goes, so that its loops end instead of touching it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

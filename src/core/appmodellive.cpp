@@ -1,0 +1,188 @@
+// The live core of the application model: the relay stream and its frames, the ingest step, the source
+// operations, sleep and wake, and the exchange-rate loop.
+#include "core/appmodel.h"
+
+#include "core/celebrationpresenter.h"
+#include "core/eventpipeline.h"
+#include "core/islandpresenter.h"
+#include "core/pipelineerror.h"
+#include "core/relaybaseurl.h"
+#include "core/relayclient.h"
+#include "core/relayframerouter.h"
+#include "core/relaysourceoperations.h"
+#include "core/relaystream.h"
+#include "core/salenotifier.h"
+#include "core/salesoundplayer.h"
+#include "core/scheduler.h"
+#include "core/widgetcenter.h"
+#include "model/calendar.h"
+#include "model/fxservice.h"
+#include "model/store.h"
+#include "platform/log.h"
+#include "platform/sleepwatcher.h"
+
+#include <coroutine>
+#include <exception>
+
+namespace {
+
+// Sleeps on the scheduler; `wake` lets the owner end the sleep early.
+struct SchedulerSleep {
+    Scheduler& scheduler;
+    QObject* context;
+    std::chrono::milliseconds delay;
+    std::coroutine_handle<>& sleeper;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        sleeper = handle;
+        std::coroutine_handle<>* slot = &sleeper;
+        scheduler.after(delay, context, [slot] {
+            if (*slot)
+                std::exchange(*slot, nullptr).resume();
+        });
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+AppModel::AppModel(UserDefaults& defaults, LiveServices services, QObject* parent)
+    : AppModel(defaults, parent) {
+    LiveServices& live = services;
+    m_rates = &live.rates;
+    m_scheduler = &live.scheduler;
+    m_pipeline = std::make_unique<EventPipeline>(*m_store, live.rates, m_defaults, live.clock);
+    m_fanOut = std::make_unique<SaleFanOut>(std::move(live.outlets),
+                                            SaleFanOut::Environment{m_defaults, live.scheduler,
+                                                                    [] { return Calendar::current(); },
+                                                                    live.reducedMotion, live.thumbnail});
+    m_relay = std::make_unique<RelayClient>(defaultRelayBaseURL(m_defaults), live.keychain, live.network);
+    m_stream = std::make_unique<RelayStream>(*m_relay, live.keychain, live.scheduler,
+                                             ReconnectBackoff::systemUnitRandom);
+    m_router = std::make_unique<RelayFrameRouter>(
+        m_store->mainContext(), live.keychain, m_defaults,
+        [this](QList<SaleEventDraft> drafts, QUuid sourceID) {
+            return ingest(std::move(drafts), sourceID, std::nullopt, true);
+        },
+        live.adapters);
+    m_sources = std::make_unique<RelaySourceOperations>(*m_relay, live.keychain, m_store->mainContext(),
+                                                        m_defaults, [this] { refreshWidgetSnapshot(); });
+    m_sleep = std::make_unique<SleepWatcher>(live.sleepBus);
+    RelayStream* stream = m_stream.get();
+    connect(m_sleep.get(), &SleepWatcher::aboutToSleep, stream, [stream] { stream->pause(); });
+    connect(m_sleep.get(), &SleepWatcher::didWake, stream, [stream] { stream->resume(); });
+}
+
+QCoro::Task<> AppModel::start() {
+    if (!m_stream)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    m_stream->connect(
+        [this, alive](RelayFrame frame) -> QCoro::Task<bool> {
+            if (!*alive)
+                co_return false;
+            const bool settled = co_await handleRelayFrame(std::move(frame));
+            co_return settled;
+        },
+        [this, alive](const RelayConnectionState& state) {
+            if (*alive)
+                setRelayState(state);
+        });
+    try {
+        co_await m_pipeline->refreshAppCurrencies();
+    } catch (const std::exception&) {
+        // Currencies are filled in on a later start.
+    }
+    if (!*alive || m_exchangeRatesStarted)
+        co_return;
+    m_exchangeRatesStarted = true;
+    exchangeRateLoop(alive);
+}
+
+void AppModel::setRelayState(RelayConnectionState state) {
+    if (m_relayState == state)
+        return;
+    m_relayState = std::move(state);
+    emit relayStateChanged();
+}
+
+QCoro::Task<bool> AppModel::handleRelayFrame(RelayFrame frame) {
+    const bool settled = co_await m_router->handleRelayFrame(std::move(frame));
+    co_return settled;
+}
+
+QCoro::Task<bool> AppModel::ingest(QList<SaleEventDraft> drafts, std::optional<QUuid> sourceID,
+                                   std::optional<QUuid> appID, bool announce) {
+    const bool anyDrafts = !drafts.isEmpty();
+    QList<IngestedSale> stored;
+    std::optional<QString> failure;
+    bool sourceGone = false;
+    try {
+        stored = co_await m_pipeline->ingest(std::move(drafts), sourceID, appID);
+    } catch (const PipelineError& error) {
+        sourceGone = error.errorCase() == PipelineError::Case::unknownSource;
+        failure = error.text();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (sourceGone)
+        co_return true;
+    if (failure) {
+        qCCritical(Log::app).noquote() << "Ingest failed:" << *failure;
+        co_return false;
+    }
+    if (announce) {
+        for (const IngestedSale& sale : stored)
+            m_fanOut->handleSale(sale, m_store->mainContext());
+    }
+    if (anyDrafts) {
+        refreshWidgetSnapshot();
+        scheduleRevisionBump();
+    }
+    co_return true;
+}
+
+QCoro::Task<RelayEndpoint> AppModel::createRelayEndpoint(QString label) {
+    RelayEndpoint endpoint = co_await m_sources->createRelayEndpoint(std::move(label));
+    co_return endpoint;
+}
+
+QCoro::Task<> AppModel::saveForwardURLs(Source source, QString production, QString sandbox) {
+    co_await m_sources->saveForwardURLs(std::move(source), std::move(production), std::move(sandbox));
+}
+
+QCoro::Task<> AppModel::deleteSource(Source source) {
+    co_await m_sources->deleteSource(std::move(source));
+}
+
+QCoro::Task<> AppModel::deleteApp(TrackedApp app) {
+    co_await m_sources->deleteApp(std::move(app));
+}
+
+void AppModel::refreshWidgetSnapshot() {
+    if (m_fanOut)
+        m_fanOut->refreshWidgetSnapshot(m_store->mainContext(), m_fxRates);
+}
+
+QCoro::Task<> AppModel::exchangeRateLoop(std::shared_ptr<bool> alive) {
+    FXService& service = *m_rates;
+    Scheduler& scheduler = *m_scheduler;
+    for (;;) {
+        const RateTable answer = co_await service.currentRates();
+        if (!*alive)
+            co_return;
+        const std::optional<QString> day =
+            service.table() ? std::optional<QString>(service.table()->day) : std::nullopt;
+        FXRates next = FXRates::overlaid(answer, day);
+        if (next != m_fxRates) {
+            m_fxRates = std::move(next);
+            m_fanOut->setRates(m_fxRates);
+            refreshWidgetSnapshot();
+            emit fxRatesChanged();
+        }
+        co_await SchedulerSleep{scheduler, this, exchangeRateInterval, m_exchangeRateSleeper};
+        if (!*alive)
+            co_return;
+    }
+}
