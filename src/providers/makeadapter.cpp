@@ -1,10 +1,15 @@
 #include "providers/makeadapter.h"
 
 #include "providers/appstoreadapter.h"
+#include "providers/creemadapter.h"
 #include "providers/defaultadapter.h"
+#include "providers/dodopaymentsadapter.h"
 #include "providers/googleplayadapter.h"
+#include "providers/polaradapter.h"
+#include "providers/razorpayadapter.h"
 #include "providers/revenuecatadapter.h"
 #include "providers/stripeadapter.h"
+#include "providers/whopadapter.h"
 
 namespace {
 
@@ -26,13 +31,18 @@ std::unique_ptr<ProviderAdapter> makeAdapter(ProviderKind kind, const AdapterCon
     case ProviderKind::appStore:
         return std::make_unique<AppStoreAdapter>(appStoreVerifier());
     case ProviderKind::polar:
+        return std::make_unique<PolarAdapter>(readOnly(), context.now);
+    case ProviderKind::creem:
+        return std::make_unique<CreemAdapter>();
+    case ProviderKind::dodoPayments:
+        return std::make_unique<DodoPaymentsAdapter>(context.now);
+    case ProviderKind::razorpay:
+        return std::make_unique<RazorpayAdapter>();
+    case ProviderKind::whop:
+        return std::make_unique<WhopAdapter>(context.now);
     case ProviderKind::lemonSqueezy:
     case ProviderKind::paddle:
-    case ProviderKind::creem:
-    case ProviderKind::dodoPayments:
-    case ProviderKind::razorpay:
     case ProviderKind::shopify:
-    case ProviderKind::whop:
         return std::make_unique<DefaultAdapter>(kind);
     case ProviderKind::googlePlay:
         return std::make_unique<GooglePlayAdapter>(

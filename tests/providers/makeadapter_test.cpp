@@ -1,11 +1,18 @@
 #include "providers/makeadapter.h"
 
 #include "providers/appstoreadapter.h"
+#include "providers/creemadapter.h"
+#include "providers/defaultadapter.h"
+#include "providers/dodopaymentsadapter.h"
 #include "providers/googleplayadapter.h"
+#include "providers/polaradapter.h"
+#include "providers/providercapabilities.h"
 #include "providers/providererror.h"
+#include "providers/razorpayadapter.h"
 #include "providers/revenuecatadapter.h"
 #include "providers/runkeyaudit.h"
 #include "providers/stripeadapter.h"
+#include "providers/whopadapter.h"
 #include "support/fakestripeapi.h"
 #include "support/loopbacktransport.h"
 #include "support/waitfortask.h"
@@ -14,30 +21,67 @@
 
 namespace {
 
-TEST(MakeAdapter, EveryKindHasOne) {
+// Each kind gets its own adapter, and a kind the catalogue says does not poll keeps the contract's
+// default: no drafts, the cursor as it was, nothing sent.
+TEST(MakeAdapter, EveryKindHasItsOwnAdapter) {
+    // Still on the placeholder until their adapters land.
+    const QList<ProviderKind> pending{ProviderKind::lemonSqueezy, ProviderKind::paddle,
+                                      ProviderKind::shopify};
+    FakeStripeAPI api;
+    const AdapterContext context{std::make_shared<LoopbackTransport>(api.baseURL())};
     for (const ProviderKind kind : allCases<ProviderKind>()) {
         SCOPED_TRACE(storedText(kind).toStdString());
-        const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(kind);
+        const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(kind, context);
         ASSERT_NE(adapter, nullptr);
         EXPECT_EQ(adapter->kind(), kind);
+        EXPECT_EQ(dynamic_cast<DefaultAdapter*>(adapter.get()) != nullptr, pending.contains(kind));
+        if (!capabilities(kind).supportsPolling) {
+            const PollResult poll = waitForTask(adapter->pollSales("42", ProviderCredentials{"key", {}}));
+            EXPECT_TRUE(poll.drafts.isEmpty());
+            EXPECT_EQ(poll.cursor, "42");
+            EXPECT_TRUE(waitForTask(adapter->backfillSales({}, ProviderCredentials{"key", {}})).isEmpty());
+        }
     }
-    EXPECT_NE(dynamic_cast<StripeAdapter*>(makeAdapter(ProviderKind::stripe).get()), nullptr);
-    EXPECT_NE(dynamic_cast<RevenueCatAdapter*>(makeAdapter(ProviderKind::revenueCat).get()), nullptr);
-    EXPECT_NE(dynamic_cast<AppStoreAdapter*>(makeAdapter(ProviderKind::appStore).get()), nullptr);
-    EXPECT_NE(dynamic_cast<GooglePlayAdapter*>(makeAdapter(ProviderKind::googlePlay).get()), nullptr);
+    EXPECT_TRUE(api.requests().isEmpty());
+    const struct {
+        ProviderKind kind;
+        bool (*isOwn)(const ProviderAdapter*);
+    } classes[] = {
+        {ProviderKind::stripe,
+         [](const ProviderAdapter* a) { return dynamic_cast<const StripeAdapter*>(a) != nullptr; }},
+        {ProviderKind::revenueCat,
+         [](const ProviderAdapter* a) { return dynamic_cast<const RevenueCatAdapter*>(a) != nullptr; }},
+        {ProviderKind::appStore,
+         [](const ProviderAdapter* a) { return dynamic_cast<const AppStoreAdapter*>(a) != nullptr; }},
+        {ProviderKind::googlePlay,
+         [](const ProviderAdapter* a) { return dynamic_cast<const GooglePlayAdapter*>(a) != nullptr; }},
+        {ProviderKind::polar,
+         [](const ProviderAdapter* a) { return dynamic_cast<const PolarAdapter*>(a) != nullptr; }},
+        {ProviderKind::creem,
+         [](const ProviderAdapter* a) { return dynamic_cast<const CreemAdapter*>(a) != nullptr; }},
+        {ProviderKind::dodoPayments,
+         [](const ProviderAdapter* a) { return dynamic_cast<const DodoPaymentsAdapter*>(a) != nullptr; }},
+        {ProviderKind::whop,
+         [](const ProviderAdapter* a) { return dynamic_cast<const WhopAdapter*>(a) != nullptr; }},
+        {ProviderKind::razorpay,
+         [](const ProviderAdapter* a) { return dynamic_cast<const RazorpayAdapter*>(a) != nullptr; }},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(storedText(c.kind).toStdString());
+        EXPECT_TRUE(c.isOwn(makeAdapter(c.kind).get()));
+    }
 }
 
-// A kind whose own adapter is not built refuses every delivery instead of reading it unverified.
-TEST(MakeAdapter, PlaceholderRefusesDeliveries) {
-    const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(ProviderKind::creem);
+// The stand-in for a kind without its own adapter refuses every delivery instead of reading it unverified.
+TEST(DefaultAdapter, RefusesDeliveries) {
+    const DefaultAdapter adapter(ProviderKind::creem);
     try {
-        adapter->verifyAndParse({{"creem-signature", "x"}}, R"({"eventType":"checkout.completed"})",
-                                "secret");
+        adapter.verifyAndParse({{"creem-signature", "x"}}, R"({"eventType":"checkout.completed"})", "secret");
         ADD_FAILURE() << "accepted";
     } catch (const ProviderError& error) {
         EXPECT_EQ(error, ProviderError::notImplemented());
     }
-    const PollResult poll = waitForTask(adapter->pollSales("42", ProviderCredentials{"key", {}}));
+    const PollResult poll = waitForTask(adapter.pollSales("42", ProviderCredentials{"key", {}}));
     EXPECT_TRUE(poll.drafts.isEmpty());
     EXPECT_EQ(poll.cursor, "42");
 }
@@ -66,6 +110,9 @@ TEST(RunKeyAudit, BlankKeysAndKindsWithoutAKeyCheck) {
         {ProviderKind::dodoPayments, "abc", KeyAudit::restrictedUnverified()},
         {ProviderKind::shopify, "abc", KeyAudit::restrictedUnverified()},
         {ProviderKind::whop, "abc", KeyAudit::restrictedUnverified()},
+        {ProviderKind::razorpay, "rzp_live_abc", KeyAudit::fullAccessProviderLimitation()},
+        {ProviderKind::polar, "sk_live_abc",
+         KeyAudit::rejected(u"That doesn't look like an Organization Access Token (polar_oat_…)."_qs)},
         {ProviderKind::stripe, " sk_live_abc\n",
          KeyAudit::rejected(u"Secret keys can write to your account; "
                             u"create a Restricted key instead."_qs)},
