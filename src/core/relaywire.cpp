@@ -1,0 +1,157 @@
+#include "core/relaywire.h"
+
+#include "core/relayerror.h"
+#include "core/relayjsonerror.h"
+#include "platform/buildinfo.h"
+#include "platform/crypto/hpke.h"
+#include "platform/qtjson.h"
+
+#include <QWebSocket>
+#include <openssl/evp.h>
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace RelayWire {
+
+namespace {
+
+using nlohmann::json;
+
+const json* member(const json& object, const char* name) {
+    const auto found = object.find(name);
+    return found == object.end() ? nullptr : &*found;
+}
+
+QString requiredText(const json& object, const char* name) {
+    const json* value = member(object, name);
+    if (!value || !value->is_string())
+        throw RelayError::badResponse();
+    return value->get<QString>();
+}
+
+constexpr std::array<bool, 256> base64Alphabet = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+// Standard base64 with padding and nothing else: no whitespace, no stray characters, no missing "=". Checked
+// here, then decoded by OpenSSL, which is several times faster than QByteArray's decoder on frame-sized
+// bodies.
+QByteArray strictBase64(const json* value) {
+    if (!value || !value->is_string())
+        throw RelayError::badResponse();
+    const std::string& text = value->get_ref<const std::string&>();
+    const size_t length = text.size();
+    if (length % 4 != 0)
+        throw RelayError::badResponse();
+    const size_t padding =
+        length == 0 ? 0 : (text[length - 1] == '=') + (text[length - 1] == '=' && text[length - 2] == '=');
+    for (size_t i = 0; i < length - padding; ++i) {
+        if (!base64Alphabet[static_cast<unsigned char>(text[i])])
+            throw RelayError::badResponse();
+    }
+    QByteArray decoded(static_cast<qsizetype>(length / 4 * 3), Qt::Uninitialized);
+    if (length > 0 &&
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(length)) < 0)
+        throw RelayError::badResponse();
+    decoded.chop(static_cast<qsizetype>(padding));
+    return decoded;
+}
+
+QDateTime receivedAt(const json* value, const QDateTime& now) {
+    if (!value || !value->is_number())
+        return now;
+    const double milliseconds = value->get<double>();
+    // Beyond ±2^53 ms (285,000 years) the number is no time at all; take it as absent.
+    constexpr double limit = 9007199254740992.0;
+    if (!std::isfinite(milliseconds) || std::fabs(milliseconds) > limit)
+        return now;
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(milliseconds)), Qt::UTC);
+}
+
+QMap<QString, QString> headers(const json* value) {
+    QMap<QString, QString> result;
+    if (!value || !value->is_object())
+        return result;
+    for (const auto& [name, text] : value->items()) {
+        if (!text.is_string())
+            return {};
+        result.insert(QString::fromStdString(name), text.get<QString>());
+    }
+    return result;
+}
+
+RelayFrame plainFrame(QString id, QString endpointID, const json& members, const QDateTime& now) {
+    RelayFrame frame;
+    frame.id = std::move(id);
+    frame.endpointID = std::move(endpointID);
+    frame.body = strictBase64(member(members, "bodyBase64"));
+    frame.receivedAt = receivedAt(member(members, "receivedAt"), now);
+    if (const json* query = member(members, "query"); query && query->is_string())
+        frame.query = query->get<QString>();
+    frame.headers = headers(member(members, "headers"));
+    return frame;
+}
+
+} // namespace
+
+void limitIncomingSize(QWebSocket& socket) {
+    socket.setMaxAllowedIncomingMessageSize(maxMessageSize);
+    socket.setMaxAllowedIncomingFrameSize(maxMessageSize);
+}
+
+StreamMessage parseStreamMessage(QByteArrayView bytes) {
+    if (bytes.size() > maxMessageSize)
+        return {};
+    json object = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!object.is_object())
+        return {};
+    const json* type = member(object, "type");
+    if (!type || !type->is_string())
+        return {};
+    const std::string& name = type->get_ref<const std::string&>();
+    if (name == "hello")
+        return {StreamMessage::Kind::hello, {}};
+    if (name == "frame")
+        return {StreamMessage::Kind::frame, std::move(object)};
+    return {};
+}
+
+std::variant<RelayFrame, SealedFrame> decodeFrameMessage(const json& message, const QDateTime& now) {
+    QString id = requiredText(message, "id");
+    QString endpointID = requiredText(message, "endpointId");
+    if (const json* sealed = member(message, "sealed"); sealed && sealed->is_object()) {
+        QByteArray encapsulatedKey = strictBase64(member(*sealed, "enc"));
+        QByteArray ciphertext = strictBase64(member(*sealed, "ciphertext"));
+        return SealedFrame{std::move(id), std::move(endpointID), std::move(encapsulatedKey),
+                           std::move(ciphertext)};
+    }
+    return plainFrame(std::move(id), std::move(endpointID), message, now);
+}
+
+RelayFrame frameFromSealedPlaintext(const SealedFrame& sealed, QByteArrayView plaintext,
+                                    const QDateTime& now) {
+    const json members = json::parse(plaintext.begin(), plaintext.end(), nullptr, false);
+    if (members.is_discarded())
+        throw RelayJsonError();
+    if (!members.is_object())
+        throw RelayError::badResponse();
+    return plainFrame(sealed.id, sealed.endpointID, members, now);
+}
+
+QByteArray openSealedFrame(QByteArrayView ciphertext, QByteArrayView encapsulatedKey,
+                           const crypto::X25519PrivateKey& deviceKey) {
+    const QByteArrayView info(BuildInfo::relayHpkeInfo, sizeof(BuildInfo::relayHpkeInfo) - 1);
+    return crypto::HpkeContext::setupBaseRecipient(encapsulatedKey, deviceKey, info).open({}, ciphertext);
+}
+
+QString acknowledgement(const QString& frameID) {
+    return QString::fromStdString(json{{"type", "ack"}, {"id", frameID}}.dump());
+}
+
+} // namespace RelayWire

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "design/salefigure.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One app's card figures in the app's own currency, from its production sales.
+struct AppRevenueSummary {
+    QString currency;
+    qint64 total = 0;                    // all-time revenue up to now, refunds subtracted
+    std::optional<QDateTime> lastSaleAt; // the latest sale that brought revenue
+
+    bool operator==(const AppRevenueSummary&) const = default;
+
+    // `sales` are the app's own; `appCurrency` is its currency code when it has one.
+    static AppRevenueSummary make(const QList<SaleFigure>& sales, const std::optional<QString>& appCurrency,
+                                  const QString& preferredBaseCurrency, const QDateTime& now);
+};

@@ -1,0 +1,69 @@
+#include "design/storedrevenue.h"
+
+#include "design/revenuebyapp.h"
+#include "model/calendar.h"
+#include "model/preferredbasecurrency.h"
+#include "model/storecontext.h"
+#include "model/storeerror.h"
+#include "model/trackedapp.h"
+
+#include <QHash>
+
+namespace {
+
+SaleFigure figureOf(const SaleEvent& sale, const FXRates& rates, const TrackedApp* app,
+                    const UserDefaults& defaults) {
+    return {sale.appID, sale.kindRaw, sale.environmentRaw, sale.occurredAt,
+            sale.appAmount(rates, app, defaults).minor};
+}
+
+// From the start of today, six or twenty-nine days before it, or no start.
+std::optional<QDateTime> periodStart(RevenuePeriod period, const QDateTime& now, const Calendar& calendar) {
+    const QDateTime today = calendar.startOfDay(now);
+    switch (period) {
+    case RevenuePeriod::today:
+        return today;
+    case RevenuePeriod::last7:
+        return calendar.addDays(today, -6);
+    case RevenuePeriod::last30:
+        return calendar.addDays(today, -29);
+    case RevenuePeriod::allTime:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+AppRevenueSummary appRevenueSummary(const TrackedApp& app, StoreContext& context, const FXRates& rates,
+                                    const UserDefaults& defaults, const QDateTime& now) {
+    QList<SaleFigure> figures;
+    for (const SaleEvent& sale : context.sales(app.id))
+        figures.append(figureOf(sale, rates, &app, defaults));
+    return AppRevenueSummary::make(figures, app.currencyCode, preferredBaseCurrency(defaults), now);
+}
+
+QHash<QUuid, Money> revenueByApp(const std::vector<TrackedApp>& apps, RevenuePeriod period,
+                                 const FXRates& rates, StoreContext& context, const UserDefaults& defaults,
+                                 const QDateTime& now, const Calendar& calendar) {
+    const std::optional<QDateTime> start = periodStart(period, now, calendar);
+    QHash<QUuid, const TrackedApp*> listed;
+    QList<RevenueApp> reported;
+    for (const TrackedApp& app : apps) {
+        listed.insert(app.id, &app);
+        reported.append({app.id, app.currencyCode});
+    }
+    QList<SaleFigure> figures;
+    try {
+        // The query's end is exclusive; a sale at the current millisecond still counts.
+        const QDateTime from = start.value_or(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).addYears(-100));
+        for (const SaleEvent& sale : context.sales(from, now.addMSecs(1))) {
+            const TrackedApp* app = sale.appID ? listed.value(*sale.appID) : nullptr;
+            if (app)
+                figures.append(figureOf(sale, rates, app, defaults));
+        }
+    } catch (const StoreError&) {
+        figures.clear();
+    }
+    return revenueByApp(reported, start, figures, preferredBaseCurrency(defaults), now);
+}

@@ -1,0 +1,69 @@
+#include "shared/widget/widgetsnapshot.h"
+
+#include "platform/appgroup.h"
+#include "shared/widget/widgetsnapshotfileerror.h"
+#include "shared/widget/widgetsnapshotjson.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString fileName = QStringLiteral("widget-snapshot.json");
+
+} // namespace
+
+QDateTime WidgetSnapshot::distantPast() {
+    // The start of year 1 as the reference platform counts it, two days before the proleptic Gregorian one.
+    return QDateTime::fromSecsSinceEpoch(-62135769600, Qt::UTC);
+}
+
+const WidgetSnapshot& WidgetSnapshot::empty() {
+    static const WidgetSnapshot snapshot = [] {
+        WidgetSnapshot s;
+        s.generatedAt = distantPast();
+        s.baseCurrency = QStringLiteral("USD");
+        return s;
+    }();
+    return snapshot;
+}
+
+std::optional<QString> WidgetSnapshot::fileURL() {
+    const QString container = AppGroup::containerPath();
+    if (container.isEmpty() || QDir::isRelativePath(container))
+        return std::nullopt;
+    return QDir(container).filePath(fileName);
+}
+
+void WidgetSnapshot::write(const WidgetSnapshot& snapshot, const std::optional<QString>& filePath) {
+    using Reason = WidgetSnapshotFileError::Reason;
+    if (!filePath)
+        throw WidgetSnapshotFileError(Reason::noContainer);
+    const std::string bytes = encodedWidgetSnapshot(snapshot);
+    if (!QDir().mkpath(QFileInfo(*filePath).absolutePath()))
+        throw WidgetSnapshotFileError(Reason::folderNotCreated);
+    QSaveFile file(*filePath);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !file.commit())
+        throw WidgetSnapshotFileError(Reason::notWritten);
+}
+
+std::optional<WidgetSnapshot> WidgetSnapshot::read(const QString& filePath) {
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The size is checked on what is read, not on what the folder says: the file may be replaced meanwhile.
+    const QByteArray bytes = file.read(maxFileBytes + 1);
+    if (bytes.size() > maxFileBytes)
+        return std::nullopt;
+    return decodedWidgetSnapshot(bytes);
+}
+
+WidgetSnapshot WidgetSnapshot::readOrEmpty(const std::optional<QString>& filePath) {
+    if (!filePath)
+        return empty();
+    return read(*filePath).value_or(empty());
+}

@@ -1,0 +1,26 @@
+#include "core/systemscheduler.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+TEST(SystemScheduler, RunsDueCallsButNotCancelledOnesOrThoseOfADestroyedContext) {
+    SystemScheduler scheduler;
+    QObject context;
+    auto doomed = std::make_unique<QObject>();
+    QStringList ran;
+    const auto cancelled = scheduler.after(5ms, &context, [&] { ran << "cancelled"; });
+    scheduler.after(5ms, doomed.get(), [&] { ran << "orphaned"; });
+    scheduler.after(20ms, &context, [&] { ran << "last"; });
+    scheduler.after(1ms, &context, [&] { ran << "first"; });
+    scheduler.cancel(cancelled);
+    scheduler.cancel(cancelled); // a second time is no error
+    doomed.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.contains("last"); }, 5000));
+    EXPECT_EQ(ran, (QStringList{"first", "last"}));
+    EXPECT_LE(qAbs(scheduler.now().msecsTo(QDateTime::currentDateTimeUtc())), 1000);
+}

@@ -1,0 +1,85 @@
+#include "design/apprevenuesummary.h"
+#include "design/revenuebyapp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime now(QDate(2026, 12, 18), QTime(15, 30), Qt::UTC);
+const QUuid appA = QUuid::fromString(u"{6f1c0d1e-0000-4000-8000-00000000000a}");
+const QUuid appB = QUuid::fromString(u"{6f1c0d1e-0000-4000-8000-00000000000b}");
+const QUuid appC = QUuid::fromString(u"{6f1c0d1e-0000-4000-8000-00000000000c}");
+
+SaleFigure sale(const char* kind, const char* environment, QDateTime at, qint64 amount,
+                std::optional<QUuid> app = appA) {
+    return {app, QString::fromLatin1(kind), QString::fromLatin1(environment), at, amount};
+}
+
+} // namespace
+
+TEST(AppRevenueSummary, Cases) {
+    struct Case {
+        const char* name;
+        QList<SaleFigure> sales;
+        qint64 total;
+        std::optional<QDateTime> lastSaleAt;
+    };
+    const QDateTime saleTime = now.addDays(-3);
+    const Case cases[] = {
+        {"sandbox and test only",
+         {sale("purchase", "sandbox", saleTime, 999), sale("renewal", "test", saleTime, 500)},
+         0,
+         std::nullopt},
+        {"a refund lowers the total but is no sale",
+         {sale("purchase", "production", saleTime, 1000),
+          sale("refund", "production", saleTime.addDays(1), -500)},
+         500,
+         saleTime},
+        {"a trial start is no sale",
+         {sale("renewal", "production", saleTime, 700),
+          sale("trialStarted", "production", saleTime.addDays(1), 0)},
+         700,
+         saleTime},
+        {"unknown texts count as production sales", {sale("tip", "staging", saleTime, 300)}, 300, saleTime},
+        {"a future sale is left out of the total only",
+         {sale("purchase", "production", saleTime, 100), sale("purchase", "production", now.addDays(2), 900)},
+         100,
+         now.addDays(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AppRevenueSummary summary = AppRevenueSummary::make(c.sales, QStringLiteral("USD"), "EUR", now);
+        EXPECT_EQ(summary.currency, QStringLiteral("USD"));
+        EXPECT_EQ(summary.total, c.total);
+        EXPECT_EQ(summary.lastSaleAt, c.lastSaleAt);
+    }
+    EXPECT_EQ(AppRevenueSummary::make({}, std::nullopt, "EUR", now).currency, QStringLiteral("EUR"));
+}
+
+TEST(RevenueByApp, WindowEnvironmentAndListedApps) {
+    const QDateTime startOfToday(QDate(2026, 12, 18), QTime(0, 0), Qt::UTC);
+    const QList<SaleFigure> sales = {
+        sale("purchase", "production", startOfToday, 100),
+        sale("purchase", "production", now, 200),
+        sale("purchase", "production", startOfToday.addSecs(-1), 400),
+        sale("purchase", "production", now.addSecs(1), 800),
+        sale("purchase", "sandbox", now.addSecs(-60), 1600),
+        sale("purchase", "Production", now.addSecs(-60), 3200),
+        sale("refund", "production", now.addSecs(-60), -50, appB),
+        sale("purchase", "production", now.addSecs(-60), 6400, appC),
+        sale("purchase", "production", now.addSecs(-60), 12800, std::nullopt),
+    };
+    const QList<RevenueApp> apps = {{appA, QStringLiteral("USD")}, {appB, std::nullopt}};
+
+    const QHash<QUuid, Money> today = revenueByApp(apps, startOfToday, sales, "eur", now);
+    EXPECT_EQ(today.size(), 2);
+    EXPECT_EQ(today.value(appA), (Money{300, "USD"}));
+    EXPECT_EQ(today.value(appB), (Money{-50, "EUR"}));
+    EXPECT_FALSE(today.contains(appC));
+
+    const QHash<QUuid, Money> allTime = revenueByApp(apps, std::nullopt, sales, "eur", now);
+    EXPECT_EQ(allTime.value(appA), (Money{700, "USD"}));
+
+    const QHash<QUuid, Money> none = revenueByApp({{appC, std::nullopt}}, startOfToday, {}, "gbp", now);
+    EXPECT_EQ(none.value(appC), (Money{0, "GBP"}));
+}

@@ -1,0 +1,99 @@
+#include "design/storedrevenue.h"
+#include "model/calendar.h"
+#include "model/store.h"
+#include "model/storecontext.h"
+#include "platform/userdefaults.h"
+#include "support/temporaryhome.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A real store file with two listed apps and one that is not, in Berlin on 18 December 2026 at 15:30.
+class StoredRevenue : public testing::Test {
+protected:
+    void SetUp() override {
+        defaults.set("baseCurrency", QStringLiteral("EUR"));
+        store = Store::makeSharedContainer(false);
+        StoreContext& context = store->mainContext();
+        for (const TrackedApp& app : {usdApp, plainApp, unlistedApp})
+            context.insert(app);
+    }
+
+    TrackedApp app(const char* name, std::optional<QString> currency) {
+        TrackedApp app;
+        app.id = QUuid::createUuid();
+        app.name = QString::fromLatin1(name);
+        app.colorHex = QStringLiteral("#5E5CE6");
+        app.platformRaw = QStringLiteral("iOS");
+        app.createdAt = now;
+        app.currencyCode = currency;
+        return app;
+    }
+
+    void sale(const TrackedApp& app, const char* kind, const char* environment, const QDateTime& at,
+              qint64 amount, const char* currency, qint64 baseAmount) {
+        SaleEvent sale;
+        sale.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        sale.appID = app.id;
+        sale.providerRaw = QStringLiteral("stripe");
+        sale.kindRaw = QString::fromLatin1(kind);
+        sale.amountMinor = amount;
+        sale.currency = QString::fromLatin1(currency);
+        sale.amountBaseMinor = baseAmount;
+        sale.baseCurrency = QStringLiteral("EUR");
+        sale.environmentRaw = QString::fromLatin1(environment);
+        sale.occurredAt = at;
+        sale.receivedAt = at;
+        store->mainContext().insert(sale);
+    }
+
+    TemporaryHome home;
+    UserDefaults defaults{QDir(home.path()).filePath("defaults.json")};
+    const Calendar calendar =
+        Calendar::forZone("Europe/Berlin", QLocale(QLocale::English, QLocale::UnitedStates));
+    const QDateTime now = QDateTime(QDate(2026, 12, 18), QTime(15, 30), QTimeZone("Europe/Berlin"));
+    const QDateTime startOfToday = QDateTime(QDate(2026, 12, 18), QTime(0, 0), QTimeZone("Europe/Berlin"));
+    const FXRates rates{{{"EUR", 1.0}, {"USD", 1.1}}, std::nullopt};
+    TrackedApp usdApp = app("Dollars", QStringLiteral("USD"));
+    TrackedApp plainApp = app("Plain", std::nullopt);
+    TrackedApp unlistedApp = app("Unlisted", QStringLiteral("USD"));
+    std::unique_ptr<Store> store;
+};
+
+} // namespace
+
+TEST_F(StoredRevenue, ByAppOverAPeriod) {
+    sale(usdApp, "purchase", "production", startOfToday, 500, "USD", 455);
+    sale(usdApp, "purchase", "production", now, 1000, "EUR", 1000); // 11.00 USD at the given rates
+    sale(usdApp, "purchase", "production", startOfToday.addSecs(-1), 700, "USD", 636);
+    sale(usdApp, "purchase", "sandbox", now.addSecs(-5), 9900, "USD", 9000);
+    sale(unlistedApp, "purchase", "production", now.addSecs(-5), 4200, "USD", 3818);
+
+    const QHash<QUuid, Money> today = revenueByApp({usdApp, plainApp}, RevenuePeriod::today, rates,
+                                                   store->mainContext(), defaults, now, calendar);
+    EXPECT_EQ(today.size(), 2);
+    EXPECT_EQ(today.value(usdApp.id), (Money{1600, "USD"}));
+    EXPECT_EQ(today.value(plainApp.id), (Money{0, "EUR"}));
+
+    const QHash<QUuid, Money> week =
+        revenueByApp({usdApp}, RevenuePeriod::last7, rates, store->mainContext(), defaults, now, calendar);
+    EXPECT_EQ(week.value(usdApp.id), (Money{2300, "USD"}));
+    const QHash<QUuid, Money> allTime =
+        revenueByApp({usdApp}, RevenuePeriod::allTime, rates, store->mainContext(), defaults, now, calendar);
+    EXPECT_EQ(allTime.value(usdApp.id), (Money{2300, "USD"}));
+}
+
+TEST_F(StoredRevenue, SummaryOfOneApp) {
+    const QDateTime saleTime = now.addDays(-2);
+    sale(usdApp, "purchase", "production", saleTime, 1000, "USD", 909);
+    sale(usdApp, "refund", "production", saleTime.addSecs(3600), -500, "USD", -455);
+    sale(usdApp, "renewal", "sandbox", saleTime.addSecs(7200), 800, "USD", 727);
+    sale(unlistedApp, "purchase", "production", now, 4200, "USD", 3818);
+    const AppRevenueSummary summary = appRevenueSummary(usdApp, store->mainContext(), rates, defaults, now);
+    EXPECT_EQ(summary, (AppRevenueSummary{"USD", 500, saleTime}));
+    EXPECT_EQ(appRevenueSummary(plainApp, store->mainContext(), rates, defaults, now),
+              (AppRevenueSummary{"EUR", 0, std::nullopt}));
+}
