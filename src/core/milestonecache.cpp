@@ -8,13 +8,11 @@
 
 namespace {
 
-const QLatin1String production("production");
+const QString production = QStringLiteral("production");
 
 std::vector<SaleEvent> fetchedProductionSales(StoreContext& context) {
     try {
-        std::vector<SaleEvent> sales = context.sales();
-        std::erase_if(sales, [](const SaleEvent& sale) { return sale.environmentRaw != production; });
-        return sales;
+        return context.sales(production);
     } catch (const std::exception&) {
         return {};
     }
@@ -22,9 +20,7 @@ std::vector<SaleEvent> fetchedProductionSales(StoreContext& context) {
 
 std::optional<qint64> countedProductionSales(StoreContext& context) {
     try {
-        const std::vector<SaleEvent> sales = context.sales();
-        return std::count_if(sales.begin(), sales.end(),
-                             [](const SaleEvent& sale) { return sale.environmentRaw == production; });
+        return context.saleCount(production);
     } catch (const std::exception&) {
         return std::nullopt;
     }

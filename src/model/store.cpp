@@ -105,6 +105,10 @@ std::unique_ptr<SQLite::Database> openConnection(const QString& location, bool i
     if (!inMemory) {
         database->exec("PRAGMA journal_mode = WAL");
         database->exec("PRAGMA synchronous = NORMAL");
+        // Reading a large history through the page cache alone costs a system call per page; mapping the
+        // file and a larger cache make whole-history reads (milestones, snapshots) several times faster.
+        database->exec("PRAGMA mmap_size = 268435456");
+        database->exec("PRAGMA cache_size = -32768");
     }
     return database;
 }

@@ -66,7 +66,10 @@ public:
     explicit Row(SQLite::Statement& statement)
         : m_statement(statement) {}
 
-    QString text() { return QString::fromStdString(next().getString()); }
+    QString text() {
+        const SQLite::Column column = next();
+        return QString::fromUtf8(column.getText(), column.getBytes());
+    }
     QUuid uuid() { return QUuid::fromString(text()); }
     qint64 integer() { return next().getInt64(); }
     bool flag() { return integer() != 0; }
@@ -484,6 +487,20 @@ std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTi
                   std::string("SELECT ") + saleColumns +
                       " FROM sale_event WHERE occurred_at >= ? AND occurred_at < ? ORDER BY occurred_at DESC",
                   readSale, [&](Binder& b) { b << start << end; });
+}
+
+std::vector<SaleEvent> StoreContext::sales(const QString& environmentRaw) const {
+    return select(*m_database,
+                  std::string("SELECT ") + saleColumns +
+                      " FROM sale_event WHERE environment_raw = ? ORDER BY occurred_at DESC",
+                  readSale, [&](Binder& b) { b << environmentRaw; });
+}
+
+qint64 StoreContext::saleCount(const QString& environmentRaw) const {
+    SQLite::Statement statement(*m_database, "SELECT COUNT(*) FROM sale_event WHERE environment_raw = ?");
+    statement.bind(1, environmentRaw.toStdString());
+    statement.executeStep();
+    return statement.getColumn(0).getInt64();
 }
 
 void StoreContext::insert(const RevenueGoal& goal) {

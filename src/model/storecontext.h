@@ -71,6 +71,9 @@ public:
     std::vector<SaleEvent> sales(const QUuid& appID) const;
     // occurredAt in [start, end), newest first.
     std::vector<SaleEvent> sales(const QDateTime& start, const QDateTime& end) const;
+    // Sales of one environment ("production", …), newest first, and how many there are.
+    std::vector<SaleEvent> sales(const QString& environmentRaw) const;
+    qint64 saleCount(const QString& environmentRaw) const;
 
     void insert(const RevenueGoal& goal);
     void update(const RevenueGoal& goal);

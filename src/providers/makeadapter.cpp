@@ -2,12 +2,14 @@
 
 #include "providers/appstoreadapter.h"
 #include "providers/creemadapter.h"
-#include "providers/defaultadapter.h"
 #include "providers/dodopaymentsadapter.h"
 #include "providers/googleplayadapter.h"
+#include "providers/lemonsqueezyadapter.h"
+#include "providers/paddleadapter.h"
 #include "providers/polaradapter.h"
 #include "providers/razorpayadapter.h"
 #include "providers/revenuecatadapter.h"
+#include "providers/shopifyadapter.h"
 #include "providers/stripeadapter.h"
 #include "providers/whopadapter.h"
 
@@ -41,9 +43,11 @@ std::unique_ptr<ProviderAdapter> makeAdapter(ProviderKind kind, const AdapterCon
     case ProviderKind::whop:
         return std::make_unique<WhopAdapter>(context.now);
     case ProviderKind::lemonSqueezy:
+        return std::make_unique<LemonSqueezyAdapter>(readOnly());
     case ProviderKind::paddle:
+        return std::make_unique<PaddleAdapter>(readOnly(), context.now);
     case ProviderKind::shopify:
-        return std::make_unique<DefaultAdapter>(kind);
+        return std::make_unique<ShopifyAdapter>();
     case ProviderKind::googlePlay:
         return std::make_unique<GooglePlayAdapter>(
             ReadOnlyHTTPClient({ReadOnlyPOSTRule::googleOAuthToken()}, context.session), context.now);

@@ -5,12 +5,15 @@
 #include "providers/defaultadapter.h"
 #include "providers/dodopaymentsadapter.h"
 #include "providers/googleplayadapter.h"
+#include "providers/lemonsqueezyadapter.h"
+#include "providers/paddleadapter.h"
 #include "providers/polaradapter.h"
 #include "providers/providercapabilities.h"
 #include "providers/providererror.h"
 #include "providers/razorpayadapter.h"
 #include "providers/revenuecatadapter.h"
 #include "providers/runkeyaudit.h"
+#include "providers/shopifyadapter.h"
 #include "providers/stripeadapter.h"
 #include "providers/whopadapter.h"
 #include "support/fakestripeapi.h"
@@ -19,14 +22,31 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
-// Each kind gets its own adapter, and a kind the catalogue says does not poll keeps the contract's
-// default: no drafts, the cursor as it was, nothing sent.
+template <typename Adapter> bool isA(const ProviderAdapter* adapter) {
+    return dynamic_cast<const Adapter*>(adapter) != nullptr;
+}
+
+// Each of the twelve kinds gets its own adapter, and a kind the catalogue says does not poll keeps the
+// contract's default: no drafts, the cursor as it was, nothing sent.
 TEST(MakeAdapter, EveryKindHasItsOwnAdapter) {
-    // Still on the placeholder until their adapters land.
-    const QList<ProviderKind> pending{ProviderKind::lemonSqueezy, ProviderKind::paddle,
-                                      ProviderKind::shopify};
+    const std::map<ProviderKind, bool (*)(const ProviderAdapter*)> classes{
+        {ProviderKind::stripe, &isA<StripeAdapter>},
+        {ProviderKind::appStore, &isA<AppStoreAdapter>},
+        {ProviderKind::revenueCat, &isA<RevenueCatAdapter>},
+        {ProviderKind::polar, &isA<PolarAdapter>},
+        {ProviderKind::lemonSqueezy, &isA<LemonSqueezyAdapter>},
+        {ProviderKind::paddle, &isA<PaddleAdapter>},
+        {ProviderKind::creem, &isA<CreemAdapter>},
+        {ProviderKind::dodoPayments, &isA<DodoPaymentsAdapter>},
+        {ProviderKind::razorpay, &isA<RazorpayAdapter>},
+        {ProviderKind::shopify, &isA<ShopifyAdapter>},
+        {ProviderKind::whop, &isA<WhopAdapter>},
+        {ProviderKind::googlePlay, &isA<GooglePlayAdapter>},
+    };
     FakeStripeAPI api;
     const AdapterContext context{std::make_shared<LoopbackTransport>(api.baseURL())};
     for (const ProviderKind kind : allCases<ProviderKind>()) {
@@ -34,7 +54,8 @@ TEST(MakeAdapter, EveryKindHasItsOwnAdapter) {
         const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(kind, context);
         ASSERT_NE(adapter, nullptr);
         EXPECT_EQ(adapter->kind(), kind);
-        EXPECT_EQ(dynamic_cast<DefaultAdapter*>(adapter.get()) != nullptr, pending.contains(kind));
+        ASSERT_TRUE(classes.contains(kind));
+        EXPECT_TRUE(classes.at(kind)(adapter.get()));
         if (!capabilities(kind).supportsPolling) {
             const PollResult poll = waitForTask(adapter->pollSales("42", ProviderCredentials{"key", {}}));
             EXPECT_TRUE(poll.drafts.isEmpty());
@@ -42,34 +63,8 @@ TEST(MakeAdapter, EveryKindHasItsOwnAdapter) {
             EXPECT_TRUE(waitForTask(adapter->backfillSales({}, ProviderCredentials{"key", {}})).isEmpty());
         }
     }
+    EXPECT_EQ(classes.size(), allCases<ProviderKind>().size());
     EXPECT_TRUE(api.requests().isEmpty());
-    const struct {
-        ProviderKind kind;
-        bool (*isOwn)(const ProviderAdapter*);
-    } classes[] = {
-        {ProviderKind::stripe,
-         [](const ProviderAdapter* a) { return dynamic_cast<const StripeAdapter*>(a) != nullptr; }},
-        {ProviderKind::revenueCat,
-         [](const ProviderAdapter* a) { return dynamic_cast<const RevenueCatAdapter*>(a) != nullptr; }},
-        {ProviderKind::appStore,
-         [](const ProviderAdapter* a) { return dynamic_cast<const AppStoreAdapter*>(a) != nullptr; }},
-        {ProviderKind::googlePlay,
-         [](const ProviderAdapter* a) { return dynamic_cast<const GooglePlayAdapter*>(a) != nullptr; }},
-        {ProviderKind::polar,
-         [](const ProviderAdapter* a) { return dynamic_cast<const PolarAdapter*>(a) != nullptr; }},
-        {ProviderKind::creem,
-         [](const ProviderAdapter* a) { return dynamic_cast<const CreemAdapter*>(a) != nullptr; }},
-        {ProviderKind::dodoPayments,
-         [](const ProviderAdapter* a) { return dynamic_cast<const DodoPaymentsAdapter*>(a) != nullptr; }},
-        {ProviderKind::whop,
-         [](const ProviderAdapter* a) { return dynamic_cast<const WhopAdapter*>(a) != nullptr; }},
-        {ProviderKind::razorpay,
-         [](const ProviderAdapter* a) { return dynamic_cast<const RazorpayAdapter*>(a) != nullptr; }},
-    };
-    for (const auto& c : classes) {
-        SCOPED_TRACE(storedText(c.kind).toStdString());
-        EXPECT_TRUE(c.isOwn(makeAdapter(c.kind).get()));
-    }
 }
 
 // The stand-in for a kind without its own adapter refuses every delivery instead of reading it unverified.

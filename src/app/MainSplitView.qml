@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pennyloft.App
+
+// The sidebar of screens and apps beside the detail column of the chosen one.
+SplitView {
+    id: split
+    orientation: Qt.Horizontal
+
+    Sidebar {
+        SplitView.minimumWidth: 220
+        SplitView.preferredWidth: 260
+    }
+
+    ColumnLayout {
+        SplitView.fillWidth: true
+        spacing: 8
+
+        // Inset above every screen while the data lives only in memory; no space is kept otherwise.
+        StoreErrorBanner {
+            objectName: "storeErrorBanner"
+            visible: AppModel.storeError.length > 0
+            errorText: AppModel.storeError
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            Layout.maximumWidth: parent.width - 32
+        }
+
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen : laterScreen
+        }
+
+        Component {
+            id: settingsScreen
+            SettingsView {}
+        }
+
+        Component {
+            id: laterScreen
+            ScreenPlaceholder {
+                item: AppModel.sidebarSelection
+            }
+        }
+    }
+}

@@ -1,0 +1,5 @@
+import QtQuick
+import Pennyloft.App
+
+// The main window's content.
+MainSplitView {}

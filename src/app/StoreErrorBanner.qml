@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pennyloft.App
+
+// Tells that the sales database could not be opened and this session's data lives only in memory.
+Rectangle {
+    id: banner
+
+    property string errorText: ""
+    readonly property string text: "Data couldn't be loaded, running in memory: " + errorText
+
+    implicitWidth: row.implicitWidth + 16
+    implicitHeight: row.implicitHeight + 16
+    radius: height / 2
+    color: Qt.rgba(1.0, 0.62, 0.04, 0.3)
+    border.color: Qt.rgba(1.0, 0.62, 0.04, 0.5)
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 6
+
+        ScreenSymbol {
+            name: "exclamationmark.triangle.fill"
+            Layout.preferredWidth: 16
+            Layout.preferredHeight: 16
+            Accessible.ignored: true
+        }
+        Label {
+            Layout.fillWidth: true
+            text: banner.text
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+        }
+    }
+}

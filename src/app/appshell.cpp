@@ -1,0 +1,125 @@
+#include "app/appshell.h"
+
+#include "app/appupdater.h"
+#include "core/appmodel.h"
+#include "platform/log.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSystemTrayIcon>
+
+namespace {
+
+const QString qmlRoot = QStringLiteral("qrc:/qt/qml/Pennyloft/App/");
+
+bool bringForward(const QString& identifierPrefix) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->objectName().startsWith(identifierPrefix)) {
+            window->raise();
+            window->requestActivate();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+AppShell::AppShell(QQmlEngine& engine, AppModel& model, AppUpdater& updater, QObject* parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_model(model)
+    , m_updater(updater)
+    , m_trayMenu(std::make_unique<QMenu>())
+    , m_tray(std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/app/pennyloft.svg")))) {
+    m_model.setWindowSystem({.bringForward = bringForward, .activateApplication = [this] {
+                                 if (m_mainWindow)
+                                     m_mainWindow->requestActivate();
+                             }});
+    m_model.setOpenMainWindowAction([this] { openMainWindow(); });
+
+    m_openAction =
+        m_trayMenu->addAction(QStringLiteral("Open Pennyloft"), &m_model, &AppModel::openMainWindow);
+    m_trayMenu->addAction(QStringLiteral("Settings…"), this, &AppShell::openSettingsWindow);
+    if (m_updater.isAvailable())
+        m_trayMenu->addAction(QStringLiteral("Check for Updates…"), &m_updater, &AppUpdater::checkForUpdates);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(QStringLiteral("Quit Pennyloft"), qApp, &QCoreApplication::quit);
+    m_tray->setContextMenu(m_trayMenu.get());
+    m_tray->setToolTip(QStringLiteral("Pennyloft"));
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    m_model.openMainWindow();
+            });
+    m_tray->show();
+
+    connect(&m_updater, &AppUpdater::updateAvailable, this,
+            [this](const QString& version) { showUpdateWindow(version, true); });
+    connect(&m_updater, &AppUpdater::upToDate, this, [this] { showUpdateWindow(QString(), false); });
+}
+
+AppShell::~AppShell() {
+    delete m_mainWindow;
+    delete m_settingsWindow;
+    delete m_updateWindow;
+}
+
+QQuickWindow* AppShell::createWindow(const char* file, const char* identifier) {
+    QQmlComponent component(&m_engine, QUrl(qmlRoot + QLatin1StringView(file)));
+    auto* window = qobject_cast<QQuickWindow*>(component.create());
+    if (!window) {
+        qCCritical(Log::app) << "Window failed to load:" << component.errorString();
+        return nullptr;
+    }
+    window->setObjectName(QString::fromLatin1(identifier));
+    // Closing ends the window's content; the next opening builds it anew.
+    connect(window, &QQuickWindow::visibleChanged, window, [window] {
+        if (!window->isVisible())
+            window->deleteLater();
+    });
+    return window;
+}
+
+void AppShell::openMainWindow() {
+    if (!m_mainWindow) {
+        m_mainWindow = createWindow("MainWindow.qml", "main");
+        if (!m_mainWindow)
+            return;
+        runRootTask();
+        emit mainWindowOpened();
+    }
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->requestActivate();
+}
+
+void AppShell::openSettingsWindow() {
+    if (!m_settingsWindow)
+        m_settingsWindow = createWindow("SettingsWindow.qml", "settings");
+    if (!m_settingsWindow)
+        return;
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->requestActivate();
+}
+
+void AppShell::showUpdateWindow(const QString& version, bool found) {
+    if (!m_updateWindow)
+        m_updateWindow = createWindow("UpdateWindow.qml", "update");
+    if (!m_updateWindow)
+        return;
+    m_updateWindow->setProperty("version", version);
+    m_updateWindow->setProperty("found", found);
+    m_updateWindow->show();
+    m_updateWindow->raise();
+    m_updateWindow->requestActivate();
+}
+
+void AppShell::runRootTask() {
+    m_model.scheduleRevisionBump();
+}

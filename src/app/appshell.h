@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <memory>
+
+class AppModel;
+class AppUpdater;
+class QAction;
+class QMenu;
+class QQmlEngine;
+class QSystemTrayIcon;
+
+// The application's windows and tray item. The main window's content is made anew each time it opens and
+// destroyed when it closes; the tray item stays for the life of the process.
+class AppShell : public QObject {
+    Q_OBJECT
+public:
+    AppShell(QQmlEngine& engine, AppModel& model, AppUpdater& updater, QObject* parent = nullptr);
+    ~AppShell() override;
+
+    // Shows the main window, creating it when it is closed.
+    void openMainWindow();
+    void openSettingsWindow();
+
+    QQuickWindow* mainWindow() const { return m_mainWindow; }
+    QQuickWindow* settingsWindow() const { return m_settingsWindow; }
+    QQuickWindow* updateWindow() const { return m_updateWindow; }
+    QSystemTrayIcon& tray() const { return *m_tray; }
+    QAction& openAction() const { return *m_openAction; }
+
+signals:
+    void mainWindowOpened();
+
+private:
+    QQuickWindow* createWindow(const char* file, const char* identifier);
+    void showUpdateWindow(const QString& version, bool found);
+    // What runs each time the main window's content appears.
+    void runRootTask();
+
+    QQmlEngine& m_engine;
+    AppModel& m_model;
+    AppUpdater& m_updater;
+    QPointer<QQuickWindow> m_mainWindow;
+    QPointer<QQuickWindow> m_settingsWindow;
+    QPointer<QQuickWindow> m_updateWindow;
+    std::unique_ptr<QMenu> m_trayMenu;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    QAction* m_openAction = nullptr;
+};

@@ -1,0 +1,62 @@
+#include "app/appmodelforeign.h"
+#include "app/appshell.h"
+#include "app/appupdater.h"
+#include "core/appmodel.h"
+#include "platform/log.h"
+#include "platform/userdefaults.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QNetworkAccessManager>
+#include <QQmlEngine>
+#include <QSystemTrayIcon>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstring>
+
+Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
+
+namespace {
+
+bool platformRequested(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // X11 (or XWayland) is what the island's always-on-top, non-focusing panels need.
+    if (qEnvironmentVariableIsSet("DISPLAY") && !platformRequested(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pennyloft"));
+    QApplication::setDesktopFileName(QStringLiteral("com.pennyloft.app"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/pennyloft.svg")));
+    Log::install();
+
+    AppModel model(UserDefaults::standard());
+    QNetworkAccessManager network;
+    AppUpdater updater(UpdaterConfiguration::fromBuild(), UserDefaults::standard(), network);
+    AppModelForeign::instance = &model;
+    AppUpdater::setProcessInstance(&updater);
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    AppShell shell(engine, model, updater);
+    // The tray item keeps the application reachable after its last window closes; without a tray there
+    // would be no way back, so closing the last window then quits.
+    QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        qCInfo(Log::app) << "No system tray: closing the last window quits";
+
+    shell.openMainWindow();
+    return QApplication::exec();
+}

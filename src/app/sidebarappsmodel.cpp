@@ -1,0 +1,199 @@
+#include "app/sidebarappsmodel.h"
+
+#include "core/appmodel.h"
+#include "design/storedrevenue.h"
+#include "model/calendar.h"
+#include "model/preferredbasecurrency.h"
+#include "model/store.h"
+#include "model/storecontext.h"
+#include "model/storeerror.h"
+#include "platform/userdefaults.h"
+#include "platform/uuidtext.h"
+
+#include <QVariantMap>
+
+namespace {
+
+const QString periodKey = QStringLiteral("sidebarRevenuePeriod");
+
+} // namespace
+
+SidebarAppsModel::SidebarAppsModel(QObject* parent)
+    : QAbstractListModel(parent) {}
+
+void SidebarAppsModel::setModel(AppModel* model) {
+    if (m_model == model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        connect(&m_model->store(), &Store::changed, this, &SidebarAppsModel::reloadApps);
+        connect(m_model, &AppModel::salesRevisionChanged, this, &SidebarAppsModel::reloadTotalsWhenStale);
+        connect(m_model, &AppModel::fxRatesChanged, this, &SidebarAppsModel::reloadTotalsWhenStale);
+        connect(&m_model->defaults(), &UserDefaults::changed, this, [this](const QString& key) {
+            if (key == periodKey)
+                emit periodChanged();
+            if (key == periodKey || key == u"baseCurrency")
+                reloadTotalsWhenStale();
+        });
+    }
+    reloadApps();
+    emit modelChanged();
+}
+
+RevenuePeriod SidebarAppsModel::period() const {
+    if (!m_model)
+        return RevenuePeriod::today;
+    return storedPreference(m_model->defaults(), periodKey, RevenuePeriod::today);
+}
+
+QString SidebarAppsModel::periodName() const {
+    return storedText(period());
+}
+
+void SidebarAppsModel::setPeriodName(const QString& name) {
+    const auto chosen = fromStoredText<RevenuePeriod>(name);
+    if (!m_model || !chosen || *chosen == period())
+        return;
+    m_model->defaults().set(periodKey, storedText(*chosen));
+}
+
+QString SidebarAppsModel::periodButtonLabel() const {
+    return shortLabel(period());
+}
+
+QVariantList SidebarAppsModel::periods() const {
+    QVariantList list;
+    for (RevenuePeriod p : allCases<RevenuePeriod>())
+        list.append(
+            QVariantMap{{QStringLiteral("period"), storedText(p)}, {QStringLiteral("label"), longLabel(p)}});
+    return list;
+}
+
+QString SidebarAppsModel::longLabel(RevenuePeriod period) {
+    switch (period) {
+    case RevenuePeriod::today:
+        return QStringLiteral("Today");
+    case RevenuePeriod::last7:
+        return QStringLiteral("Last 7 days");
+    case RevenuePeriod::last30:
+        return QStringLiteral("Last 30 days");
+    case RevenuePeriod::allTime:
+        return QStringLiteral("All time");
+    }
+    Q_UNREACHABLE();
+}
+
+QString SidebarAppsModel::shortLabel(RevenuePeriod period) {
+    switch (period) {
+    case RevenuePeriod::today:
+        return QStringLiteral("Today");
+    case RevenuePeriod::last7:
+        return QStringLiteral("7 days");
+    case RevenuePeriod::last30:
+        return QStringLiteral("30 days");
+    case RevenuePeriod::allTime:
+        return QStringLiteral("All time");
+    }
+    Q_UNREACHABLE();
+}
+
+int SidebarAppsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_apps.size());
+}
+
+QVariant SidebarAppsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TrackedApp& app = m_apps[static_cast<size_t>(index.row())];
+    switch (role) {
+    case IdRole:
+        return uuidText(app.id);
+    case NameRole:
+        return app.name;
+    case ColorHexRole:
+        return app.colorHex;
+    case PlatformRole:
+        return app.platformRaw;
+    case IconDataRole:
+        return app.iconData.value_or(QByteArray());
+    case AmountMinorRole:
+        return static_cast<double>(amount(app).minor);
+    case CurrencyRole:
+        return amount(app).currency;
+    case AccessibleLabelRole:
+        return app.name + QStringLiteral(", ") + longLabel(period()) + QStringLiteral(": ") +
+               amount(app).formatted();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SidebarAppsModel::roleNames() const {
+    return {{IdRole, "appID"},          {NameRole, "name"},
+            {ColorHexRole, "colorHex"}, {PlatformRole, "platform"},
+            {IconDataRole, "iconData"}, {AmountMinorRole, "amountMinor"},
+            {CurrencyRole, "currency"}, {AccessibleLabelRole, "accessibleLabel"}};
+}
+
+Money SidebarAppsModel::amount(const TrackedApp& app) const {
+    if (const auto it = m_totals.constFind(app.id); it != m_totals.constEnd())
+        return *it;
+    return Money{0, effectiveCurrency(app).toUpper()};
+}
+
+QString SidebarAppsModel::effectiveCurrency(const TrackedApp& app) const {
+    return app.currencyCode.value_or(preferredBaseCurrency(m_model->defaults()));
+}
+
+void SidebarAppsModel::reloadApps() {
+    std::vector<TrackedApp> apps;
+    if (m_model) {
+        try {
+            apps = m_model->store().mainContext().apps();
+        } catch (const StoreError&) {
+            // An unreadable store shows no apps; the banner reports the store itself.
+        }
+    }
+    if (apps == m_apps)
+        return;
+    const bool sameRows = apps.size() == m_apps.size() &&
+                          std::equal(apps.begin(), apps.end(), m_apps.begin(),
+                                     [](const TrackedApp& a, const TrackedApp& b) { return a.id == b.id; });
+    if (sameRows) {
+        m_apps = std::move(apps);
+        emit dataChanged(index(0), index(rowCount() - 1));
+    } else {
+        beginResetModel();
+        m_apps = std::move(apps);
+        endResetModel();
+        emit countChanged();
+    }
+    reloadTotalsWhenStale();
+}
+
+QString SidebarAppsModel::reloadKey() const {
+    QString apps;
+    for (const TrackedApp& app : m_apps)
+        apps += uuidText(app.id) + effectiveCurrency(app);
+    const FXRates& rates = m_model->fxRates();
+    return QStringList{QString::number(m_model->salesRevision()), periodName(), apps,
+                       rates.day.value_or(QString()), QString::number(rates.rates.size())}
+        .join(u'|');
+}
+
+void SidebarAppsModel::reloadTotalsWhenStale() {
+    if (!m_model)
+        return;
+    const QString key = reloadKey();
+    if (key == m_totalsKey)
+        return;
+    m_totalsKey = key;
+
+    m_totals = revenueByApp(m_apps, period(), m_model->fxRates(), m_model->store().mainContext(),
+                            m_model->defaults(), QDateTime::currentDateTime(), Calendar::current());
+    if (!m_apps.empty())
+        emit dataChanged(index(0), index(rowCount() - 1),
+                         {AmountMinorRole, CurrencyRole, AccessibleLabelRole});
+}

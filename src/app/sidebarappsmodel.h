@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/preferences.h"
+#include "model/trackedapp.h"
+#include "shared/widget/money.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QPointer>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+class AppModel;
+
+// The "My Apps" rows of the sidebar: every tracked app in its order with its production revenue for the
+// chosen period, in the app's own currency. Totals are worked out again only when what they depend on
+// changes: the sales revision, the period, the apps and their currencies, or the exchange rates.
+class SidebarAppsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(AppModel* model READ model WRITE setModel NOTIFY modelChanged)
+    // A RevenuePeriod's stored name, kept in "sidebarRevenuePeriod".
+    Q_PROPERTY(QString period READ periodName WRITE setPeriodName NOTIFY periodChanged)
+    Q_PROPERTY(QString periodButtonLabel READ periodButtonLabel NOTIFY periodChanged)
+    // {period, label} for each period, in order.
+    Q_PROPERTY(QVariantList periods READ periods CONSTANT)
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Roles {
+        IdRole = Qt::UserRole + 1,
+        NameRole,
+        ColorHexRole,
+        PlatformRole,
+        IconDataRole,
+        AmountMinorRole,
+        CurrencyRole,
+        AccessibleLabelRole,
+    };
+
+    explicit SidebarAppsModel(QObject* parent = nullptr);
+
+    AppModel* model() const { return m_model; }
+    void setModel(AppModel* model);
+
+    RevenuePeriod period() const;
+    QString periodName() const;
+    void setPeriodName(const QString& name);
+    QString periodButtonLabel() const;
+    QVariantList periods() const;
+
+    static QString longLabel(RevenuePeriod period);
+    static QString shortLabel(RevenuePeriod period);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The amount a row shows: the total when one was worked out, else zero in the app's currency.
+    Money amount(const TrackedApp& app) const;
+    const std::vector<TrackedApp>& apps() const { return m_apps; }
+
+signals:
+    void modelChanged();
+    void periodChanged();
+    void countChanged();
+
+private:
+    void reloadApps();
+    QString reloadKey() const;
+    void reloadTotalsWhenStale();
+    QString effectiveCurrency(const TrackedApp& app) const;
+
+    QPointer<AppModel> m_model;
+    std::vector<TrackedApp> m_apps;
+    QHash<QUuid, Money> m_totals;
+    QString m_totalsKey;
+};

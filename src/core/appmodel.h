@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/sharerequest.h"
+#include "core/sidebaritem.h"
+#include "model/fxrates.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Store;
+class UserDefaults;
+
+// The application's one model: created once on the main thread, it owns the long-lived services and
+// publishes what every screen observes. Construction connects nothing.
+class AppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(qint64 salesRevision READ salesRevision NOTIFY salesRevisionChanged)
+    // Empty when the store opened normally.
+    Q_PROPERTY(QString storeError READ storeErrorText NOTIFY storeErrorChanged)
+    // A SidebarItem's stored name; empty for none.
+    Q_PROPERTY(QString sidebarSelection READ sidebarSelectionText NOTIFY sidebarSelectionChanged)
+    // Upper-case UUID text; empty for none.
+    Q_PROPERTY(QString sidebarAppID READ sidebarAppIDText NOTIFY sidebarAppIDChanged)
+    Q_PROPERTY(bool pendingAddApp READ pendingAddApp WRITE setPendingAddApp NOTIFY pendingAddAppChanged)
+    Q_PROPERTY(QString highlightedEventID READ highlightedEventIDText NOTIFY highlightedEventIDChanged)
+    Q_PROPERTY(QString appVersion READ appVersionString CONSTANT)
+    // While true the main window presents the share studio.
+    Q_PROPERTY(bool hasShareRequest READ hasShareRequest NOTIFY shareRequestChanged)
+
+public:
+    // How the model reaches the window system, which the core cannot see. The application installs it.
+    struct WindowSystem {
+        // Brings the first window whose identifier begins with the prefix forward; false when none is open.
+        std::function<bool(const QString& identifierPrefix)> bringForward;
+        std::function<void()> activateApplication;
+    };
+
+    static constexpr int revisionDelayMSecs = 400;
+
+    // Registers the preference defaults, then opens the store: the file store, else an in-memory one with
+    // `storeError` set.
+    explicit AppModel(UserDefaults& defaults, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    UserDefaults& defaults() const { return m_defaults; }
+    // The one store; screens read and write through its main context.
+    Store& store() const { return *m_store; }
+
+    // The exchange rates every screen converts with: the built-in table until the rate service answers.
+    const FXRates& fxRates() const { return m_fxRates; }
+
+    qint64 salesRevision() const { return m_salesRevision; }
+    // One increment of salesRevision 0.4 s from now, unless one is already pending.
+    void scheduleRevisionBump();
+
+    const std::optional<QString>& storeError() const { return m_storeError; }
+    void setStoreError(std::optional<QString> error);
+
+    std::optional<SidebarItem> sidebarSelection() const { return m_sidebarSelection; }
+    // An item also clears the selected app.
+    void selectSidebarItem(std::optional<SidebarItem> item);
+    // By stored name; a name of no item selects none.
+    Q_INVOKABLE void selectSidebarItem(const QString& name);
+
+    const std::optional<QUuid>& sidebarAppID() const { return m_sidebarAppID; }
+    // The sidebar item stays as it is.
+    void setSidebarAppID(std::optional<QUuid> id);
+    // Empty or unreadable text selects no app.
+    Q_INVOKABLE void setSidebarAppID(const QString& idText);
+
+    bool pendingAddApp() const { return m_pendingAddApp; }
+    void setPendingAddApp(bool pending);
+
+    const std::optional<QString>& highlightedEventID() const { return m_highlightedEventID; }
+    void setHighlightedEventID(std::optional<QString> id);
+
+    const std::optional<ShareRequest>& shareRequest() const { return m_shareRequest; }
+    // Every assignment notifies, so a repeated share opens the studio afresh.
+    void setShareRequest(std::optional<ShareRequest> request);
+    Q_INVOKABLE void clearShareRequest() { setShareRequest(std::nullopt); }
+
+    void setWindowSystem(WindowSystem windows) { m_windows = std::move(windows); }
+    // Reopens the main window when it is closed; installed by the tray item.
+    void setOpenMainWindowAction(std::function<void()> action);
+    // Brings the main window forward, or reopens it, and activates the application.
+    Q_INVOKABLE void openMainWindow();
+
+    // "<short version> (<build>)".
+    static QString appVersionString();
+
+signals:
+    void fxRatesChanged();
+    void salesRevisionChanged();
+    void storeErrorChanged();
+    void sidebarSelectionChanged();
+    void sidebarAppIDChanged();
+    void pendingAddAppChanged();
+    void highlightedEventIDChanged();
+    void openMainWindowActionChanged();
+    void shareRequestChanged();
+
+private:
+    QString storeErrorText() const { return m_storeError.value_or(QString()); }
+    QString sidebarSelectionText() const;
+    QString sidebarAppIDText() const;
+    QString highlightedEventIDText() const { return m_highlightedEventID.value_or(QString()); }
+    bool hasShareRequest() const { return m_shareRequest.has_value(); }
+
+    UserDefaults& m_defaults;
+    std::unique_ptr<Store> m_store;
+    FXRates m_fxRates = FXRates::fallback();
+    qint64 m_salesRevision = 0;
+    QTimer m_revisionTimer;
+    std::optional<QString> m_storeError;
+    std::optional<SidebarItem> m_sidebarSelection = SidebarItem::myTree;
+    std::optional<QUuid> m_sidebarAppID;
+    bool m_pendingAddApp = false;
+    std::optional<QString> m_highlightedEventID;
+    std::optional<ShareRequest> m_shareRequest;
+    std::function<void()> m_openMainWindowAction;
+    WindowSystem m_windows;
+};

@@ -1,0 +1,127 @@
+#include "shellfixture.h"
+
+#include "app/appcommands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(Shell, MainWindowOpensAtItsDefaultSizeOnTheTree) {
+    ShellFixture f;
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->objectName(), "main");
+    EXPECT_EQ(window->title(), "Pennyloft");
+    EXPECT_EQ(window->size(), QSize(1240, 860));
+    EXPECT_EQ(window->minimumWidth(), 900);
+    EXPECT_GE(window->minimumHeight(), 600);
+    EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::myTree);
+    EXPECT_FALSE(window->findChild<QObject*>("storeErrorBanner")->property("visible").toBool());
+    saveScreenshot(window, "main-window");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
+TEST(Shell, AnUnopenableStoreShowsTheBannerOnEveryScreen) {
+    ShellFixture f({.blockedDataFolder = true});
+    ASSERT_TRUE(f.model->storeError());
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    QObject* banner = window->findChild<QObject*>("storeErrorBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->property("visible").toBool());
+    EXPECT_EQ(banner->property("text").toString(),
+              "Data couldn't be loaded, running in memory: " + *f.model->storeError());
+    saveScreenshot(window, "store-error-banner");
+    f.model->selectSidebarItem(SidebarItem::settings);
+    EXPECT_TRUE(banner->property("visible").toBool());
+    saveScreenshot(window, "store-error-banner-settings");
+}
+
+TEST(Shell, ControlDigitsSwitchScreensAndClearTheChosenApp) {
+    ShellFixture f;
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    const SidebarItem expected[] = {SidebarItem::myTree,   SidebarItem::overview, SidebarItem::milestones,
+                                    SidebarItem::liveFeed, SidebarItem::apps,     SidebarItem::settings};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i + 1);
+        f.model->setSidebarAppID(QUuid::createUuid());
+        QTest::keyClick(window, static_cast<Qt::Key>(Qt::Key_1 + i), Qt::ControlModifier);
+        EXPECT_EQ(f.model->sidebarSelection(), expected[i]);
+        EXPECT_FALSE(f.model->sidebarAppID());
+        if (expected[i] == SidebarItem::liveFeed)
+            saveScreenshot(window, "main-window-ctrl-4");
+    }
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
+TEST(Shell, ControlNAsksTheAppsScreenForTheAddAppFlow) {
+    ShellFixture f;
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    f.model->setSidebarAppID(QUuid::createUuid());
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(f.model->pendingAddApp());
+    EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::apps);
+    EXPECT_FALSE(f.model->sidebarAppID());
+    saveScreenshot(window, "main-window-ctrl-n");
+}
+
+TEST(Shell, AddAppWithTheWindowClosedReopensItOnApps) {
+    ShellFixture f;
+    QPointer<QQuickWindow> first = f.openMainWindow();
+    ASSERT_TRUE(first);
+    first->close();
+    QTRY_VERIFY(first.isNull());
+
+    AppCommands commands(*f.model, *f.updater);
+    commands.addApp();
+    ASSERT_TRUE(f.shell->mainWindow());
+    EXPECT_TRUE(f.shell->mainWindow()->isVisible());
+    EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::apps);
+    EXPECT_TRUE(f.model->pendingAddApp());
+}
+
+TEST(Shell, TrayMenuReopensTheClosedWindowWithFreshContent) {
+    ShellFixture f;
+    QPointer<QQuickWindow> first = f.openMainWindow();
+    ASSERT_TRUE(first);
+    f.model->selectSidebarItem(SidebarItem::milestones);
+    QSignalSpy bumps(f.model.get(), &AppModel::salesRevisionChanged);
+    ASSERT_TRUE(bumps.wait(2000)); // the first opening's root task
+    first->close();
+    QTRY_VERIFY(first.isNull());
+    EXPECT_TRUE(f.shell->tray().contextMenu());
+
+    f.shell->openAction().trigger();
+    QQuickWindow* reopened = f.shell->mainWindow();
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(reopened));
+    EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::milestones); // the selection outlives the window
+    EXPECT_TRUE(bumps.wait(2000));                                   // the root task ran again
+    saveScreenshot(reopened, "main-window-reopened-from-tray");
+
+    f.shell->openAction().trigger(); // an open window is brought forward, not doubled
+    EXPECT_EQ(f.shell->mainWindow(), reopened);
+}
+
+TEST(Shell, UpdateCommandsAreHiddenWithoutAFeed) {
+    ShellFixture f;
+    EXPECT_FALSE(f.updater->isAvailable());
+    QStringList trayItems;
+    for (QAction* action : f.shell->tray().contextMenu()->actions())
+        trayItems << action->text();
+    EXPECT_FALSE(trayItems.contains("Check for Updates…"));
+    EXPECT_TRUE(trayItems.contains("Open Pennyloft"));
+
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    // File and View, no Help menu with "Check for Updates…".
+    EXPECT_EQ(window->property("menuBar").value<QObject*>()->property("count").toInt(), 2);
+}

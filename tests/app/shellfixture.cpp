@@ -1,0 +1,58 @@
+#include "shellfixture.h"
+
+#include "app/appmodelforeign.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
+
+ShellFixture::ShellFixture(const ShellOptions& options)
+    : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json")) {
+    if (options.blockedDataFolder) {
+        QFile blocker(QDir(home.dataPath()).filePath("pennyloft"));
+        EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    model = std::make_unique<AppModel>(defaults);
+    if (options.storedAutomaticChecks)
+        defaults.set(QStringLiteral("updates.automaticallyChecks"), *options.storedAutomaticChecks);
+    updater = std::make_unique<AppUpdater>(options.updates, defaults, network);
+    AppModelForeign::instance = model.get();
+    AppUpdater::setProcessInstance(updater.get());
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
+        for (const QQmlError& error : errors)
+            warnings << error.toString();
+    });
+    shell = std::make_unique<AppShell>(engine, *model, *updater);
+}
+
+ShellFixture::~ShellFixture() {
+    shell.reset();
+    AppModelForeign::instance = nullptr;
+}
+
+QQuickWindow* ShellFixture::openMainWindow() {
+    model->openMainWindow();
+    QQuickWindow* window = shell->mainWindow();
+    if (window) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    return window;
+}
+
+void saveScreenshot(QQuickWindow* window, const QString& name) {
+    const QString folder = qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    const QImage image = window->grabWindow();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/appshell.h"
+#include "app/appupdater.h"
+#include "core/appmodel.h"
+#include "platform/userdefaults.h"
+
+#include "support/temporaryhome.h"
+
+#include <QNetworkAccessManager>
+#include <QQmlEngine>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QQuickWindow;
+
+struct ShellOptions {
+    UpdaterConfiguration updates;
+    // The update flag as a previous run left it; none leaves it unset.
+    std::optional<bool> storedAutomaticChecks;
+    // A file where the data folder should be, so the database cannot be opened.
+    bool blockedDataFolder = false;
+};
+
+// One application shell as main() builds it, in a temporary home, recording every QML warning.
+class ShellFixture {
+public:
+    explicit ShellFixture(const ShellOptions& options = {});
+    ~ShellFixture();
+
+    // Opens the main window and waits until it is shown and active.
+    QQuickWindow* openMainWindow();
+
+    TemporaryHome home;
+    UserDefaults defaults;
+    std::unique_ptr<AppModel> model;
+    QNetworkAccessManager network;
+    std::unique_ptr<AppUpdater> updater;
+    QQmlEngine engine;
+    std::unique_ptr<AppShell> shell;
+    QStringList warnings;
+};
+
+// Writes the window's picture as <name>.png into the screenshot folder.
+void saveScreenshot(QQuickWindow* window, const QString& name);

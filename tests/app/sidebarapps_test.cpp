@@ -1,0 +1,130 @@
+#include "shellfixture.h"
+
+#include "app/sidebarappsmodel.h"
+#include "model/store.h"
+#include "model/storecontext.h"
+#include "platform/uuidtext.h"
+
+#include <QAbstractItemModelTester>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TrackedApp app(const QString& name, const QString& color, qint64 sortIndex, std::optional<QString> currency) {
+    return TrackedApp{.id = QUuid::createUuid(),
+                      .name = name,
+                      .colorHex = color,
+                      .platformRaw = "iOS",
+                      .createdAt = QDateTime::currentDateTimeUtc(),
+                      .sortIndex = sortIndex,
+                      .currencyCode = std::move(currency)};
+}
+
+SaleEvent sale(const TrackedApp& app, qint64 minor, const QString& currency, const QDateTime& at,
+               const QString& environment = "production") {
+    return SaleEvent{.id = QUuid::createUuid().toString(QUuid::Id128),
+                     .appID = app.id,
+                     .providerRaw = "stripe",
+                     .kindRaw = "purchase",
+                     .amountMinor = minor,
+                     .currency = currency,
+                     .amountBaseMinor = minor,
+                     .baseCurrency = currency,
+                     .environmentRaw = environment,
+                     .occurredAt = at,
+                     .receivedAt = at};
+}
+
+// Three apps: one with sales today and last week, one with only a sandbox sale, one without sales.
+struct FixtureStore {
+    TrackedApp orchard = app("Orchard Notes", "#30D158", 0, "USD");
+    TrackedApp tides = app("Tide Tables", "#0A84FF", 1, "EUR");
+    TrackedApp quiet = app("Quiet Hours with a rather long name", "#FF9F0A", 2, std::nullopt);
+
+    explicit FixtureStore(StoreContext& context) {
+        const QDateTime now = QDateTime::currentDateTime();
+        context.write([&] {
+            context.insert(orchard);
+            context.insert(tides);
+            context.insert(quiet);
+            context.insert(sale(orchard, 129900, "USD", now.addSecs(-60)));
+            context.insert(sale(orchard, 4999, "USD", now.addDays(-3)));
+            context.insert(sale(tides, 1500, "EUR", now.addSecs(-120)));
+            context.insert(sale(tides, 99999, "EUR", now.addSecs(-30), "sandbox"));
+        });
+    }
+};
+
+} // namespace
+
+TEST(SidebarApps, TotalsFollowThePeriodInEachAppsCurrency) {
+    ShellFixture f;
+    f.defaults.set("baseCurrency", QStringLiteral("gbp"));
+    FixtureStore store(f.model->store().mainContext());
+    SidebarAppsModel apps;
+    QAbstractItemModelTester tester(&apps, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    apps.setModel(f.model.get());
+    ASSERT_EQ(apps.rowCount(), 3);
+
+    struct Case {
+        const char* period;
+        const char* button;
+        qint64 orchard;
+        qint64 tides;
+    };
+    const Case cases[] = {
+        {"today", "Today", 129900, 1500},
+        {"last7", "7 days", 134899, 1500},
+        {"allTime", "All time", 134899, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        apps.setPeriodName(c.period);
+        EXPECT_EQ(apps.periodButtonLabel(), c.button);
+        EXPECT_EQ(apps.amount(store.orchard), (Money{c.orchard, "USD"}));
+        EXPECT_EQ(apps.amount(store.tides), (Money{c.tides, "EUR"}));
+        // No sales and no currency of its own: zero in the base currency, upper-cased.
+        EXPECT_EQ(apps.amount(store.quiet), (Money{0, "GBP"}));
+    }
+    EXPECT_EQ(f.defaults.string("sidebarRevenuePeriod"), "allTime");
+    const QString label = apps.data(apps.index(0), SidebarAppsModel::AccessibleLabelRole).toString();
+    EXPECT_TRUE(label.startsWith("Orchard Notes, All time: ")) << label.toStdString();
+}
+
+TEST(SidebarApps, NewSalesCountAfterTheRevisionBumpAndNotBefore) {
+    ShellFixture f;
+    FixtureStore store(f.model->store().mainContext());
+    SidebarAppsModel apps;
+    apps.setModel(f.model.get());
+    EXPECT_EQ(apps.amount(store.tides).minor, 1500);
+
+    f.model->store().mainContext().insert(sale(store.tides, 500, "EUR", QDateTime::currentDateTime()));
+    EXPECT_EQ(apps.amount(store.tides).minor, 1500); // the store's announcement alone changes no total
+    QSignalSpy bump(f.model.get(), &AppModel::salesRevisionChanged);
+    f.model->scheduleRevisionBump();
+    ASSERT_TRUE(bump.wait(2000));
+    EXPECT_EQ(apps.amount(store.tides).minor, 2000);
+
+    // A new app shows at once (zero until the totals run for it), a removed one goes.
+    QSignalSpy announced(&f.model->store(), &Store::changed);
+    f.model->store().mainContext().removeApp(store.quiet.id);
+    ASSERT_TRUE(announced.wait(2000));
+    EXPECT_EQ(apps.rowCount(), 2);
+}
+
+TEST(SidebarApps, MainWindowShowsTheAppsWithTheirTotals) {
+    ShellFixture f;
+    FixtureStore store(f.model->store().mainContext());
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    saveScreenshot(window, "main-window-with-apps");
+
+    f.model->setSidebarAppID(store.tides.id);
+    EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::myTree);
+    saveScreenshot(window, "main-window-app-selected");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
