@@ -2,8 +2,8 @@
 
 #include "model/maskedemail.h"
 #include "model/saleidentity.h"
-#include "platform/crypto/hmac.h"
 #include "providers/epochtime.h"
+#include "providers/hexhmacsignature.h"
 #include "providers/providererror.h"
 #include "providers/webhookhelpers.h"
 
@@ -18,16 +18,6 @@ qint64 magnitude(qint64 amount) {
 
 std::optional<QString> upper(const std::optional<QString>& text) {
     return text ? std::optional<QString>(text->toUpper()) : std::nullopt;
-}
-
-QString trimmedOfBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(begin, end - begin);
 }
 
 std::optional<QDateTime> dateFromMilliseconds(const JSONValue& value) {
@@ -52,13 +42,7 @@ QList<SaleEventDraft> CreemAdapter::verifyAndParse(const HttpHeaders& headers, c
     // A blank key would make the signature a public computation.
     if (key.isEmpty())
         throw ProviderError::missingSecret();
-    const auto header = headerValue(u"creem-signature", headers);
-    const QString signature = header ? trimmedOfBlanks(*header) : QString();
-    if (signature.isEmpty())
-        throw ProviderError::missingHeader(QStringLiteral("creem-signature"));
-    const auto presented = hexDecode(signature);
-    if (!presented || !constantTimeEquals(*presented, crypto::hmacSha256(key, body)))
-        throw ProviderError::invalidSignature();
+    verifyHexHMACSignature(headers, QStringLiteral("creem-signature"), body, key);
     const auto event = JSONValue::parse(body);
     if (!event || !event->raw())
         throw ProviderError::malformedPayload(QStringLiteral("not JSON"));

@@ -1,8 +1,8 @@
 #include "providers/razorpayadapter.h"
 
 #include "model/maskedemail.h"
-#include "platform/crypto/hmac.h"
 #include "providers/epochtime.h"
+#include "providers/hexhmacsignature.h"
 #include "providers/providererror.h"
 #include "providers/webhookhelpers.h"
 
@@ -13,16 +13,6 @@ namespace {
 // The most negative count has no magnitude and stays as it is, for the pipeline to refuse.
 qint64 magnitude(qint64 amount) {
     return amount == std::numeric_limits<qint64>::min() ? amount : (amount < 0 ? -amount : amount);
-}
-
-QString trimmedOfBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(begin, end - begin);
 }
 
 std::optional<QString> firstText(std::initializer_list<JSONValue> candidates) {
@@ -46,13 +36,7 @@ QList<SaleEventDraft> RazorpayAdapter::verifyAndParse(const HttpHeaders& headers
     // A blank key would make the signature a public computation.
     if (key.isEmpty())
         throw ProviderError::missingSecret();
-    const auto header = headerValue(u"X-Razorpay-Signature", headers);
-    const QString signature = header ? trimmedOfBlanks(*header) : QString();
-    if (signature.isEmpty())
-        throw ProviderError::missingHeader(QStringLiteral("X-Razorpay-Signature"));
-    const auto presented = hexDecode(signature);
-    if (!presented || !constantTimeEquals(*presented, crypto::hmacSha256(key, body)))
-        throw ProviderError::invalidSignature();
+    verifyHexHMACSignature(headers, QStringLiteral("X-Razorpay-Signature"), body, key);
     const SaleEnvironment environment =
         queryValue(u"env", headers) == u"test" ? SaleEnvironment::test : SaleEnvironment::production;
     const auto event = JSONValue::parse(body);
