@@ -2,6 +2,7 @@
 
 #include "design/revenuebyapp.h"
 #include "model/calendar.h"
+#include "model/preferences.h"
 #include "model/preferredbasecurrency.h"
 #include "model/storecontext.h"
 #include "model/storeerror.h"
@@ -15,22 +16,6 @@ SaleFigure figureOf(const SaleEvent& sale, const FXRates& rates, const TrackedAp
                     const UserDefaults& defaults) {
     return {sale.appID, sale.kindRaw, sale.environmentRaw, sale.occurredAt,
             sale.appAmount(rates, app, defaults).minor};
-}
-
-// From the start of today, six or twenty-nine days before it, or no start.
-std::optional<QDateTime> periodStart(RevenuePeriod period, const QDateTime& now, const Calendar& calendar) {
-    const QDateTime today = calendar.startOfDay(now);
-    switch (period) {
-    case RevenuePeriod::today:
-        return today;
-    case RevenuePeriod::last7:
-        return calendar.addDays(today, -6);
-    case RevenuePeriod::last30:
-        return calendar.addDays(today, -29);
-    case RevenuePeriod::allTime:
-        return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 } // namespace

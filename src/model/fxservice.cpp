@@ -123,7 +123,7 @@ QCoro::Task<qint64> FXService::convert(qint64 minor, QString from, QString to) {
 
 QCoro::Task<RateTable> FXService::currentRates() {
     if (m_table && m_table->fetchedAt.msecsTo(m_clock.now()) < std::chrono::milliseconds(maximumAge).count())
-        co_return m_table->rates;
+        co_return RateTable(m_table->rates); // a member named in co_return would be moved from
     std::optional<RateTable> fetched;
     try {
         fetched = (co_await fetchTable()).rates;

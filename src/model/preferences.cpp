@@ -1,5 +1,6 @@
 #include "model/preferences.h"
 
+#include "model/calendar.h"
 #include "model/preferredbasecurrency.h"
 #include "platform/userdefaults.h"
 
@@ -24,6 +25,26 @@ void registerDefaultPreferences(UserDefaults& defaults) {
     if (!defaults.hasStoredValue(QStringLiteral("alertStyle")) && defaults.boolean(legacy) == false)
         defaults.set(QStringLiteral("alertStyle"), QStringLiteral("notification"));
     defaults.remove(legacy);
+}
+
+std::optional<QDateTime> periodStart(RevenuePeriod period, const QDateTime& date, const Calendar& calendar) {
+    int daysBack = 0;
+    switch (period) {
+    case RevenuePeriod::today:
+        break;
+    case RevenuePeriod::last7:
+        daysBack = 6;
+        break;
+    case RevenuePeriod::last30:
+        daysBack = 29;
+        break;
+    case RevenuePeriod::allTime:
+        return std::nullopt;
+    }
+    const QDate first = calendar.date(date).addDays(-daysBack);
+    if (!first.isValid())
+        return std::nullopt;
+    return calendar.startOfDay(first);
 }
 
 template <typename E> E storedPreference(const UserDefaults& defaults, const QString& key, E fallback) {

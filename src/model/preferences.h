@@ -2,6 +2,11 @@
 
 #include "model/storedenum.h"
 
+#include <QDateTime>
+
+#include <optional>
+
+class Calendar;
 class UserDefaults;
 
 // The vocabulary of the user's settings. Readers read at the moment of use; an unreadable stored text
@@ -33,6 +38,11 @@ enum class RevenuePeriod { today, last7, last30, allTime };
 template <> struct StoredNames<RevenuePeriod> {
     static constexpr std::array<std::string_view, 4> names = {"today", "last7", "last30", "allTime"};
 };
+
+// Where a revenue window that ends at `date` starts: the calendar's start of that day, moved back 6 or 29
+// days for last7 and last30 (still a local midnight across DST); none for allTime, or when the moved day
+// cannot be computed.
+std::optional<QDateTime> periodStart(RevenuePeriod period, const QDateTime& date, const Calendar& calendar);
 
 // Registers the eleven defaults (never written to disk) and moves a legacy "islandEnabled" into
 // "alertStyle". Called once per launch, before anything reads a preference.

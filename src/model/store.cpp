@@ -113,14 +113,22 @@ std::unique_ptr<SQLite::Database> openConnection(const QString& location, bool i
     return database;
 }
 
+// Indexes added after a file of this schema version may have been written; cheap to ask for again.
+constexpr const char* laterIndexesSQL =
+    "CREATE INDEX IF NOT EXISTS sale_event_app_window ON sale_event "
+    "(app_id, occurred_at, currency, amount_minor, kind_raw, environment_raw)";
+
 void prepareSchema(SQLite::Database& database) {
     const int version = database.execAndGet("PRAGMA user_version").getInt();
-    if (version == Store::schemaVersion)
+    if (version == Store::schemaVersion) {
+        database.exec(laterIndexesSQL);
         return;
+    }
     if (version != 0)
         throw StoreError(QStringLiteral("The sales database was written by a newer version of Pennyloft."));
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
     database.exec(schemaSQL);
+    database.exec(laterIndexesSQL);
     database.exec("PRAGMA user_version = " + std::to_string(Store::schemaVersion));
     transaction.commit();
 }

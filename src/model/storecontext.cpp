@@ -489,6 +489,36 @@ std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTi
                   readSale, [&](Binder& b) { b << start << end; });
 }
 
+namespace {
+
+StoreContext::AmountTally readAmountTally(SQLite::Statement& statement) {
+    Row row(statement);
+    StoreContext::AmountTally tally;
+    tally.currency = row.text();
+    tally.kindRaw = row.text();
+    tally.environmentRaw = row.text();
+    tally.count = row.integer();
+    tally.magnitudeHigh = row.integer();
+    tally.magnitudeLow = row.integer();
+    return tally;
+}
+
+} // namespace
+
+// abs() of the most negative amount would overflow; its magnitude is exactly 2^31 × 2^32.
+std::vector<StoreContext::AmountTally> StoreContext::amountTallies(const QUuid& appID,
+                                                                   const QDateTime& since) const {
+    return select(*m_database,
+                  "SELECT currency, kind_raw, environment_raw, count(*), "
+                  "sum(CASE WHEN amount_minor = -9223372036854775807 - 1 THEN 2147483648 "
+                  "ELSE abs(amount_minor) >> 32 END), "
+                  "sum(CASE WHEN amount_minor = -9223372036854775807 - 1 THEN 0 "
+                  "ELSE abs(amount_minor) & 4294967295 END) "
+                  "FROM sale_event WHERE app_id = ? AND occurred_at >= ? AND amount_minor != 0 "
+                  "GROUP BY currency, kind_raw, environment_raw",
+                  readAmountTally, [&](Binder& b) { b << appID << since; });
+}
+
 std::vector<SaleEvent> StoreContext::sales(const QString& environmentRaw) const {
     return select(*m_database,
                   std::string("SELECT ") + saleColumns +

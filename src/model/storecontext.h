@@ -71,6 +71,18 @@ public:
     std::vector<SaleEvent> sales(const QUuid& appID) const;
     // occurredAt in [start, end), newest first.
     std::vector<SaleEvent> sales(const QDateTime& start, const QDateTime& end) const;
+    // The app's sales from `since` on whose amount is not 0, grouped by their stored currency, kind and
+    // environment texts: how many, and the sum of their magnitudes as magnitudeHigh × 2^32 + magnitudeLow
+    // (exact, since no single 64-bit sum can hold it).
+    struct AmountTally {
+        QString currency;
+        QString kindRaw;
+        QString environmentRaw;
+        qint64 count = 0;
+        qint64 magnitudeHigh = 0;
+        qint64 magnitudeLow = 0;
+    };
+    std::vector<AmountTally> amountTallies(const QUuid& appID, const QDateTime& since) const;
     // Sales of one environment ("production", …), newest first, and how many there are.
     std::vector<SaleEvent> sales(const QString& environmentRaw) const;
     qint64 saleCount(const QString& environmentRaw) const;
