@@ -2,7 +2,6 @@
 
 #include "providers/appstoreadapter.h"
 #include "providers/creemadapter.h"
-#include "providers/defaultadapter.h"
 #include "providers/dodopaymentsadapter.h"
 #include "providers/googleplayadapter.h"
 #include "providers/lemonsqueezyadapter.h"
@@ -65,20 +64,6 @@ TEST(MakeAdapter, EveryKindHasItsOwnAdapter) {
     }
     EXPECT_EQ(classes.size(), allCases<ProviderKind>().size());
     EXPECT_TRUE(api.requests().isEmpty());
-}
-
-// The stand-in for a kind without its own adapter refuses every delivery instead of reading it unverified.
-TEST(DefaultAdapter, RefusesDeliveries) {
-    const DefaultAdapter adapter(ProviderKind::creem);
-    try {
-        adapter.verifyAndParse({{"creem-signature", "x"}}, R"({"eventType":"checkout.completed"})", "secret");
-        ADD_FAILURE() << "accepted";
-    } catch (const ProviderError& error) {
-        EXPECT_EQ(error, ProviderError::notImplemented());
-    }
-    const PollResult poll = waitForTask(adapter.pollSales("42", ProviderCredentials{"key", {}}));
-    EXPECT_TRUE(poll.drafts.isEmpty());
-    EXPECT_EQ(poll.cursor, "42");
 }
 
 TEST(MakeAdapter, UsesTheClockItIsGiven) {
