@@ -1,51 +1,69 @@
 #include "providers/makeadapter.h"
 
 #include "providers/appstoreadapter.h"
+#include "providers/creemadapter.h"
+#include "providers/dodopaymentsadapter.h"
 #include "providers/googleplayadapter.h"
 #include "providers/lemonsqueezyadapter.h"
 #include "providers/paddleadapter.h"
+#include "providers/polaradapter.h"
+#include "providers/providercapabilities.h"
 #include "providers/providererror.h"
+#include "providers/razorpayadapter.h"
 #include "providers/revenuecatadapter.h"
 #include "providers/runkeyaudit.h"
 #include "providers/shopifyadapter.h"
 #include "providers/stripeadapter.h"
+#include "providers/whopadapter.h"
 #include "support/fakestripeapi.h"
 #include "support/loopbacktransport.h"
 #include "support/waitfortask.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
-TEST(MakeAdapter, EveryKindHasOne) {
-    for (const ProviderKind kind : allCases<ProviderKind>()) {
-        SCOPED_TRACE(storedText(kind).toStdString());
-        const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(kind);
-        ASSERT_NE(adapter, nullptr);
-        EXPECT_EQ(adapter->kind(), kind);
-    }
-    EXPECT_NE(dynamic_cast<StripeAdapter*>(makeAdapter(ProviderKind::stripe).get()), nullptr);
-    EXPECT_NE(dynamic_cast<RevenueCatAdapter*>(makeAdapter(ProviderKind::revenueCat).get()), nullptr);
-    EXPECT_NE(dynamic_cast<AppStoreAdapter*>(makeAdapter(ProviderKind::appStore).get()), nullptr);
-    EXPECT_NE(dynamic_cast<GooglePlayAdapter*>(makeAdapter(ProviderKind::googlePlay).get()), nullptr);
-    EXPECT_NE(dynamic_cast<ShopifyAdapter*>(makeAdapter(ProviderKind::shopify).get()), nullptr);
-    EXPECT_NE(dynamic_cast<PaddleAdapter*>(makeAdapter(ProviderKind::paddle).get()), nullptr);
-    EXPECT_NE(dynamic_cast<LemonSqueezyAdapter*>(makeAdapter(ProviderKind::lemonSqueezy).get()), nullptr);
+template <typename Adapter> bool isA(const ProviderAdapter* adapter) {
+    return dynamic_cast<const Adapter*>(adapter) != nullptr;
 }
 
-// A kind whose own adapter is not built refuses every delivery instead of reading it unverified.
-TEST(MakeAdapter, PlaceholderRefusesDeliveries) {
-    const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(ProviderKind::creem);
-    try {
-        adapter->verifyAndParse({{"creem-signature", "x"}}, R"({"eventType":"checkout.completed"})",
-                                "secret");
-        ADD_FAILURE() << "accepted";
-    } catch (const ProviderError& error) {
-        EXPECT_EQ(error, ProviderError::notImplemented());
+// Each of the twelve kinds gets its own adapter, and a kind the catalogue says does not poll keeps the
+// contract's default: no drafts, the cursor as it was, nothing sent.
+TEST(MakeAdapter, EveryKindHasItsOwnAdapter) {
+    const std::map<ProviderKind, bool (*)(const ProviderAdapter*)> classes{
+        {ProviderKind::stripe, &isA<StripeAdapter>},
+        {ProviderKind::appStore, &isA<AppStoreAdapter>},
+        {ProviderKind::revenueCat, &isA<RevenueCatAdapter>},
+        {ProviderKind::polar, &isA<PolarAdapter>},
+        {ProviderKind::lemonSqueezy, &isA<LemonSqueezyAdapter>},
+        {ProviderKind::paddle, &isA<PaddleAdapter>},
+        {ProviderKind::creem, &isA<CreemAdapter>},
+        {ProviderKind::dodoPayments, &isA<DodoPaymentsAdapter>},
+        {ProviderKind::razorpay, &isA<RazorpayAdapter>},
+        {ProviderKind::shopify, &isA<ShopifyAdapter>},
+        {ProviderKind::whop, &isA<WhopAdapter>},
+        {ProviderKind::googlePlay, &isA<GooglePlayAdapter>},
+    };
+    FakeStripeAPI api;
+    const AdapterContext context{std::make_shared<LoopbackTransport>(api.baseURL())};
+    for (const ProviderKind kind : allCases<ProviderKind>()) {
+        SCOPED_TRACE(storedText(kind).toStdString());
+        const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(kind, context);
+        ASSERT_NE(adapter, nullptr);
+        EXPECT_EQ(adapter->kind(), kind);
+        ASSERT_TRUE(classes.contains(kind));
+        EXPECT_TRUE(classes.at(kind)(adapter.get()));
+        if (!capabilities(kind).supportsPolling) {
+            const PollResult poll = waitForTask(adapter->pollSales("42", ProviderCredentials{"key", {}}));
+            EXPECT_TRUE(poll.drafts.isEmpty());
+            EXPECT_EQ(poll.cursor, "42");
+            EXPECT_TRUE(waitForTask(adapter->backfillSales({}, ProviderCredentials{"key", {}})).isEmpty());
+        }
     }
-    const PollResult poll = waitForTask(adapter->pollSales("42", ProviderCredentials{"key", {}}));
-    EXPECT_TRUE(poll.drafts.isEmpty());
-    EXPECT_EQ(poll.cursor, "42");
+    EXPECT_EQ(classes.size(), allCases<ProviderKind>().size());
+    EXPECT_TRUE(api.requests().isEmpty());
 }
 
 TEST(MakeAdapter, UsesTheClockItIsGiven) {
@@ -72,6 +90,9 @@ TEST(RunKeyAudit, BlankKeysAndKindsWithoutAKeyCheck) {
         {ProviderKind::dodoPayments, "abc", KeyAudit::restrictedUnverified()},
         {ProviderKind::shopify, "abc", KeyAudit::restrictedUnverified()},
         {ProviderKind::whop, "abc", KeyAudit::restrictedUnverified()},
+        {ProviderKind::razorpay, "rzp_live_abc", KeyAudit::fullAccessProviderLimitation()},
+        {ProviderKind::polar, "sk_live_abc",
+         KeyAudit::rejected(u"That doesn't look like an Organization Access Token (polar_oat_…)."_qs)},
         {ProviderKind::stripe, " sk_live_abc\n",
          KeyAudit::rejected(u"Secret keys can write to your account; "
                             u"create a Restricted key instead."_qs)},
