@@ -14,9 +14,10 @@ QByteArray invoiceEvent(qsizetype wantedBytes) {
     for (int i = 0; lines.size() < wantedBytes - 600; ++i) {
         if (i > 0)
             lines += ',';
-        lines += R"({"id":"il_)" + QByteArray::number(i) +
-                 R"(","object":"line_item","amount":900,"currency":"usd","description":"1 × Pro at $9.00 a month",)"
-                 R"("price":{"id":"price_1","nickname":"Pro monthly"}})";
+        lines +=
+            R"({"id":"il_)" + QByteArray::number(i) +
+            R"(","object":"line_item","amount":900,"currency":"usd","description":"1 × Pro at $9.00 a month",)"
+            R"("price":{"id":"price_1","nickname":"Pro monthly"}})";
     }
     return R"({"id":"evt_1","object":"event","type":"invoice.paid","created":1767225000,"livemode":true,)"
            R"("data":{"object":{"id":"in_1","object":"invoice","amount_paid":900,"currency":"usd",)"
