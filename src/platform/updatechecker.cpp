@@ -51,7 +51,7 @@ QCoro::Task<std::optional<UpdateEntry>> UpdateChecker::checkNow() {
     std::unique_ptr<QNetworkReply> reply(m_network.get(request));
     co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
         qCInfo(Log::app) << "Update check failed:" << reply->errorString();
         co_return std::nullopt;
     }
