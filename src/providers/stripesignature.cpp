@@ -1,59 +1,8 @@
 #include "providers/stripesignature.h"
 
-#include "platform/crypto/hmac.h"
-#include "providers/numbergrammar.h"
-#include "providers/providererror.h"
-#include "providers/webhookhelpers.h"
-
-#include <QByteArray>
-#include <QList>
-#include <QString>
-
-#include <cmath>
-#include <optional>
-
-namespace {
-
-QStringView trimmedOfBlanks(QStringView text) {
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
-
-} // namespace
+#include "providers/timestampedsignature.h"
 
 void verifyStripeSignature(QStringView header, QByteArrayView body, QByteArrayView key,
                            double toleranceSeconds, const QDateTime& now) {
-    std::optional<QStringView> timestampText;
-    QList<QByteArray> signatures;
-    for (QStringView entry : header.split(u',', Qt::SkipEmptyParts)) {
-        const qsizetype equals = entry.indexOf(u'=');
-        if (equals <= 0 || equals == entry.size() - 1)
-            continue;
-        const QStringView name = trimmedOfBlanks(entry.first(equals));
-        const QStringView value = trimmedOfBlanks(entry.sliced(equals + 1));
-        if (name == u"t") {
-            timestampText = value;
-        } else if (name == u"v1") {
-            if (auto decoded = hexDecode(value))
-                signatures.append(std::move(*decoded));
-        }
-    }
-    const auto timestamp = timestampText ? parseFloatingPointLiteral(*timestampText) : std::nullopt;
-    if (!timestamp || signatures.isEmpty())
-        throw ProviderError::invalidSignature();
-
-    const QByteArray expected = crypto::hmacSha256(key, timestampText->toUtf8() + '.' + body.toByteArray());
-    for (const QByteArray& signature : signatures) {
-        if (!constantTimeEquals(signature, expected))
-            continue;
-        const double nowSeconds = static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0;
-        if (std::abs(nowSeconds - *timestamp) > toleranceSeconds)
-            throw ProviderError::timestampOutOfTolerance();
-        return;
-    }
-    throw ProviderError::invalidSignature();
+    verifyTimestampedSignature({u',', u"t", u"v1", '.'}, header, body, key, toleranceSeconds, now);
 }
