@@ -1,6 +1,7 @@
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "platform/appgroup.h"
+#include "salefixtures.h"
 #include "support/temporaryhome.h"
 
 #include <QDir>
@@ -23,30 +24,9 @@ QDateTime at(qint64 seconds) {
     return QDateTime::fromSecsSinceEpoch(1'740'000'000 + seconds, QTimeZone::utc());
 }
 
-TrackedApp makeApp(const QString& name) {
-    TrackedApp app;
-    app.id = QUuid::createUuid();
-    app.name = name;
-    app.colorHex = QStringLiteral("#3366FF");
-    app.platformRaw = QStringLiteral("iOS");
-    app.createdAt = at(0);
-    return app;
-}
-
 SaleEvent makeSale(const QString& id, const std::optional<QUuid>& appID, qint64 second,
-                   const QString& environment = production) {
-    SaleEvent sale;
-    sale.id = id;
-    sale.appID = appID;
-    sale.providerRaw = QStringLiteral("stripe");
-    sale.kindRaw = QStringLiteral("purchase");
-    sale.amountMinor = 999;
-    sale.currency = QStringLiteral("USD");
-    sale.amountBaseMinor = 925;
-    sale.baseCurrency = QStringLiteral("EUR");
-    sale.environmentRaw = environment;
-    sale.occurredAt = at(second);
-    sale.receivedAt = at(second + 2);
+                   SaleEnvironment environment = SaleEnvironment::production) {
+    SaleEvent sale = fixtureSale(id, appID, at(second), 925, SaleKind::purchase, environment);
     sale.productName = QStringLiteral("Pro");
     return sale;
 }
@@ -86,8 +66,8 @@ protected:
 } // namespace
 
 TEST_P(StoreSaleFiguresTest, KeptCountFollowsEveryChange) {
-    const TrackedApp kite = makeApp(QStringLiteral("Kite"));
-    const TrackedApp lark = makeApp(QStringLiteral("Lark"));
+    const TrackedApp kite = fixtureApp(QStringLiteral("Kite"), 0);
+    const TrackedApp lark = fixtureApp(QStringLiteral("Lark"), 1);
     context().insert(kite);
     context().insert(lark);
     SaleEvent moved = makeSale(QStringLiteral("moved"), kite.id, 3);
@@ -103,7 +83,7 @@ TEST_P(StoreSaleFiguresTest, KeptCountFollowsEveryChange) {
              context().write([&] {
                  context().insert(makeSale(QStringLiteral("a"), kite.id, 1));
                  context().insert(makeSale(QStringLiteral("b"), lark.id, 2));
-                 context().insert(makeSale(QStringLiteral("s"), kite.id, 2, sandbox));
+                 context().insert(makeSale(QStringLiteral("s"), kite.id, 2, SaleEnvironment::sandbox));
                  context().insert(moved);
              });
          },
@@ -142,15 +122,16 @@ TEST_P(StoreSaleFiguresTest, KeptCountFollowsEveryChange) {
 }
 
 TEST_P(StoreSaleFiguresTest, FiguresHoldTheStoredFields) {
-    const TrackedApp kite = makeApp(QStringLiteral("Kite"));
-    const TrackedApp lark = makeApp(QStringLiteral("Lark"));
+    const TrackedApp kite = fixtureApp(QStringLiteral("Kite"), 0);
+    const TrackedApp lark = fixtureApp(QStringLiteral("Lark"), 1);
     context().insert(kite);
     context().insert(lark);
     std::vector<SaleEvent> stored;
     for (int i = 0; i < 12; ++i) {
-        SaleEvent sale = makeSale(QStringLiteral("sale-%1").arg(i),
-                                  i % 3 == 0 ? std::nullopt : std::optional(i % 2 ? kite.id : lark.id),
-                                  10 * i, i % 4 == 1 ? sandbox : production);
+        SaleEvent sale =
+            makeSale(QStringLiteral("sale-%1").arg(i),
+                     i % 3 == 0 ? std::nullopt : std::optional(i % 2 ? kite.id : lark.id), 10 * i,
+                     i % 4 == 1 ? SaleEnvironment::sandbox : SaleEnvironment::production);
         sale.kindRaw = i % 5 == 0 ? QStringLiteral("refund") : QStringLiteral("purchase");
         sale.amountMinor = i % 5 == 0 ? -100 * i : 100 * i;
         sale.currency = i % 2 ? QStringLiteral("usd") : QStringLiteral("JPY");
@@ -190,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreSaleFiguresTest, testing::Values(fa
 
 TEST(StoreSaleCountFile, AFileFromBeforeTheCountsGetsThemWhenOpened) {
     TemporaryHome home;
-    const TrackedApp kite = makeApp(QStringLiteral("Kite"));
+    const TrackedApp kite = fixtureApp(QStringLiteral("Kite"), 0);
     {
         auto store = Store::makeSharedContainer(false);
         store->mainContext().insert(kite);
