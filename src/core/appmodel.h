@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/diagnosticsreport.h"
 #include "core/relayconnectionstate.h"
 #include "core/relayendpoint.h"
 #include "core/relayframe.h"
@@ -158,6 +159,10 @@ public:
 
     // "<short version> (<build>)".
     static QString appVersionString();
+
+    // What the Diagnostics tab shows; with `includeLogs` the recent log is read off the main thread.
+    // Throws nothing.
+    QCoro::Task<DiagnosticsReport> buildDiagnostics(bool includeLogs);
 
 signals:
     void fxRatesChanged();
