@@ -1,40 +1,32 @@
 #include "core/appmodel.h"
 
 #include "core/awaitfuture.h"
-#include "core/keychainstore.h"
 #include "core/relaysourceoperations.h"
-#include "core/relaystream.h"
-#include "manualscheduler.h"
-#include "model/clock.h"
-#include "model/fxservice.h"
+#include "livemodelfixture.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "model/storedenum.h"
 #include "platform/appgroup.h"
 #include "platform/log.h"
-#include "platform/secretmemorybackend.h"
 #include "platform/userdefaults.h"
 #include "providers/sourcekeyaudit.h"
 #include "salefixtures.h"
-#include "silentoutlets.h"
 #include "sourcefixtures.h"
 #include "stripewebhook.h"
-#include "support/fakerateserver.h"
 #include "support/temporaryhome.h"
-#include "support/testrelay.h"
 #include "support/waitfortask.h"
 
-#include <QDBusConnection>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <qcoronetworkreply.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -123,38 +115,24 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A Stripe source with a restricted API key and a signing secret, live against the test relay.
-class DiagnosticsSecretsTest : public testing::Test {
+// A Stripe source in webhook + API mode whose restricted key and signing secret are in the keyring; what the
+// log handler forwards is recorded from the moment the fixture is made.
+class DiagnosticsSecretsTest : public LiveModelFixture {
 protected:
-    void SetUp() override {
+    DiagnosticsSecretsTest() {
         previousForwarder = Log::exchangeForwarder(recordJournalLine);
-        rates.setAnswer(200, FakeRateServer::ratesBody("2026-03-01", R"({"USD":1.25})"));
-        defaults.set("relayBaseURL", relay.baseURL().toString());
-        model = std::make_unique<AppModel>(defaults, AppModel::LiveServices{keychain, fx, network, scheduler,
-                                                                            Clock::system(), silentOutlets(),
-                                                                            QDBusConnection::sessionBus()});
-        model->store().mainContext().insert(app);
-        endpointID = waitForTask(model->createRelayEndpoint(QStringLiteral("Focus · Stripe"))).endpointID;
-        source = fixtureSource(app.id, ProviderKind::stripe, endpointID);
-        source.modeRaw = storedText(SourceMode::webhookAndAPI);
-        model->store().mainContext().insert(source);
+        endpointID = waitForTask(model->createRelayEndpoint("Focus · Stripe")).endpointID;
+        source = addSource(app, SourceMode::webhookAndAPI, secretKey, endpointID);
         awaitFuture(keychain.setString(signingSecret,
                                        RelaySourceOperations::signingSecretAccount(source.keychainRef)));
-        awaitFuture(keychain.setString(apiKey, RelaySourceOperations::apiKeyAccount(source.keychainRef)));
-        waitForTask(model->start());
-        QSignalSpy changed(model.get(), &AppModel::relayStateChanged);
-        while (model->relayState().state != RelayConnectionState::Case::connected)
-            ASSERT_TRUE(changed.wait(5000));
     }
-
-    void TearDown() override { Log::exchangeForwarder(previousForwarder); }
+    ~DiagnosticsSecretsTest() override { Log::exchangeForwarder(previousForwarder); }
 
     // POSTs a Stripe delivery to the relay's ingress and waits for the model to acknowledge it.
     void deliver(const QByteArray& body, const QByteArray& signingKey) {
         QNetworkRequest request(relay.hookURL(endpointID));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        request.setRawHeader("Stripe-Signature",
-                             stripeSignatureHeader(signingKey, body, QDateTime::currentDateTimeUtc()));
+        request.setRawHeader("Stripe-Signature", stripeSignatureHeader(signingKey, body, clock.now()));
         std::unique_ptr<QNetworkReply> reply(network.post(request, body));
         waitForTask([](QNetworkReply* pending) -> QCoro::Task<> { co_await pending; }(reply.get()));
         const QString frameID = relay.frames().last().id;
@@ -163,21 +141,9 @@ protected:
             ASSERT_TRUE(acknowledged.wait(5000));
     }
 
-    const QString apiKey = QStringLiteral("rk_test_51PennyloftDiagnosticsKey0123456789");
+    const QString secretKey = QStringLiteral("rk_test_51PennyloftDiagnosticsKey0123456789");
     const QString signingSecret = QStringLiteral("whsec_PennyloftDiagnostics0123456789abcd");
-
     QtMessageHandler previousForwarder = nullptr;
-    TemporaryHome home;
-    UserDefaults defaults{preferencesPath(home)};
-    KeychainStore keychain{QStringLiteral("com.pennyloft.app.secrets"),
-                           std::make_unique<SecretMemoryBackend>()};
-    FakeRateServer rates;
-    FXService fx{defaults, Clock::system(), rates.baseURL()};
-    QNetworkAccessManager network;
-    TestRelay relay;
-    ManualScheduler scheduler{QDateTime::currentDateTimeUtc()};
-    std::unique_ptr<AppModel> model;
-    TrackedApp app = fixtureApp("Focus", 0, QString("USD"));
     QString endpointID;
     Source source;
 };
@@ -185,14 +151,24 @@ protected:
 } // namespace
 
 TEST_F(DiagnosticsSecretsTest, NoSecretLeavesThroughTheLogTheStoreThePreferencesOrTheReport) {
-    const QByteArray body = stripeCheckoutBody("evt_diag_1", 2'500, QDateTime::currentDateTimeUtc());
-    deliver(body, signingSecret.toUtf8());
-    ASSERT_EQ(model->store().mainContext().sales().size(), 1u);
-    // A forged delivery puts the verifier's error on the source.
-    deliver(stripeCheckoutBody("evt_diag_2", 900, QDateTime::currentDateTimeUtc()), "whsec_wrong");
+    // A poll while the stream is down sends the key to Stripe's API.
+    stripe.setList(
+        "/v1/events",
+        nlohmann::json::parse(
+            ("[" + stripeCheckoutBody("evt_diag_poll", 1'200, noon.addSecs(-60)) + "]").toStdString()));
+    pollOnce();
+    ASSERT_FALSE(stripe.requests().isEmpty());
+    EXPECT_EQ(stripe.requests().constFirst().header("Authorization"), "Bearer " + secretKey.toUtf8());
+    // Then a signed delivery through the relay, and a forged one that leaves the verifier's error on the
+    // source.
+    waitForTask(model->start());
+    ASSERT_TRUE(waitForState(RelayConnectionState::Case::connected));
+    deliver(stripeCheckoutBody("evt_diag_hook", 2'500, noon), signingSecret.toUtf8());
+    ASSERT_EQ(records().sales().size(), 2u);
+    deliver(stripeCheckoutBody("evt_diag_forged", 900, noon), "whsec_wrong");
     // A careless line that quotes every secret still leaves the process without them.
     const QByteArray deviceToken = relay.accounts().constFirst().tokens.constLast();
-    qCWarning(Log::relay).noquote() << "Careless:" << apiKey << signingSecret << "Bearer" << deviceToken
+    qCWarning(Log::relay).noquote() << "Careless:" << secretKey << signingSecret << "Bearer" << deviceToken
                                     << relay.baseURL().toString() +
                                            "v1/stream?token=" + QString::fromLatin1(deviceToken);
 
@@ -232,7 +208,7 @@ TEST_F(DiagnosticsSecretsTest, NoSecretLeavesThroughTheLogTheStoreThePreferences
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.name);
-        for (const QByteArray& secret : {apiKey.toUtf8(), signingSecret.toUtf8(), deviceToken})
+        for (const QByteArray& secret : {secretKey.toUtf8(), signingSecret.toUtf8(), deviceToken})
             EXPECT_FALSE(place.text.contains(secret)) << secret.toStdString();
     }
 }
