@@ -97,8 +97,10 @@ CREATE TABLE revenue_goal (
 )sql";
 
 // Settings every connection needs; foreign keys are off in SQLite unless each connection asks.
+// A context is used by one thread at a time, so the connection needs no mutex of its own: locking it on
+// every call cost about a sixth of a whole-history read.
 std::unique_ptr<SQLite::Database> openConnection(const QString& location, bool inMemory) {
-    int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
+    int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX;
     if (inMemory)
         flags |= SQLite::OPEN_URI;
     auto database = std::make_unique<SQLite::Database>(location.toStdString(), flags, 5000);
