@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/alertactions.h"
+#include "core/diagnosticsreport.h"
 #include "core/exportrange.h"
 #include "core/relayconnectionstate.h"
 #include "core/relayendpoint.h"
@@ -189,6 +190,10 @@ public:
 
     // "<short version> (<build>)".
     static QString appVersionString();
+
+    // What the Diagnostics tab shows; with `includeLogs` the recent log is read off the main thread.
+    // Throws nothing.
+    QCoro::Task<DiagnosticsReport> buildDiagnostics(bool includeLogs);
 
 signals:
     void fxRatesChanged();
