@@ -10,6 +10,7 @@
 #include "platform/secretbackend.h"
 #include "platform/secretmemorybackend.h"
 #include "platform/userdefaults.h"
+#include "support/fakerateserver.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
 #include "support/waitfortask.h"
@@ -26,6 +27,7 @@ class DesktopStatusTest : public testing::Test {
 protected:
     DesktopStatusTest() {
         defaults.set(QStringLiteral("relayBaseURL"), relay.baseURL().toString());
+        rateServer.setAnswer(200, FakeRateServer::ratesBody("2026-03-01", R"({"USD":1.25})"));
         auto backend = std::make_unique<SecretMemoryBackend>();
         secrets = backend.get();
         keychain = std::make_unique<KeychainStore>("com.pennyloft.app.secrets", std::move(backend));
@@ -48,7 +50,8 @@ protected:
     TestRelay relay;
     SecretMemoryBackend* secrets = nullptr;
     std::unique_ptr<KeychainStore> keychain;
-    FXService rates{defaults, Clock::system(), QUrl("http://127.0.0.1:9")};
+    FakeRateServer rateServer;
+    FXService rates{defaults, Clock::system(), rateServer.baseURL()};
     QNetworkAccessManager network;
     SystemScheduler scheduler;
     std::unique_ptr<AppModel> model;
@@ -59,7 +62,10 @@ protected:
 TEST_F(DesktopStatusTest, WithoutAKeyringTheRelayRetriesAndTheWindowSaysWhy) {
     secrets->failWith(SecretBackendError(SecretBackendError::Kind::unavailable, 2, "no keyring"));
     DesktopStatus status(*model, *keychain, QDBusConnection::sessionBus());
+    QSignalSpy ratesChanged(model.get(), &AppModel::fxRatesChanged);
     waitForTask(model->start());
+    // The first rate fetch runs at once; it has to be over before the model goes.
+    ASSERT_TRUE(!ratesChanged.isEmpty() || ratesChanged.wait(5000));
 
     ASSERT_TRUE(waitUntil(status, [&] { return status.keyringMissing(); }));
     EXPECT_EQ(status.relayState(), "retrying");
