@@ -4,6 +4,7 @@
 #include "core/islanditem.h"
 #include "core/islanditemtotal.h"
 #include "core/salephrases.h"
+#include "model/countryflag.h"
 #include "model/saleevent.h"
 #include "model/store.h"
 #include "model/storecontext.h"
@@ -47,7 +48,7 @@ void AppModel::shareSale(const SaleEvent& sale) {
                              .iconData = app ? app->iconData : std::nullopt,
                              .amount = sale.appAmount(m_fxRates, app ? &*app : nullptr, m_defaults),
                              .phrase = kindLabel(kind, sale.productName),
-                             .flag = countryFlag(sale.country),
+                             .flag = sale.country ? countryFlag(*sale.country) : std::nullopt,
                              .date = sale.occurredAt,
                              .isNegative = isReversal(kind)};
     request.recap = recapShare();
@@ -95,7 +96,7 @@ void AppModel::shareIslandItem(const IslandItem& item) {
                                  .iconData = first.appIconData,
                                  .amount = islandItemTotal(item),
                                  .phrase = kindLabel(first.kind, first.productName),
-                                 .flag = countryFlag(first.country),
+                                 .flag = first.country ? countryFlag(*first.country) : std::nullopt,
                                  .date = first.occurredAt,
                                  .isNegative = isReversal(first.kind)};
     }

@@ -14,10 +14,6 @@ QString billingWord(const std::optional<QString>& productName) {
     return {};
 }
 
-bool isAsciiLetter(QChar c) {
-    return c >= u'A' && c <= u'Z';
-}
-
 } // namespace
 
 QString kindLabel(SaleKind kind, const std::optional<QString>& productName) {
@@ -50,17 +46,4 @@ QString kindLabel(SaleKind kind, const std::optional<QString>& productName) {
         return QStringLiteral("Other");
     }
     return QStringLiteral("Other");
-}
-
-std::optional<QString> countryFlag(const std::optional<QString>& code) {
-    if (!code)
-        return std::nullopt;
-    // Upper-casing comes first: it can change the length ("ß" becomes "SS").
-    const QString letters = code->toUpper();
-    if (letters.size() != 2 || !isAsciiLetter(letters[0]) || !isAsciiLetter(letters[1]))
-        return std::nullopt;
-    // Each letter's regional indicator symbol: U+1F1E6 stands for A.
-    const char32_t flag[2] = {U'\U0001F1E6' + (letters[0].unicode() - u'A'),
-                              U'\U0001F1E6' + (letters[1].unicode() - u'A')};
-    return QString::fromUcs4(flag, 2);
 }

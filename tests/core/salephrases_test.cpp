@@ -31,29 +31,6 @@ TEST(SalePhrases, KindLabelReadsTheBillingPeriodFromTheProduct) {
     }
 }
 
-TEST(SalePhrases, CountryFlagOnlyForTwoAsciiLetters) {
-    const QString germany = QString::fromUtf8("\U0001F1E9\U0001F1EA");
-    struct Case {
-        std::optional<QString> code;
-        std::optional<QString> flag;
-    };
-    const Case cases[] = {
-        {QString("de"), germany},
-        {QString("DE"), germany},
-        {QString("us"), QString::fromUtf8("\U0001F1FA\U0001F1F8")},
-        {QString("DEU"), std::nullopt},
-        {QString("U"), std::nullopt},
-        {QString(""), std::nullopt},
-        {QString("1A"), std::nullopt},
-        {QString::fromUtf8("É1"), std::nullopt},
-        {std::nullopt, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code.value_or("(none)").toStdString());
-        EXPECT_EQ(countryFlag(c.code), c.flag);
-    }
-}
-
 namespace {
 
 IngestedSale sale(Money appAmount, Money baseAmount) {
