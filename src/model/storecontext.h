@@ -20,6 +20,7 @@ namespace SQLite {
 class Database;
 class Statement;
 } // namespace SQLite
+class PreparedStatements;
 class Store;
 
 // One connection to the store, used on one thread. Every change runs in a transaction; a change made
@@ -82,7 +83,12 @@ public:
         qint64 magnitudeHigh = 0;
         qint64 magnitudeLow = 0;
     };
-    std::vector<AmountTally> amountTallies(const QUuid& appID, const QDateTime& since) const;
+    // Without `before`, every sale from `since` on; with it, those that occurred before it.
+    std::vector<AmountTally> amountTallies(const QUuid& appID, const QDateTime& since,
+                                           const std::optional<QDateTime>& before = std::nullopt) const;
+    // Changes whenever another connection has committed since this one last asked; this connection's own
+    // commits leave it as it is.
+    qint64 dataVersion() const;
     // Sales of one environment ("production", …), newest first, and how many there are.
     std::vector<SaleEvent> sales(const QString& environmentRaw) const;
     qint64 saleCount(const QString& environmentRaw) const;
@@ -96,6 +102,17 @@ public:
     void insert(const FXRate& rate);
     std::vector<FXRate> fxRates() const;
 
+    // How many sales of one environment there are, from the counts the store keeps as sales come and go.
+    qint64 keptSaleCount(const QString& environmentRaw) const;
+    // Each sale of one environment with occurredAt in [start, end), newest first, handed to `visit` one at
+    // a time and holding only what sums and sale lists need: id, appID, kindRaw, amountMinor, currency,
+    // amountBaseMinor, baseCurrency, environmentRaw and occurredAt.
+    void forEachSaleFigures(const QString& environmentRaw, const QDateTime& start, const QDateTime& end,
+                            const std::function<void(const SaleEvent&)>& visit) const;
+    // Every sale of one environment in storage order, with the fields above but the id.
+    void forEachSaleFigures(const QString& environmentRaw,
+                            const std::function<void(const SaleEvent&)>& visit) const;
+
 private:
     void begin();
     void commit();
@@ -105,6 +122,7 @@ private:
 
     Store& m_store;
     std::unique_ptr<SQLite::Database> m_database;
+    std::unique_ptr<PreparedStatements> m_statements; // declared after the connection: finalised first
     int m_depth = 0;
     bool m_failed = false;
 };
