@@ -1,6 +1,7 @@
 #include "core/appmodel.h"
 
 #include "core/eventpipeline.h"
+#include "core/pollingservice.h"
 #include "core/relayclient.h"
 #include "core/relayframerouter.h"
 #include "core/relaysourceoperations.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exportrange.h"
 #include "core/relayconnectionstate.h"
 #include "core/relayendpoint.h"
 #include "core/relayframe.h"
@@ -7,6 +8,8 @@
 #include "core/salefanout.h"
 #include "core/sharerequest.h"
 #include "core/sidebaritem.h"
+#include "model/clock.h"
+#include "model/exportrow.h"
 #include "model/fxrates.h"
 #include "model/saleeventdraft.h"
 #include "model/source.h"
@@ -30,6 +33,7 @@ class Clock;
 class EventPipeline;
 class FXService;
 class KeychainStore;
+class PollingService;
 class QNetworkAccessManager;
 class RelayClient;
 class RelayFrameRouter;
@@ -81,6 +85,7 @@ public:
         std::function<bool()> reducedMotion = [] { return false; };
     };
     using RelayUnavailable = ::RelayUnavailable;
+    using ExportRange = ::ExportRange;
 
     static constexpr int revisionDelayMSecs = 400;
     static constexpr std::chrono::hours exchangeRateInterval{6};
@@ -109,9 +114,22 @@ public:
     QCoro::Task<> deleteSource(Source source);
     QCoro::Task<> deleteApp(TrackedApp app);
 
+    // The stored sales of the period, oldest first; sandbox and test sales only when asked for. Throws
+    // StoreError.
+    QList<ExportRow> exportRows(ExportRange range, bool includeTest) const;
+    // Removes every app, source and sale, their relay endpoints, this device's relay identity and every
+    // secret, then starts the core again so that the device registers anew. Goals, stored rates and
+    // preferences stay. Polling is paused meanwhile.
+    QCoro::Task<> eraseAllData();
+
     RelayClient& relay() const { return *m_relay; }
     RelayStream& relayStream() const { return *m_stream; }
     SaleFanOut& fanOut() const { return *m_fanOut; }
+    PollingService& poller() const { return *m_poller; }
+    KeychainStore& keychain() const { return *m_keychain; }
+    const AdapterContext& adapters() const { return m_adapters; }
+    // What stored times and the export's periods are measured from.
+    const Clock& clock() const { return *m_clock; }
 
     UserDefaults& defaults() const { return m_defaults; }
     // The one store; screens read and write through its main context.
@@ -199,6 +217,9 @@ private:
     // The live core; none without LiveServices.
     FXService* m_rates = nullptr;
     Scheduler* m_scheduler = nullptr;
+    KeychainStore* m_keychain = nullptr;
+    const Clock* m_clock = &Clock::system();
+    AdapterContext m_adapters;
     RelayConnectionState m_relayState;
     std::unique_ptr<EventPipeline> m_pipeline;
     std::unique_ptr<SaleFanOut> m_fanOut;
@@ -207,6 +228,7 @@ private:
     std::unique_ptr<RelayFrameRouter> m_router;
     std::unique_ptr<RelaySourceOperations> m_sources;
     std::unique_ptr<SleepWatcher> m_sleep;
+    std::unique_ptr<PollingService> m_poller;
     bool m_exchangeRatesStarted = false;
     std::coroutine_handle<> m_exchangeRateSleeper;
     // Cleared when the model goes, so that its loops end instead of touching it.

@@ -6,6 +6,7 @@
 #include "core/eventpipeline.h"
 #include "core/islandpresenter.h"
 #include "core/pipelineerror.h"
+#include "core/pollingservice.h"
 #include "core/relaybaseurl.h"
 #include "core/relayclient.h"
 #include "core/relayframerouter.h"
@@ -52,6 +53,9 @@ AppModel::AppModel(UserDefaults& defaults, LiveServices services, QObject* paren
     LiveServices& live = services;
     m_rates = &live.rates;
     m_scheduler = &live.scheduler;
+    m_keychain = &live.keychain;
+    m_clock = &live.clock;
+    m_adapters = live.adapters;
     m_pipeline = std::make_unique<EventPipeline>(*m_store, live.rates, m_defaults, live.clock);
     m_fanOut = std::make_unique<SaleFanOut>(std::move(live.outlets),
                                             SaleFanOut::Environment{m_defaults, live.scheduler,
@@ -69,6 +73,7 @@ AppModel::AppModel(UserDefaults& defaults, LiveServices services, QObject* paren
     m_sources = std::make_unique<RelaySourceOperations>(*m_relay, live.keychain, m_store->mainContext(),
                                                         m_defaults, [this] { refreshWidgetSnapshot(); });
     m_sleep = std::make_unique<SleepWatcher>(live.sleepBus);
+    m_poller = std::make_unique<PollingService>(live.scheduler);
     RelayStream* stream = m_stream.get();
     connect(m_sleep.get(), &SleepWatcher::aboutToSleep, stream, [stream] { stream->pause(); });
     connect(m_sleep.get(), &SleepWatcher::didWake, stream, [stream] { stream->resume(); });
@@ -89,6 +94,7 @@ QCoro::Task<> AppModel::start() {
             if (*alive)
                 setRelayState(state);
         });
+    m_poller->startPolling(*this);
     try {
         co_await m_pipeline->refreshAppCurrencies();
     } catch (const std::exception&) {

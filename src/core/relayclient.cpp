@@ -114,9 +114,11 @@ QCoro::Task<> RelayClient::forgetDeviceToken() {
 }
 
 QCoro::Task<RelayEndpoint> RelayClient::createEndpoint(QString label) {
-    const json answer = co_await withDeviceToken<json>([this, label](QString token) {
+    // A named body: g++ 12 destroys a temporary argument of a co_await expression twice.
+    std::function<QCoro::Task<json>(QString)> post = [this, label](QString token) {
         return postJSON(QStringLiteral("v1/endpoints"), json{{"label", label}}, token);
-    });
+    };
+    const json answer = co_await withDeviceToken<json>(std::move(post));
     const auto endpointID = answer.find("endpointId");
     const auto url = answer.find("url");
     if (endpointID == answer.end() || !endpointID->is_string() || url == answer.end() || !url->is_string())

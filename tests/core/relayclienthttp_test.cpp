@@ -45,7 +45,10 @@ protected:
 
 TEST_F(RelayClientHttpTest, RegistersOnceAndCreatesEndpoints) {
     const RelayEndpoint first = createEndpoint();
-    const RelayEndpoint second = createEndpoint(QStringLiteral("Focus · Paddle"));
+    // Built at run time, as the endpoint labels of real apps are: a literal's static text would hide a
+    // label freed too early.
+    const QString appName = QStringLiteral("Focus");
+    const RelayEndpoint second = createEndpoint(appName + QStringLiteral(" · Paddle"));
 
     ASSERT_EQ(relay.requestCount(QStringLiteral("POST v1/register")), 1);
     const TestRelay::Request& registration = relay.requests().first();

@@ -1,21 +1,16 @@
 #include "providers/creemadapter.h"
 
 #include "providers/providererror.h"
+#include "support/adapterdrafts.h"
 #include "support/drafttexts.h"
 #include "support/pythonhmac.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 constexpr qint64 createdMs = 1700000000000; // 14 November 2023, 22:13:20 UTC
 const QByteArray secret = "creem_whsec_test";
-
-QDateTime at(qint64 seconds) {
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-}
 
 QList<SaleEventDraft> parse(const std::string& json) {
     return CreemAdapter().parseEvent(*JSONValue::parse(QByteArray::fromStdString(json)));
@@ -27,20 +22,7 @@ std::string event(const std::string& type, const std::string& object) {
 }
 
 SaleEventDraft sale(SaleKind kind, qint64 amount, const QString& eventID) {
-    SaleEventDraft draft;
-    draft.provider = ProviderKind::creem;
-    draft.providerEventID = eventID;
-    draft.dedupeKey = "creem:" + eventID;
-    draft.kind = kind;
-    draft.amountMinor = amount;
-    draft.currency = "USD";
-    draft.occurredAt = at(createdMs / 1000);
-    return draft;
-}
-
-SaleEventDraft with(SaleEventDraft draft, const std::function<void(SaleEventDraft&)>& change) {
-    change(draft);
-    return draft;
+    return expectedDraft(ProviderKind::creem, "creem", kind, amount, eventID, "USD", at(createdMs / 1000));
 }
 
 TEST(CreemEvents, EachTypeBecomesItsDraft) {

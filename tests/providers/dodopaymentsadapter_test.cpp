@@ -1,22 +1,17 @@
 #include "providers/dodopaymentsadapter.h"
 
 #include "providers/providererror.h"
+#include "support/adapterdrafts.h"
 #include "support/drafttexts.h"
 #include "support/standardwebhooksigner.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
 constexpr qint64 nowSeconds = 1767225600;
 const QByteArray keyBytes = "dodo-test-signing-key-bytes!";
 const QByteArray storedSecret = "whsec_" + keyBytes.toBase64();
-
-QDateTime at(qint64 seconds) {
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-}
 
 DodoPaymentsAdapter adapter() {
     return DodoPaymentsAdapter([] { return at(nowSeconds); });
@@ -28,24 +23,11 @@ QList<SaleEventDraft> parse(const std::string& json) {
 }
 
 std::string event(const std::string& type, const std::string& data) {
-    return R"({"type":")" + type + R"(","timestamp":"2025-12-31T12:00:00Z","data":)" + data + "}";
+    return typedEvent(type, "2025-12-31T12:00:00Z", data);
 }
 
 SaleEventDraft sale(SaleKind kind, qint64 amount, const QString& eventID) {
-    SaleEventDraft draft;
-    draft.provider = ProviderKind::dodoPayments;
-    draft.providerEventID = eventID;
-    draft.dedupeKey = "dodo:" + eventID;
-    draft.kind = kind;
-    draft.amountMinor = amount;
-    draft.currency = "USD";
-    draft.occurredAt = at(1767182400);
-    return draft;
-}
-
-SaleEventDraft with(SaleEventDraft draft, const std::function<void(SaleEventDraft&)>& change) {
-    change(draft);
-    return draft;
+    return expectedDraft(ProviderKind::dodoPayments, "dodo", kind, amount, eventID, "USD", at(1767182400));
 }
 
 TEST(DodoPaymentsEvents, EachTypeBecomesItsDraft) {

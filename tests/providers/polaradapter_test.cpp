@@ -1,6 +1,7 @@
 #include "providers/polaradapter.h"
 
 #include "providers/providererror.h"
+#include "support/adapterdrafts.h"
 #include "support/drafttexts.h"
 #include "support/standardwebhooksigner.h"
 
@@ -14,10 +15,6 @@ constexpr qint64 nowSeconds = 1767225600;
 const QByteArray keyBytes = "polar-test-key-0123456789";
 const QByteArray storedSecret = "whsec_" + keyBytes.toBase64();
 
-QDateTime at(qint64 seconds) {
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-}
-
 PolarAdapter adapter(std::function<QDateTime()> now = [] { return at(nowSeconds); }) {
     return PolarAdapter(ReadOnlyHTTPClient(), std::move(now));
 }
@@ -27,24 +24,11 @@ QList<SaleEventDraft> parse(const std::string& json, bool sandbox = false) {
 }
 
 std::string event(const std::string& type, const std::string& data) {
-    return R"({"type":")" + type + R"(","timestamp":"2026-01-01T00:00:00Z","data":)" + data + "}";
+    return typedEvent(type, "2026-01-01T00:00:00Z", data);
 }
 
 SaleEventDraft sale(SaleKind kind, qint64 amount, const QString& eventID) {
-    SaleEventDraft draft;
-    draft.provider = ProviderKind::polar;
-    draft.providerEventID = eventID;
-    draft.dedupeKey = "polar:" + eventID;
-    draft.kind = kind;
-    draft.amountMinor = amount;
-    draft.currency = "USD";
-    draft.occurredAt = at(nowSeconds);
-    return draft;
-}
-
-SaleEventDraft with(SaleEventDraft draft, const std::function<void(SaleEventDraft&)>& change) {
-    change(draft);
-    return draft;
+    return expectedDraft(ProviderKind::polar, "polar", kind, amount, eventID, "USD", at(nowSeconds));
 }
 
 TEST(PolarEvents, EachTypeBecomesItsDraft) {

@@ -1,22 +1,17 @@
 #include "providers/razorpayadapter.h"
 
 #include "providers/providererror.h"
+#include "support/adapterdrafts.h"
 #include "support/drafttexts.h"
 #include "support/pythonhmac.h"
 #include "support/waitfortask.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 constexpr qint64 eventSeconds = 1767225600;
 const QByteArray secret = "rzp_webhook_secret";
-
-QDateTime at(qint64 seconds) {
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-}
 
 QList<SaleEventDraft> parse(const std::string& json) {
     return RazorpayAdapter().parseEvent(*JSONValue::parse(QByteArray::fromStdString(json)),
@@ -29,20 +24,7 @@ std::string event(const std::string& type, const std::string& payload) {
 }
 
 SaleEventDraft sale(SaleKind kind, qint64 amount, const QString& eventID) {
-    SaleEventDraft draft;
-    draft.provider = ProviderKind::razorpay;
-    draft.providerEventID = eventID;
-    draft.dedupeKey = "rzp:" + eventID;
-    draft.kind = kind;
-    draft.amountMinor = amount;
-    draft.currency = "INR";
-    draft.occurredAt = at(eventSeconds);
-    return draft;
-}
-
-SaleEventDraft with(SaleEventDraft draft, const std::function<void(SaleEventDraft&)>& change) {
-    change(draft);
-    return draft;
+    return expectedDraft(ProviderKind::razorpay, "rzp", kind, amount, eventID, "INR", at(eventSeconds));
 }
 
 TEST(RazorpayEvents, EachTypeBecomesItsDraft) {

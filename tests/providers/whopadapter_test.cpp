@@ -1,22 +1,17 @@
 #include "providers/whopadapter.h"
 
 #include "providers/providererror.h"
+#include "support/adapterdrafts.h"
 #include "support/drafttexts.h"
 #include "support/standardwebhooksigner.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
 constexpr qint64 nowSeconds = 1767225600;
 // Base64 text, so a wrong reading of it as a Standard Webhooks key would give other bytes.
 const QByteArray storedSecret = "ws_" + QByteArray("whop-test-key-bytes").toBase64();
-
-QDateTime at(qint64 seconds) {
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-}
 
 WhopAdapter adapter() {
     return WhopAdapter([] { return at(nowSeconds); });
@@ -28,24 +23,11 @@ QList<SaleEventDraft> parse(const std::string& json) {
 }
 
 std::string event(const std::string& type, const std::string& data) {
-    return R"({"type":")" + type + R"(","timestamp":"2025-12-31T12:00:00Z","data":)" + data + "}";
+    return typedEvent(type, "2025-12-31T12:00:00Z", data);
 }
 
 SaleEventDraft sale(SaleKind kind, qint64 amount, const QString& eventID) {
-    SaleEventDraft draft;
-    draft.provider = ProviderKind::whop;
-    draft.providerEventID = eventID;
-    draft.dedupeKey = "whop:" + eventID;
-    draft.kind = kind;
-    draft.amountMinor = amount;
-    draft.currency = "USD";
-    draft.occurredAt = at(1767182400);
-    return draft;
-}
-
-SaleEventDraft with(SaleEventDraft draft, const std::function<void(SaleEventDraft&)>& change) {
-    change(draft);
-    return draft;
+    return expectedDraft(ProviderKind::whop, "whop", kind, amount, eventID, "USD", at(1767182400));
 }
 
 TEST(WhopEvents, EachTypeBecomesItsDraft) {
