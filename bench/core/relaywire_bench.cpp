@@ -53,4 +53,20 @@ void BM_HpkeOpenFramePlaintext(benchmark::State& state) {
 }
 BENCHMARK(BM_HpkeOpenFramePlaintext)->Unit(benchmark::kMicrosecond);
 
+// The key agreement inside the HPKE part: the share of the open that no code of ours can shorten.
+void BM_X25519SharedSecret(benchmark::State& state) {
+    const SealedFrameFixture fixture;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.deviceKey.sharedSecret(fixture.encapsulatedKey));
+}
+BENCHMARK(BM_X25519SharedSecret)->Unit(benchmark::kMicrosecond);
+
+// Reading the sealed frame's message as it arrives on the stream, before any of the above.
+void BM_ParseSealedFrameMessage(benchmark::State& state) {
+    const QByteArray text = QByteArray::fromStdString(SealedFrameFixture().message.dump());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RelayWire::parseStreamMessage(text));
+}
+BENCHMARK(BM_ParseSealedFrameMessage)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/crypto/hmac.h"
 #include "providers/stripeadapter.h"
+#include "providers/stripesignature.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,19 +27,56 @@ QByteArray invoiceEvent(qsizetype wantedBytes) {
            lines + "]}}}}";
 }
 
-void BM_StripeVerifyAndParse(benchmark::State& state) {
-    const QByteArray body = invoiceEvent(state.range(0));
+// A signed delivery of about the wanted size, and the adapter's clock at its signing time.
+struct Delivery {
+    explicit Delivery(qsizetype wantedBytes)
+        : body(invoiceEvent(wantedBytes)) {
+        const QByteArray t = QByteArray::number(signedAt);
+        signature = "t=" + t + ",v1=" + crypto::hmacSha256(secret, t + '.' + body).toHex();
+    }
+
     const QByteArray secret = "whsec_test_5ZyUQWcA3lmdqw9Vj1Xf";
-    const QByteArray t = QByteArray::number(signedAt);
-    const HttpHeaders headers{
-        {"Stripe-Signature", "t=" + t + ",v1=" + crypto::hmacSha256(secret, t + '.' + body).toHex()}};
-    const StripeAdapter adapter(ReadOnlyHTTPClient(),
-                                [] { return QDateTime::fromSecsSinceEpoch(signedAt, Qt::UTC); });
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(signedAt, Qt::UTC);
+    QByteArray body;
+    QString signature;
+    StripeAdapter adapter{ReadOnlyHTTPClient(), [now = now] { return now; }};
+
+    void count(benchmark::State& state) const {
+        state.SetItemsProcessed(state.iterations());
+        state.SetBytesProcessed(state.iterations() * body.size());
+    }
+};
+
+void BM_StripeVerifyAndParse(benchmark::State& state) {
+    const Delivery delivery(state.range(0));
+    const HttpHeaders headers{{"Stripe-Signature", delivery.signature}};
     for (auto _ : state)
-        benchmark::DoNotOptimize(adapter.verifyAndParse(headers, body, secret));
-    state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(state.iterations() * body.size());
+        benchmark::DoNotOptimize(delivery.adapter.verifyAndParse(headers, delivery.body, delivery.secret));
+    delivery.count(state);
 }
 BENCHMARK(BM_StripeVerifyAndParse)->Arg(2 * 1024)->Arg(20 * 1024);
+
+// The same delivery read as a whole document, as it was before the adapter selected its members: the
+// figure to hold the selection against under the same load.
+void BM_StripeVerifyAndParseWholeDocument(benchmark::State& state) {
+    const Delivery delivery(state.range(0));
+    for (auto _ : state) {
+        verifyStripeSignature(delivery.signature, delivery.body, delivery.secret,
+                              StripeAdapter::signatureTolerance, delivery.now);
+        benchmark::DoNotOptimize(delivery.adapter.parseEvent(*JSONValue::parse(delivery.body)));
+    }
+    delivery.count(state);
+}
+BENCHMARK(BM_StripeVerifyAndParseWholeDocument)->Arg(2 * 1024)->Arg(20 * 1024);
+
+// The signature check alone: the part of a delivery that no reader can save, as it covers every byte.
+void BM_StripeSignatureCheck(benchmark::State& state) {
+    const Delivery delivery(state.range(0));
+    for (auto _ : state)
+        verifyStripeSignature(delivery.signature, delivery.body, delivery.secret,
+                              StripeAdapter::signatureTolerance, delivery.now);
+    delivery.count(state);
+}
+BENCHMARK(BM_StripeSignatureCheck)->Arg(2 * 1024)->Arg(20 * 1024);
 
 } // namespace

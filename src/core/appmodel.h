@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/diagnosticsreport.h"
 #include "core/exportrange.h"
 #include "core/relayconnectionstate.h"
 #include "core/relayendpoint.h"
@@ -176,6 +177,10 @@ public:
 
     // "<short version> (<build>)".
     static QString appVersionString();
+
+    // What the Diagnostics tab shows; with `includeLogs` the recent log is read off the main thread.
+    // Throws nothing.
+    QCoro::Task<DiagnosticsReport> buildDiagnostics(bool includeLogs);
 
 signals:
     void fxRatesChanged();

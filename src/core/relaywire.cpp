@@ -4,13 +4,14 @@
 #include "core/relayjsonerror.h"
 #include "platform/buildinfo.h"
 #include "platform/crypto/hpke.h"
+#include "platform/jsonreader.h"
 #include "platform/qtjson.h"
 
 #include <QWebSocket>
-#include <openssl/evp.h>
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace RelayWire {
@@ -31,16 +32,24 @@ QString requiredText(const json& object, const char* name) {
     return value->get<QString>();
 }
 
-constexpr std::array<bool, 256> base64Alphabet = [] {
-    std::array<bool, 256> table{};
-    for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
-        table[static_cast<unsigned char>(c)] = true;
-    return table;
+// For each place in a group of four base64 characters, every character's six bits already shifted into
+// place; a character outside the standard alphabet ("=" included) sets the top bit instead, so one test per
+// group finds it.
+constexpr std::uint32_t notBase64 = 0x80000000;
+constexpr std::array<std::array<std::uint32_t, 256>, 4> base64Bits = [] {
+    std::array<std::array<std::uint32_t, 256>, 4> tables{};
+    const std::string_view alphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    for (size_t place = 0; place < 4; ++place) {
+        tables[place].fill(notBase64);
+        for (size_t value = 0; value < alphabet.size(); ++value)
+            tables[place][static_cast<unsigned char>(alphabet[value])] = static_cast<std::uint32_t>(value)
+                                                                         << (18 - 6 * place);
+    }
+    return tables;
 }();
 
 // Standard base64 with padding and nothing else: no whitespace, no stray characters, no missing "=". Checked
-// here, then decoded by OpenSSL, which is several times faster than QByteArray's decoder on frame-sized
-// bodies.
+// while decoding, in one pass over a frame-sized body.
 QByteArray strictBase64(const json* value) {
     if (!value || !value->is_string())
         throw RelayError::badResponse();
@@ -50,16 +59,29 @@ QByteArray strictBase64(const json* value) {
         throw RelayError::badResponse();
     const size_t padding =
         length == 0 ? 0 : (text[length - 1] == '=') + (text[length - 1] == '=' && text[length - 2] == '=');
-    for (size_t i = 0; i < length - padding; ++i) {
-        if (!base64Alphabet[static_cast<unsigned char>(text[i])])
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const auto bits = [in](size_t index, size_t place) { return base64Bits[place][in[index + place]]; };
+    QByteArray decoded(static_cast<qsizetype>(length / 4 * 3 - padding), Qt::Uninitialized);
+    char* out = decoded.data();
+    const size_t unpadded = padding == 0 ? length : length - 4;
+    size_t i = 0;
+    for (; i < unpadded; i += 4) {
+        const std::uint32_t group = bits(i, 0) | bits(i, 1) | bits(i, 2) | bits(i, 3);
+        if (group & notBase64)
             throw RelayError::badResponse();
+        out[0] = static_cast<char>(group >> 16);
+        out[1] = static_cast<char>(group >> 8);
+        out[2] = static_cast<char>(group);
+        out += 3;
     }
-    QByteArray decoded(static_cast<qsizetype>(length / 4 * 3), Qt::Uninitialized);
-    if (length > 0 &&
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(length)) < 0)
-        throw RelayError::badResponse();
-    decoded.chop(static_cast<qsizetype>(padding));
+    if (padding > 0) {
+        const std::uint32_t group = bits(i, 0) | bits(i, 1) | (padding == 1 ? bits(i, 2) : 0);
+        if (group & notBase64)
+            throw RelayError::badResponse();
+        out[0] = static_cast<char>(group >> 16);
+        if (padding == 1)
+            out[1] = static_cast<char>(group >> 8);
+    }
     return decoded;
 }
 
@@ -108,9 +130,10 @@ void limitIncomingSize(QWebSocket& socket) {
 StreamMessage parseStreamMessage(QByteArrayView bytes) {
     if (bytes.size() > maxMessageSize)
         return {};
-    json object = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!object.is_object())
+    std::optional<json> parsed = JsonReader::parse(bytes);
+    if (!parsed || !parsed->is_object())
         return {};
+    json& object = *parsed;
     const json* type = member(object, "type");
     if (!type || !type->is_string())
         return {};
@@ -136,12 +159,12 @@ std::variant<RelayFrame, SealedFrame> decodeFrameMessage(const json& message, co
 
 RelayFrame frameFromSealedPlaintext(const SealedFrame& sealed, QByteArrayView plaintext,
                                     const QDateTime& now) {
-    const json members = json::parse(plaintext.begin(), plaintext.end(), nullptr, false);
-    if (members.is_discarded())
+    const std::optional<json> members = JsonReader::parse(plaintext);
+    if (!members)
         throw RelayJsonError();
-    if (!members.is_object())
+    if (!members->is_object())
         throw RelayError::badResponse();
-    return plainFrame(sealed.id, sealed.endpointID, members, now);
+    return plainFrame(sealed.id, sealed.endpointID, *members, now);
 }
 
 QByteArray openSealedFrame(QByteArrayView ciphertext, QByteArrayView encapsulatedKey,

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 
 #include <array>
+#include <atomic>
 #include <deque>
 
 namespace Log {
@@ -44,17 +45,13 @@ Ring& ring() {
     return instance;
 }
 
-QtMessageHandler previousHandler = nullptr;
+std::atomic<QtMessageHandler> forwarderHandler = nullptr;
 
-// Our own lines are redacted before they reach the ring or the journal, so nothing secret leaves the process.
+// Every line is redacted before it reaches the ring or the journal: Qt's and libraries' own warnings may
+// quote addresses and headers too, so nothing leaves the process unredacted.
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (!isOwnCategory(context.category)) {
-        if (previousHandler)
-            previousHandler(type, context, message);
-        return;
-    }
     const QString redacted = redactedLogMessage(message);
-    {
+    if (isOwnCategory(context.category)) {
         Ring& r = ring();
         QMutexLocker lock(&r.mutex);
         r.entries.push_back(
@@ -62,18 +59,23 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         if (r.entries.size() > static_cast<size_t>(ringCapacity))
             r.entries.pop_front();
     }
-    if (previousHandler)
-        previousHandler(type, context, redacted);
+    if (const QtMessageHandler forwarder = forwarderHandler.load())
+        forwarder(type, context, redacted);
 }
 
 } // namespace
 
 void install() {
     static const bool installed = [] {
-        previousHandler = qInstallMessageHandler(handleMessage);
+        forwarderHandler = qInstallMessageHandler(handleMessage);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+QtMessageHandler exchangeForwarder(QtMessageHandler forwarder) {
+    install();
+    return forwarderHandler.exchange(forwarder);
 }
 
 QList<Entry> recentEntries() {

@@ -6,7 +6,8 @@
 #include <QString>
 
 // The system's log: one Qt logging category per part, forwarded to the default handler (journald or
-// stderr), with a ring of recent entries that diagnostics read back.
+// stderr), with a ring of recent entries that diagnostics read back. Every line is redacted before it is
+// forwarded, whatever its category.
 namespace Log {
 
 Q_DECLARE_LOGGING_CATEGORY(app)
@@ -32,5 +33,10 @@ void install();
 QList<Entry> recentEntries();
 
 inline constexpr int ringCapacity = 1000;
+
+// Puts `forwarder` where redacted lines go after the ring (by default the handler that was in place before
+// install: journald or stderr) and gives back the one it replaced; installs the handler first. Tests record
+// what leaves the process here.
+QtMessageHandler exchangeForwarder(QtMessageHandler forwarder);
 
 } // namespace Log

@@ -2,6 +2,7 @@
 
 #include "model/maskedemail.h"
 #include "providers/epochtime.h"
+#include "providers/jsonselection.h"
 #include "providers/providererror.h"
 #include "providers/stripesignature.h"
 #include "providers/webhookhelpers.h"
@@ -36,6 +37,43 @@ SaleKind invoiceKind(const std::optional<QString>& billingReason) {
     return SaleKind::purchase;
 }
 
+// Every member parseEvent reads; deliveries carry far more (an invoice lists all its lines), and building
+// only these keeps a large delivery cheap.
+const JSONSelection& eventSelection() {
+    static const JSONSelection selection{
+        "id",
+        "type",
+        "livemode",
+        "created",
+        "data.previous_attributes.amount_refunded",
+        "data.object.id",
+        "data.object.currency",
+        "data.object.mode",
+        "data.object.payment_status",
+        "data.object.status",
+        "data.object.billing_reason",
+        "data.object.amount",
+        "data.object.amount_total",
+        "data.object.amount_received",
+        "data.object.amount_paid",
+        "data.object.amount_refunded",
+        "data.object.payment_intent.id",
+        "data.object.invoice",
+        "data.object.description",
+        "data.object.receipt_email",
+        "data.object.customer_email",
+        "data.object.customer_details.email",
+        "data.object.customer_details.address.country",
+        "data.object.customer_address.country",
+        "data.object.billing_details.address.country",
+        "data.object.lines.data.0.description",
+        "data.object.lines.data.0.price.nickname",
+        "data.object.items.data.0.price.nickname",
+        "data.object.items.data.0.price.currency",
+    };
+    return selection;
+}
+
 } // namespace
 
 StripeAdapter::StripeAdapter(ReadOnlyHTTPClient http, std::function<QDateTime()> now)
@@ -51,7 +89,7 @@ QList<SaleEventDraft> StripeAdapter::verifyAndParse(const HttpHeaders& headers, 
     if (!signature)
         throw ProviderError::missingHeader(QStringLiteral("Stripe-Signature"));
     verifyStripeSignature(*signature, body, *secret, signatureTolerance, m_now());
-    const auto event = JSONValue::parse(body);
+    const auto event = eventSelection().parse(body);
     if (!event || !event->raw() || !(event->raw()->is_object() || event->raw()->is_array()))
         throw ProviderError::malformedPayload(QStringLiteral("not JSON"));
     return parseEvent(*event);

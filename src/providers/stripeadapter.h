@@ -33,7 +33,8 @@ public:
     QCoro::Task<KeyAudit> audit(ProviderCredentials credentials) const override;
 
     // The drafts of one event, whether it came by webhook or from the API; throws ProviderError
-    // (malformedPayload) when the event has no text id or type.
+    // (malformedPayload) when the event has no text id or type. Deliveries keep only the members named in
+    // the selection of stripeadapter.cpp: a member read here must be named there too.
     QList<SaleEventDraft> parseEvent(const JSONValue& event) const;
     // A payment intent that an invoice will also report.
     static bool belongsToInvoice(const JSONValue& paymentIntent);

@@ -92,6 +92,19 @@ TEST(RelayWire, DecodesPlainFrames) {
     }
 }
 
+TEST(RelayWire, DecodesBase64BodiesOfEveryRemainderAndByte) {
+    QByteArray everyByte;
+    for (int byte = 0; byte < 256; ++byte)
+        everyByte.append(static_cast<char>(byte));
+    for (const qsizetype length : {0, 1, 2, 3, 4, 5, 254, 255, 256}) {
+        SCOPED_TRACE(length);
+        const QByteArray body = everyByte.left(length);
+        const json message = {
+            {"id", "f"}, {"endpointId", "e"}, {"bodyBase64", body.toBase64().toStdString()}};
+        EXPECT_EQ(plain(message).body, body);
+    }
+}
+
 TEST(RelayWire, RefusesMalformedFrames) {
     struct Case {
         const char* name;
@@ -106,6 +119,11 @@ TEST(RelayWire, RefusesMalformedFrames) {
         {"body without padding", {{"id", "f"}, {"endpointId", "e"}, {"bodyBase64", "QQ"}}},
         {"body with a newline", {{"id", "f"}, {"endpointId", "e"}, {"bodyBase64", "QQ==\n"}}},
         {"body with a space", {{"id", "f"}, {"endpointId", "e"}, {"bodyBase64", "QU JD"}}},
+        {"padding before the end", {{"id", "f"}, {"endpointId", "e"}, {"bodyBase64", "QQ==QUJD"}}},
+        {"three padding characters", {{"id", "f"}, {"endpointId", "e"}, {"bodyBase64", "Q==="}}},
+        {"only padding", {{"id", "f"}, {"endpointId", "e"}, {"bodyBase64", "===="}}},
+        {"padding inside the last group", {{"id", "f"}, {"endpointId", "e"}, {"bodyBase64", "Q=Q="}}},
+        {"URL-safe alphabet", {{"id", "f"}, {"endpointId", "e"}, {"bodyBase64", "-_-_"}}},
         {"sealed without enc", {{"id", "f"}, {"endpointId", "e"}, {"sealed", {{"ciphertext", "QQ=="}}}}},
         {"sealed enc not base64",
          {{"id", "f"}, {"endpointId", "e"}, {"sealed", {{"enc", "!!"}, {"ciphertext", "QQ=="}}}}},

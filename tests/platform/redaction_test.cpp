@@ -13,6 +13,8 @@ TEST(Redaction, OneCasePerRule) {
         {"stripe restricted key", "key rk_live_51Habcdef123 rejected", "key [key] rejected"},
         {"webhook secret", "using whsec_abcdef", "using [key]"},
         {"paddle key before blob", "pdl_live_apikey_01h8aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "[key]"},
+        {"shopify token before hex", "shpat_0123456789abcdef0123456789abcdef", "[key]"},
+        {"prefix inside a word kept", "task_12345678 done", "task_12345678 done"},
         {"short key kept", "sk_12345", "sk_12345"},
         {"bearer keeps its word", "Authorization: BeArEr abcdefghijklmnopqrstuvwxyz0123456789ABCD",
          "Authorization: BeArEr [token]"},
@@ -42,19 +44,39 @@ void recordForwarded(QtMsgType, const QMessageLogContext&, const QString& messag
     forwarded.append(message);
 }
 
+Q_LOGGING_CATEGORY(library, "qt.network.test")
+
+// Records what the handler forwards while it lives.
+struct ForwardRecorder {
+    ForwardRecorder() {
+        forwarded.clear();
+        previous = Log::exchangeForwarder(recordForwarded);
+    }
+    ~ForwardRecorder() { Log::exchangeForwarder(previous); }
+    QtMessageHandler previous = nullptr;
+};
+
 } // namespace
 
 TEST(Log, OwnLinesAreRedactedBeforeTheyLeaveAndAreKept) {
-    const QtMessageHandler previous = qInstallMessageHandler(recordForwarded);
-    Log::install();
-    qCWarning(Log::relay).noquote() << "Relay said Bearer abcdefghijklmnop0123 for anna@example.com";
-    qInstallMessageHandler(previous);
-
-    ASSERT_FALSE(forwarded.isEmpty());
-    EXPECT_EQ(forwarded.constLast(), "Relay said Bearer [token] for [email]");
+    {
+        ForwardRecorder recorder;
+        qCWarning(Log::relay).noquote() << "Relay said Bearer abcdefghijklmnop0123 for anna@example.com";
+    }
+    EXPECT_EQ(forwarded, QStringList{"Relay said Bearer [token] for [email]"});
     const QList<Log::Entry> entries = Log::recentEntries();
     ASSERT_FALSE(entries.isEmpty());
     EXPECT_EQ(entries.constLast().message, "Relay said Bearer [token] for [email]");
     EXPECT_EQ(entries.constLast().category, "relay");
     EXPECT_EQ(entries.constLast().level, QtWarningMsg);
+}
+
+TEST(Log, OtherCategoriesLeaveRedactedAndStayOutOfTheRing) {
+    {
+        ForwardRecorder recorder;
+        qCWarning(library).noquote() << "Request to https://api.example.com/v1?token=abc failed";
+    }
+    EXPECT_EQ(forwarded, QStringList{"Request to https://api.example.com/v1?[query] failed"});
+    for (const Log::Entry& entry : Log::recentEntries())
+        EXPECT_NE(entry.category, "qt.network.test");
 }

@@ -1,5 +1,7 @@
 #include "platform/crypto/chacha20poly1305.h"
 
+#include "platform/crypto/opensslhandle.h"
+
 #include <openssl/evp.h>
 
 #include <memory>
@@ -9,10 +11,7 @@ namespace crypto::chacha20poly1305 {
 
 namespace {
 
-struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+using CipherContext = OpenSslHandle<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>;
 
 const unsigned char* bytes(QByteArrayView view) {
     return reinterpret_cast<const unsigned char*>(view.data());
@@ -26,12 +25,20 @@ void checkSizes(QByteArrayView key, QByteArrayView nonce) {
         throw std::invalid_argument("ChaCha20-Poly1305 needs a 32-byte key and a 12-byte nonce");
 }
 
+// Fetched once for the process: the built-in EVP_chacha20_poly1305() makes every start look the cipher up
+// by name again.
+const EVP_CIPHER* cipher() {
+    static const OpenSslHandle<EVP_CIPHER, EVP_CIPHER_free> fetched(
+        EVP_CIPHER_fetch(nullptr, "ChaCha20-Poly1305", nullptr));
+    return fetched.get();
+}
+
 CipherContext start(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, bool encrypt) {
     CipherContext context(EVP_CIPHER_CTX_new());
     int unused = 0;
-    if (!context ||
-        EVP_CipherInit_ex2(context.get(), EVP_chacha20_poly1305(), bytes(key), bytes(nonce), encrypt ? 1 : 0,
-                           nullptr) != 1 ||
+    if (!context || !cipher() ||
+        EVP_CipherInit_ex2(context.get(), cipher(), bytes(key), bytes(nonce), encrypt ? 1 : 0, nullptr) !=
+            1 ||
         (!aad.isEmpty() &&
          EVP_CipherUpdate(context.get(), nullptr, &unused, bytes(aad), static_cast<int>(aad.size())) != 1))
         throw std::runtime_error("ChaCha20-Poly1305 could not start");
@@ -63,12 +70,13 @@ std::optional<QByteArray> open(QByteArrayView key, QByteArrayView nonce, QByteAr
     const qsizetype length = sealed.size() - tagSize;
     const CipherContext context = start(key, nonce, aad, false);
     QByteArray plaintext(length, Qt::Uninitialized);
-    QByteArray tag = sealed.sliced(length).toByteArray();
+    // The tag is only read, but OpenSSL's control call takes a mutable pointer.
+    void* tag = const_cast<char*>(sealed.data() + length);
     int written = 0;
     int finalWritten = 0;
     if (EVP_CipherUpdate(context.get(), bytes(plaintext), &written, bytes(sealed),
                          static_cast<int>(length)) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_AEAD_SET_TAG, tagSize, tag.data()) != 1)
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_AEAD_SET_TAG, tagSize, tag) != 1)
         throw std::runtime_error("ChaCha20-Poly1305 opening failed");
     // The final step compares the tag in constant time and fails when it does not match.
     if (EVP_CipherFinal_ex(context.get(), bytes(plaintext) + written, &finalWritten) != 1)

@@ -19,14 +19,16 @@ constexpr qsizetype secretSize = 32;
 
 QByteArray labeledExtract(const QByteArray& suiteID, QByteArrayView salt, QByteArrayView label,
                           QByteArrayView inputKeyMaterial) {
-    QByteArray labeledInput = version + suiteID;
-    labeledInput.append(label).append(inputKeyMaterial);
+    QByteArray labeledInput;
+    labeledInput.reserve(version.size() + suiteID.size() + label.size() + inputKeyMaterial.size());
+    labeledInput.append(version).append(suiteID).append(label).append(inputKeyMaterial);
     return hkdfSha256Extract(salt, labeledInput);
 }
 
 QByteArray labeledExpand(const QByteArray& suiteID, QByteArrayView pseudorandomKey, QByteArrayView label,
                          QByteArrayView info, qsizetype length) {
     QByteArray labeledInfo;
+    labeledInfo.reserve(2 + version.size() + suiteID.size() + label.size() + info.size());
     labeledInfo.append(static_cast<char>((length >> 8) & 0xff)).append(static_cast<char>(length & 0xff));
     labeledInfo.append(version).append(suiteID).append(label).append(info);
     return hkdfSha256Expand(pseudorandomKey, labeledInfo, length);
@@ -38,6 +40,21 @@ QByteArray kemSharedSecret(QByteArrayView dh, QByteArrayView kemContext) {
     return labeledExpand(kemSuiteID, eaePrk, "shared_secret", kemContext, secretSize);
 }
 
+// The key schedule context depends only on the info, which the relay keeps fixed: this thread keeps the last
+// one it made.
+const QByteArray& scheduleContextFor(QByteArrayView info) {
+    // Base mode has no pre-shared key, so this hash is the same for every context.
+    static const QByteArray pskIDHash = labeledExtract(hpkeSuiteID, {}, "psk_id_hash", {});
+    thread_local QByteArray lastInfo;
+    thread_local QByteArray lastContext;
+    if (lastContext.isEmpty() || info != lastInfo) {
+        lastContext =
+            QByteArray(1, modeBase) + pskIDHash + labeledExtract(hpkeSuiteID, {}, "info_hash", info);
+        lastInfo = info.toByteArray();
+    }
+    return lastContext;
+}
+
 } // namespace
 
 HpkeError::HpkeError()
@@ -45,10 +62,7 @@ HpkeError::HpkeError()
 
 HpkeContext::HpkeContext(QByteArray sharedSecret, QByteArrayView info)
     : m_sharedSecret(std::move(sharedSecret)) {
-    // Base mode has no pre-shared key, so this hash is the same for every context.
-    static const QByteArray pskIDHash = labeledExtract(hpkeSuiteID, {}, "psk_id_hash", {});
-    const QByteArray infoHash = labeledExtract(hpkeSuiteID, {}, "info_hash", info);
-    const QByteArray keyScheduleContext = QByteArray(1, modeBase) + pskIDHash + infoHash;
+    const QByteArray& keyScheduleContext = scheduleContextFor(info);
     const QByteArray secret = labeledExtract(hpkeSuiteID, m_sharedSecret, "secret", {});
     m_key = labeledExpand(hpkeSuiteID, secret, "key", keyScheduleContext, chacha20poly1305::keySize);
     m_baseNonce =

@@ -33,9 +33,12 @@ public:
     QByteArray sharedSecret(QByteArrayView peerPublicKey) const;
 
 private:
+    struct Agreement;
+
     explicit X25519PrivateKey(evp_pkey_st* key);
 
     std::shared_ptr<evp_pkey_st> m_key;
+    std::shared_ptr<Agreement> m_agreement;
     QByteArray m_publicKey;
 };
 

@@ -7,6 +7,10 @@
 #include <QPair>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using crypto::HpkeContext;
@@ -136,6 +140,37 @@ TEST(Hpke, OpensWhatItSealsAndRefusesEverythingElse) {
         EXPECT_THROW(HpkeContext::setupBaseRecipient(c.enc, *c.key, c.info).open({}, c.ciphertext),
                      HpkeError);
     }
+    // The refusals in between, another label among them, leave this label and key working.
+    EXPECT_EQ(HpkeContext::setupBaseRecipient(sender.encapsulatedKey, recipient, info).open({}, ciphertext),
+              "{\"bodyBase64\":\"\"}");
+}
+
+TEST(Hpke, CopiesOfOneKeyOpenOnSeveralThreadsAtOnce) {
+    const X25519PrivateKey recipient = X25519PrivateKey::generate();
+    constexpr int threadCount = 4;
+    constexpr int messagesPerThread = 50;
+    std::atomic<int> opened = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([recipient, t, &opened] {
+            const QByteArray info = "label-" + QByteArray::number(t % 2);
+            for (int i = 0; i < messagesPerThread; ++i) {
+                const QByteArray message = QByteArray::number(i);
+                HpkeContext::Sender sender =
+                    HpkeContext::setupBaseSender(recipient.publicKeyRawRepresentation(), info);
+                const QByteArray ciphertext = sender.context.seal({}, message);
+                try {
+                    if (HpkeContext::setupBaseRecipient(sender.encapsulatedKey, recipient, info)
+                            .open({}, ciphertext) == message)
+                        ++opened;
+                } catch (const HpkeError&) {
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(opened, threadCount * messagesPerThread);
 }
 
 TEST(X25519, RejectsRawKeysOfTheWrongSize) {
