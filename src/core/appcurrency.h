@@ -22,8 +22,15 @@ std::optional<QString> mostFrequentCurrency(const QList<CurrencyAmount>& amounts
 // How far back the automatic currency of an app looks.
 inline constexpr qint64 appCurrencyWindowSeconds = 7'776'000;
 
+inline QDateTime appCurrencyWindowStart(const QDateTime& now) {
+    return now.addSecs(-appCurrencyWindowSeconds);
+}
+
 // Sets the app's automatic currency from its sales of the window before `now`: production revenue decides,
 // else any sale that moved money. Finding no code keeps the current one. Writes the app's record through
 // `context` (so it joins the caller's transaction) when a code is found; the caller checks
 // currencyIsManual.
 void refreshAppCurrency(StoreContext& context, TrackedApp& app, const QDateTime& now);
+
+// The same, with the code a window kept up to date gave.
+void assignAppCurrency(StoreContext& context, TrackedApp& app, const std::optional<QString>& code);

@@ -33,8 +33,9 @@ QCoro::Task<QList<IngestedSale>> EventPipeline::ingest(QList<SaleEventDraft> dra
     const RateTable current = co_await m_rates.currentRates();
     batch.rates = FXRates::overlaid(current, std::nullopt).rates;
 
-    QFuture<QList<IngestedSale>> stored = QtConcurrent::run(
-        &m_worker, [this, batch = std::move(batch)] { return storeSaleBatch(*m_context, batch, m_clock); });
+    QFuture<QList<IngestedSale>> stored = QtConcurrent::run(&m_worker, [this, batch = std::move(batch)] {
+        return storeSaleBatch(*m_context, batch, m_clock, m_currencyWindows);
+    });
     const QList<IngestedSale> sales = co_await stored;
     qCInfo(Log::pipeline).noquote() << QStringLiteral("Ingested %1 new event(s)").arg(sales.size());
     co_return sales;

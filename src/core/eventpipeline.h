@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/currencywindowcache.h"
 #include "model/ingestedsale.h"
 #include "model/saleeventdraft.h"
 
@@ -42,6 +43,7 @@ private:
     FXService& m_rates;
     const UserDefaults& m_defaults;
     const Clock& m_clock;
-    std::unique_ptr<StoreContext> m_context; // used only on m_worker's thread
-    QThreadPool m_worker;                    // one thread; destroyed first, so it finishes before the context
+    std::unique_ptr<StoreContext> m_context; // used only on m_worker's thread, as is m_currencyWindows
+    CurrencyWindowCache m_currencyWindows;
+    QThreadPool m_worker; // one thread; destroyed first, so it finishes before the context
 };

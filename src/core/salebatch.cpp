@@ -1,6 +1,7 @@
 #include "core/salebatch.h"
 
 #include "core/appcurrency.h"
+#include "core/currencywindowcache.h"
 #include "core/pipelineerror.h"
 #include "model/clock.h"
 #include "model/saleidentity.h"
@@ -120,14 +121,17 @@ IngestedSale announcement(const SaleEventDraft& draft, const SaleEvent& sale, co
 
 } // namespace
 
-QList<IngestedSale> storeSaleBatch(StoreContext& context, const SaleBatch& batch, const Clock& clock) {
+QList<IngestedSale> storeSaleBatch(StoreContext& context, const SaleBatch& batch, const Clock& clock,
+                                   CurrencyWindowCache& windows) {
     if (batch.drafts.isEmpty()) {
         findOwner(context, batch);
         return {};
     }
     QList<IngestedSale> result;
+    std::optional<CurrencyWindow> window;
     context.write([&] {
         Owner owner = findOwner(context, batch);
+        window = windows.take(context, owner.app.id);
         QList<std::pair<const SaleEventDraft*, SaleEvent>> announced;
         bool storedAny = false;
         for (const SaleEventDraft& draft : batch.drafts) {
@@ -145,9 +149,14 @@ QList<IngestedSale> storeSaleBatch(StoreContext& context, const SaleBatch& batch
                     continue;
             }
             const SaleEvent sale = makeSale(draft, *signedAmount, owner, batch, clock.now());
-            if (copy)
+            if (copy) {
                 context.removeSale(copy->id);
+                if (window)
+                    window->removed(*copy);
+            }
             context.insert(sale);
+            if (window)
+                window->added(sale);
             storedAny = true;
             if (!copy)
                 announced.append({&draft, sale});
@@ -158,12 +167,20 @@ QList<IngestedSale> storeSaleBatch(StoreContext& context, const SaleBatch& batch
                 owner.source->setStatus(SourceStatus::connected());
             context.update(*owner.source);
         }
-        if (!owner.app.currencyIsManual)
-            refreshAppCurrency(context, owner.app, clock.now());
+        if (!owner.app.currencyIsManual) {
+            const QDateTime start = appCurrencyWindowStart(clock.now());
+            if (window)
+                window->moveStart(context, start);
+            else
+                window = CurrencyWindow::counted(context, owner.app.id, start);
+            assignAppCurrency(context, owner.app, window->currency());
+        }
 
         const QString appCurrency = owner.app.currencyCode.value_or(batch.baseCurrency).toUpper();
         for (const auto& [draft, sale] : announced)
             result.append(announcement(*draft, sale, owner.app, appCurrency, batch));
     });
+    if (window)
+        windows.keep(std::move(*window));
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "model/storecontext.h"
 #include "model/storeerror.h"
+#include "model/walcheckpointer.h"
 #include "platform/appgroup.h"
 #include "platform/log.h"
 #include "platform/uuidtext.h"
@@ -137,7 +138,17 @@ void prepareSchema(SQLite::Database& database) {
 
 Store::Store(QString location, bool inMemory)
     : m_location(std::move(location))
-    , m_inMemory(inMemory) {}
+    , m_inMemory(inMemory) {
+    if (!m_inMemory)
+        m_checkpointer = std::make_unique<WalCheckpointer>(m_location);
+}
+
+std::unique_ptr<SQLite::Database> Store::connect() {
+    auto database = openConnection(m_location, m_inMemory);
+    if (m_checkpointer)
+        m_checkpointer->watch(*database);
+    return database;
+}
 
 Store::~Store() = default;
 
@@ -155,7 +166,7 @@ std::unique_ptr<Store> Store::makeSharedContainer(bool inMemoryOnly) {
     }
     std::unique_ptr<Store> store(new Store(location, inMemoryOnly));
     try {
-        auto database = openConnection(location, inMemoryOnly);
+        auto database = store->connect();
         prepareSchema(*database);
         store->m_mainContext = std::make_unique<StoreContext>(*store, std::move(database));
     } catch (const SQLite::Exception& error) {
@@ -177,7 +188,7 @@ std::unique_ptr<Store> Store::openWithFallback() {
 
 std::unique_ptr<StoreContext> Store::openContext() {
     try {
-        return std::make_unique<StoreContext>(*this, openConnection(m_location, m_inMemory));
+        return std::make_unique<StoreContext>(*this, connect());
     } catch (const SQLite::Exception& error) {
         throw StoreError(QString::fromUtf8(error.what()));
     }

@@ -7,6 +7,10 @@
 #include <optional>
 
 class StoreContext;
+class WalCheckpointer;
+namespace SQLite {
+class Database;
+}
 
 // The sales database "Kestrel": apps, sources, sales, exchange rates and revenue goals. It lives on the
 // main thread with the main context; other threads open contexts of their own on the same database.
@@ -40,11 +44,14 @@ private:
     friend class StoreContext;
 
     Store(QString location, bool inMemory);
+    // Throws SQLite::Exception.
+    std::unique_ptr<SQLite::Database> connect();
     // Safe from any thread.
     void announceCommit();
 
     QString m_location; // file path, or the URI of the in-memory database
     bool m_inMemory = false;
     std::optional<QString> m_openError;
+    std::unique_ptr<WalCheckpointer> m_checkpointer; // file stores only; outlives every connection
     std::unique_ptr<StoreContext> m_mainContext;
 };

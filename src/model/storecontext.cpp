@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -287,20 +288,60 @@ std::string updateSQL(const char* table, const char* columns) {
 
 } // namespace
 
+// Compiling a statement costs more than running most of them, so each is compiled once per connection.
+class PreparedStatements {
+public:
+    explicit PreparedStatements(SQLite::Database& database)
+        : m_database(database) {}
+
+    // Reset and without bindings. Throws StoreError.
+    SQLite::Statement& operator[](const std::string& sql) {
+        auto& slot = m_statements[sql];
+        try {
+            if (!slot)
+                slot = std::make_unique<SQLite::Statement>(m_database, sql);
+            slot->tryReset();
+            slot->clearBindings();
+        } catch (const SQLite::Exception& error) {
+            fail(error);
+        }
+        return *slot;
+    }
+
+private:
+    SQLite::Database& m_database;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_statements;
+};
+
 StoreContext::StoreContext(Store& store, std::unique_ptr<SQLite::Database> database)
     : m_store(store)
-    , m_database(std::move(database)) {}
+    , m_database(std::move(database))
+    , m_statements(std::make_unique<PreparedStatements>(*m_database)) {}
 
 StoreContext::~StoreContext() = default;
 
 namespace {
 
+// Resets a statement once its use ends, however it ends, so that no half-read query keeps a snapshot open.
+class StatementUse {
+public:
+    explicit StatementUse(SQLite::Statement& statement)
+        : m_statement(statement) {}
+    ~StatementUse() { m_statement.tryReset(); }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    SQLite::Statement& m_statement;
+};
+
 template <typename Record>
-std::vector<Record> select(SQLite::Database& database, const std::string& sql,
+std::vector<Record> select(PreparedStatements& statements, const std::string& sql,
                            Record (*read)(SQLite::Statement&),
                            const std::function<void(Binder&)>& bind = {}) {
+    SQLite::Statement& statement = statements[sql];
+    const StatementUse use(statement);
     try {
-        SQLite::Statement statement(database, sql);
         Binder binder(statement);
         if (bind)
             bind(binder);
@@ -365,8 +406,9 @@ void StoreContext::rollback() {
 int StoreContext::change(const std::string& sql, const std::function<void(SQLite::Statement&)>& bind) {
     int changes = 0;
     write([&] {
+        SQLite::Statement& statement = (*m_statements)[sql];
+        const StatementUse use(statement);
         try {
-            SQLite::Statement statement(*m_database, sql);
             bind(statement);
             changes = statement.exec();
         } catch (const SQLite::Exception& error) {
@@ -377,14 +419,13 @@ int StoreContext::change(const std::string& sql, const std::function<void(SQLite
 }
 
 void StoreContext::insert(const TrackedApp& app) {
-    change(insertSQL("tracked_app", appColumns), [&](SQLite::Statement& s) { bindApp(s, app); });
+    static const std::string sql = insertSQL("tracked_app", appColumns);
+    change(sql, [&](SQLite::Statement& s) { bindApp(s, app); });
 }
 
 void StoreContext::update(const TrackedApp& app) {
-    write([&] {
-        requireRow(
-            change(updateSQL("tracked_app", appColumns), [&](SQLite::Statement& s) { bindApp(s, app); }));
-    });
+    static const std::string sql = updateSQL("tracked_app", appColumns);
+    write([&] { requireRow(change(sql, [&](SQLite::Statement& s) { bindApp(s, app); })); });
 }
 
 void StoreContext::removeApp(const QUuid& id) {
@@ -392,25 +433,24 @@ void StoreContext::removeApp(const QUuid& id) {
 }
 
 std::optional<TrackedApp> StoreContext::app(const QUuid& id) const {
-    return first(select(*m_database, std::string("SELECT ") + appColumns + " FROM tracked_app WHERE id = ?",
+    return first(select(*m_statements, std::string("SELECT ") + appColumns + " FROM tracked_app WHERE id = ?",
                         readApp, [&](Binder& b) { b << id; }));
 }
 
 std::vector<TrackedApp> StoreContext::apps() const {
-    return select(*m_database,
+    return select(*m_statements,
                   std::string("SELECT ") + appColumns + " FROM tracked_app ORDER BY sort_index, created_at",
                   readApp);
 }
 
 void StoreContext::insert(const Source& source) {
-    change(insertSQL("source", sourceColumns), [&](SQLite::Statement& s) { bindSource(s, source); });
+    static const std::string sql = insertSQL("source", sourceColumns);
+    change(sql, [&](SQLite::Statement& s) { bindSource(s, source); });
 }
 
 void StoreContext::update(const Source& source) {
-    write([&] {
-        requireRow(
-            change(updateSQL("source", sourceColumns), [&](SQLite::Statement& s) { bindSource(s, source); }));
-    });
+    static const std::string sql = updateSQL("source", sourceColumns);
+    write([&] { requireRow(change(sql, [&](SQLite::Statement& s) { bindSource(s, source); })); });
 }
 
 void StoreContext::removeSource(const QUuid& id) {
@@ -418,38 +458,37 @@ void StoreContext::removeSource(const QUuid& id) {
 }
 
 std::optional<Source> StoreContext::source(const QUuid& id) const {
-    return first(select(*m_database, std::string("SELECT ") + sourceColumns + " FROM source WHERE id = ?",
+    return first(select(*m_statements, std::string("SELECT ") + sourceColumns + " FROM source WHERE id = ?",
                         readSource, [&](Binder& b) { b << id; }));
 }
 
 std::optional<Source> StoreContext::sourceForRelayEndpoint(const QString& relayEndpointID) const {
-    return first(select(*m_database,
+    return first(select(*m_statements,
                         std::string("SELECT ") + sourceColumns +
                             " FROM source WHERE relay_endpoint_id = ? ORDER BY created_at",
                         readSource, [&](Binder& b) { b << relayEndpointID; }));
 }
 
 std::vector<Source> StoreContext::sources() const {
-    return select(*m_database, std::string("SELECT ") + sourceColumns + " FROM source ORDER BY created_at",
+    return select(*m_statements, std::string("SELECT ") + sourceColumns + " FROM source ORDER BY created_at",
                   readSource);
 }
 
 std::vector<Source> StoreContext::sources(const QUuid& appID) const {
-    return select(*m_database,
+    return select(*m_statements,
                   std::string("SELECT ") + sourceColumns +
                       " FROM source WHERE app_id = ? ORDER BY created_at",
                   readSource, [&](Binder& b) { b << appID; });
 }
 
 void StoreContext::insert(const SaleEvent& sale) {
-    change(insertSQL("sale_event", saleColumns), [&](SQLite::Statement& s) { bindSale(s, sale); });
+    static const std::string sql = insertSQL("sale_event", saleColumns);
+    change(sql, [&](SQLite::Statement& s) { bindSale(s, sale); });
 }
 
 void StoreContext::update(const SaleEvent& sale) {
-    write([&] {
-        requireRow(
-            change(updateSQL("sale_event", saleColumns), [&](SQLite::Statement& s) { bindSale(s, sale); }));
-    });
+    static const std::string sql = updateSQL("sale_event", saleColumns);
+    write([&] { requireRow(change(sql, [&](SQLite::Statement& s) { bindSale(s, sale); })); });
 }
 
 void StoreContext::removeSale(const QString& id) {
@@ -457,33 +496,33 @@ void StoreContext::removeSale(const QString& id) {
 }
 
 std::optional<SaleEvent> StoreContext::sale(const QString& id) const {
-    return first(select(*m_database, std::string("SELECT ") + saleColumns + " FROM sale_event WHERE id = ?",
+    return first(select(*m_statements, std::string("SELECT ") + saleColumns + " FROM sale_event WHERE id = ?",
                         readSale, [&](Binder& b) { b << id; }));
 }
 
 std::optional<SaleEvent> StoreContext::sale(const QUuid& appID, const QString& dedupeKey) const {
     return first(
-        select(*m_database,
+        select(*m_statements,
                std::string("SELECT ") + saleColumns +
                    " FROM sale_event WHERE app_id = ? AND dedupe_key = ? ORDER BY received_at LIMIT 1",
                readSale, [&](Binder& b) { b << appID << dedupeKey; }));
 }
 
 std::vector<SaleEvent> StoreContext::sales() const {
-    return select(*m_database,
+    return select(*m_statements,
                   std::string("SELECT ") + saleColumns + " FROM sale_event ORDER BY occurred_at DESC",
                   readSale);
 }
 
 std::vector<SaleEvent> StoreContext::sales(const QUuid& appID) const {
-    return select(*m_database,
+    return select(*m_statements,
                   std::string("SELECT ") + saleColumns +
                       " FROM sale_event WHERE app_id = ? ORDER BY occurred_at DESC",
                   readSale, [&](Binder& b) { b << appID; });
 }
 
 std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTime& end) const {
-    return select(*m_database,
+    return select(*m_statements,
                   std::string("SELECT ") + saleColumns +
                       " FROM sale_event WHERE occurred_at >= ? AND occurred_at < ? ORDER BY occurred_at DESC",
                   readSale, [&](Binder& b) { b << start << end; });
@@ -506,42 +545,65 @@ StoreContext::AmountTally readAmountTally(SQLite::Statement& statement) {
 } // namespace
 
 // abs() of the most negative amount would overflow; its magnitude is exactly 2^31 × 2^32.
-std::vector<StoreContext::AmountTally> StoreContext::amountTallies(const QUuid& appID,
-                                                                   const QDateTime& since) const {
-    return select(*m_database,
-                  "SELECT currency, kind_raw, environment_raw, count(*), "
-                  "sum(CASE WHEN amount_minor = -9223372036854775807 - 1 THEN 2147483648 "
-                  "ELSE abs(amount_minor) >> 32 END), "
-                  "sum(CASE WHEN amount_minor = -9223372036854775807 - 1 THEN 0 "
-                  "ELSE abs(amount_minor) & 4294967295 END) "
-                  "FROM sale_event WHERE app_id = ? AND occurred_at >= ? AND amount_minor != 0 "
-                  "GROUP BY currency, kind_raw, environment_raw",
-                  readAmountTally, [&](Binder& b) { b << appID << since; });
+std::vector<StoreContext::AmountTally>
+StoreContext::amountTallies(const QUuid& appID, const QDateTime& since,
+                            const std::optional<QDateTime>& before) const {
+    static const std::string grouped =
+        "SELECT currency, kind_raw, environment_raw, count(*), "
+        "sum(CASE WHEN amount_minor = -9223372036854775807 - 1 THEN 2147483648 "
+        "ELSE abs(amount_minor) >> 32 END), "
+        "sum(CASE WHEN amount_minor = -9223372036854775807 - 1 THEN 0 "
+        "ELSE abs(amount_minor) & 4294967295 END) "
+        "FROM sale_event WHERE app_id = ? AND occurred_at >= ? AND amount_minor != 0 ";
+    static const std::string fromSince = grouped + "GROUP BY currency, kind_raw, environment_raw";
+    static const std::string inRange =
+        grouped + "AND occurred_at < ? GROUP BY currency, kind_raw, environment_raw";
+    return select(*m_statements, before ? inRange : fromSince, readAmountTally, [&](Binder& b) {
+        b << appID << since;
+        if (before)
+            b << *before;
+    });
+}
+
+qint64 StoreContext::dataVersion() const {
+    SQLite::Statement& statement = (*m_statements)["PRAGMA data_version"];
+    const StatementUse use(statement);
+    try {
+        statement.executeStep();
+        return statement.getColumn(0).getInt64();
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
 }
 
 std::vector<SaleEvent> StoreContext::sales(const QString& environmentRaw) const {
-    return select(*m_database,
+    return select(*m_statements,
                   std::string("SELECT ") + saleColumns +
                       " FROM sale_event WHERE environment_raw = ? ORDER BY occurred_at DESC",
                   readSale, [&](Binder& b) { b << environmentRaw; });
 }
 
 qint64 StoreContext::saleCount(const QString& environmentRaw) const {
-    SQLite::Statement statement(*m_database, "SELECT COUNT(*) FROM sale_event WHERE environment_raw = ?");
-    statement.bind(1, environmentRaw.toStdString());
-    statement.executeStep();
-    return statement.getColumn(0).getInt64();
+    SQLite::Statement& statement =
+        (*m_statements)["SELECT COUNT(*) FROM sale_event WHERE environment_raw = ?"];
+    const StatementUse use(statement);
+    try {
+        statement.bind(1, environmentRaw.toStdString());
+        statement.executeStep();
+        return statement.getColumn(0).getInt64();
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
 }
 
 void StoreContext::insert(const RevenueGoal& goal) {
-    change(insertSQL("revenue_goal", goalColumns), [&](SQLite::Statement& s) { bindGoal(s, goal); });
+    static const std::string sql = insertSQL("revenue_goal", goalColumns);
+    change(sql, [&](SQLite::Statement& s) { bindGoal(s, goal); });
 }
 
 void StoreContext::update(const RevenueGoal& goal) {
-    write([&] {
-        requireRow(
-            change(updateSQL("revenue_goal", goalColumns), [&](SQLite::Statement& s) { bindGoal(s, goal); }));
-    });
+    static const std::string sql = updateSQL("revenue_goal", goalColumns);
+    write([&] { requireRow(change(sql, [&](SQLite::Statement& s) { bindGoal(s, goal); })); });
 }
 
 void StoreContext::removeGoal(const QUuid& id) {
@@ -549,16 +611,18 @@ void StoreContext::removeGoal(const QUuid& id) {
 }
 
 std::vector<RevenueGoal> StoreContext::goals() const {
-    return select(*m_database, std::string("SELECT ") + goalColumns + " FROM revenue_goal ORDER BY rowid",
+    return select(*m_statements, std::string("SELECT ") + goalColumns + " FROM revenue_goal ORDER BY rowid",
                   readGoal);
 }
 
 void StoreContext::insert(const FXRate& rate) {
-    change(insertSQL("fx_rate", rateColumns), [&](SQLite::Statement& s) {
+    static const std::string sql = insertSQL("fx_rate", rateColumns);
+    change(sql, [&](SQLite::Statement& s) {
         Binder(s) << rate.id << rate.base << rate.quote << rate.rate << rate.day << rate.fetchedAt;
     });
 }
 
 std::vector<FXRate> StoreContext::fxRates() const {
-    return select(*m_database, std::string("SELECT ") + rateColumns + " FROM fx_rate ORDER BY id", readRate);
+    return select(*m_statements, std::string("SELECT ") + rateColumns + " FROM fx_rate ORDER BY id",
+                  readRate);
 }

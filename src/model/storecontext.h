@@ -20,6 +20,7 @@ namespace SQLite {
 class Database;
 class Statement;
 } // namespace SQLite
+class PreparedStatements;
 class Store;
 
 // One connection to the store, used on one thread. Every change runs in a transaction; a change made
@@ -82,7 +83,12 @@ public:
         qint64 magnitudeHigh = 0;
         qint64 magnitudeLow = 0;
     };
-    std::vector<AmountTally> amountTallies(const QUuid& appID, const QDateTime& since) const;
+    // Without `before`, every sale from `since` on; with it, those that occurred before it.
+    std::vector<AmountTally> amountTallies(const QUuid& appID, const QDateTime& since,
+                                           const std::optional<QDateTime>& before = std::nullopt) const;
+    // Changes whenever another connection has committed since this one last asked; this connection's own
+    // commits leave it as it is.
+    qint64 dataVersion() const;
     // Sales of one environment ("production", …), newest first, and how many there are.
     std::vector<SaleEvent> sales(const QString& environmentRaw) const;
     qint64 saleCount(const QString& environmentRaw) const;
@@ -105,6 +111,7 @@ private:
 
     Store& m_store;
     std::unique_ptr<SQLite::Database> m_database;
+    std::unique_ptr<PreparedStatements> m_statements; // declared after the connection: finalised first
     int m_depth = 0;
     bool m_failed = false;
 };

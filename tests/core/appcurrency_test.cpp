@@ -102,4 +102,63 @@ TEST_F(AppCurrencyRefresh, EachBatchRefreshesAnAutomaticCurrency) {
     EXPECT_EQ(records().app(manual.id)->currencyCode, "CHF");
 }
 
+// Each batch works from the tallies the last one left, so this walks through everything that must move
+// them: new sales, a replaced copy, sales leaving the window, another connection's write and a clock
+// that goes back.
+TEST_F(AppCurrencyRefresh, TheCurrencyFollowsTheSalesFromBatchToBatch) {
+    const TrackedApp app = addApp();
+    const Source secondary = addSource(app);
+    const Source primary = addSource(app, true);
+    const auto sale = [&](const QString& event, const QString& currency, qint64 amount, qint64 secondsAgo,
+                          std::optional<QString> dedupeKey = std::nullopt) {
+        SaleEventDraft made = draft(event, SaleKind::purchase, amount, currency);
+        made.occurredAt = noon.addSecs(-secondsAgo);
+        made.dedupeKey = std::move(dedupeKey);
+        return made;
+    };
+    const qint64 nearTheEdge = appCurrencyWindowSeconds - 3600;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QString expected;
+    };
+    const Step steps[] = {
+        {"first count",
+         [&] {
+             ingest({sale("e1", "EUR", 100, nearTheEdge), sale("e2", "EUR", 100, nearTheEdge)}, secondary.id);
+         },
+         "EUR"},
+        {"new sales",
+         [&] {
+             ingest({sale("y1", "JPY", 500, 0, "order-1"), sale("y2", "JPY", 500, 0)}, secondary.id);
+         },
+         "JPY"},
+        {"a replaced copy leaves", [&] { ingest({sale("g1", "GBP", 100, 0, "order-1")}, primary.id); },
+         "EUR"},
+        {"sales leave the window",
+         [&] {
+             clock.advance(7200);
+             ingest({sale("g1", "GBP", 100, 0)}, primary.id);
+         },
+         "JPY"},
+        {"another connection wrote",
+         [&] {
+             addSale(app, "USD", 0);
+             ingest({sale("g1", "GBP", 100, 0)}, primary.id);
+         },
+         "USD"},
+        {"the clock went back",
+         [&] {
+             clock.set(noon);
+             ingest({sale("g1", "GBP", 100, 0)}, primary.id);
+         },
+         "EUR"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(records().app(app.id)->currencyCode, step.expected);
+    }
+}
+
 } // namespace

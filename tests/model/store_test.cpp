@@ -247,6 +247,29 @@ TEST_P(StoreTest, ASecondConnectionsCommitIsSeenAndAnnounced) {
     EXPECT_EQ(context().sales(app.id).size(), 2u);
 }
 
+TEST_P(StoreTest, DataVersionMovesOnlyWithOtherConnectionsCommits) {
+    auto other = store->openContext();
+    const qint64 start = context().dataVersion();
+    context().insert(makeApp(QStringLiteral("Own")));
+    EXPECT_EQ(context().dataVersion(), start);
+    other->insert(makeApp(QStringLiteral("Other")));
+    EXPECT_NE(context().dataVersion(), start);
+}
+
+TEST_P(StoreTest, AStatementThatFailedCanBeUsedAgain) {
+    const TrackedApp app = makeApp(QStringLiteral("Kite"));
+    context().insert(app);
+    context().insert(makeSale(QStringLiteral("a"), app, std::nullopt, 1));
+    EXPECT_THROW(context().insert(makeSale(QStringLiteral("a"), app, std::nullopt, 2)), StoreError);
+    context().insert(makeSale(QStringLiteral("b"), app, std::nullopt, 3));
+    EXPECT_EQ(context().sale(QStringLiteral("a"))->occurredAt, at(1));
+    EXPECT_EQ(context().sale(QStringLiteral("b"))->occurredAt, at(3));
+    // No earlier use is left holding an old snapshot: another connection's write is seen at once.
+    auto other = store->openContext();
+    other->insert(makeSale(QStringLiteral("c"), app, std::nullopt, 4));
+    EXPECT_TRUE(context().sale(QStringLiteral("c")));
+}
+
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreTest, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "InMemory" : "File"; });
 
