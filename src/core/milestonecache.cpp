@@ -10,32 +10,51 @@ namespace {
 
 const QString production = QStringLiteral("production");
 
-std::vector<SaleEvent> fetchedProductionSales(StoreContext& context) {
-    try {
-        return context.sales(production);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 std::optional<qint64> countedProductionSales(StoreContext& context) {
     try {
-        return context.saleCount(production);
+        return context.keptSaleCount(production);
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
+bool makesPoint(SaleKind kind) {
+    return kind != SaleKind::trialStarted && kind != SaleKind::cancellation;
+}
+
 } // namespace
 
-qint64 DayStarts::startOf(const QDateTime& moment) {
+void DaySums::add(const QDateTime& moment, qint64 amount) {
     const qint64 at = moment.toMSecsSinceEpoch();
-    if (at < m_start || at >= m_end) {
-        const DateInterval day = m_calendar.dayInterval(moment);
-        m_start = day.start.toMSecsSinceEpoch();
-        m_end = day.end.toMSecsSinceEpoch();
+    if (m_last >= m_days.size() || at < m_days[m_last].start || at >= m_days[m_last].end)
+        m_last = dayOf(moment, at);
+    m_days[m_last].sum += amount;
+}
+
+size_t DaySums::dayOf(const QDateTime& moment, qint64 at) {
+    // The last known day starting at or before the moment, found without branches: over a history in no
+    // order of time an ordinary search mispredicts half of its branches.
+    size_t candidate = 0;
+    for (size_t length = m_days.size(); length > 1; length -= length / 2) {
+        const size_t half = length / 2;
+        candidate = m_days[candidate + half].start <= at ? candidate + half : candidate;
     }
-    return m_start;
+    const bool startsBefore = !m_days.empty() && m_days[candidate].start <= at;
+    if (startsBefore && at < m_days[candidate].end)
+        return candidate;
+    const size_t position = startsBefore ? candidate + 1 : candidate;
+    const DateInterval day = m_calendar.dayInterval(moment);
+    m_days.insert(m_days.begin() + static_cast<std::ptrdiff_t>(position),
+                  {day.start.toMSecsSinceEpoch(), day.end.toMSecsSinceEpoch(), 0});
+    return position;
+}
+
+QHash<qint64, qint64> DaySums::sums() const {
+    QHash<qint64, qint64> result;
+    result.reserve(static_cast<qsizetype>(m_days.size()));
+    for (const Day& day : m_days)
+        result.insert(day.start, day.sum);
+    return result;
 }
 
 bool MilestoneCache::canTakeIncrementally(const IngestedSale& sale, qint64 productionCount) const {
@@ -44,8 +63,8 @@ bool MilestoneCache::canTakeIncrementally(const IngestedSale& sale, qint64 produ
 
 void MilestoneCache::add(const IngestedSale& sale, qint64 productionCount, const Calendar& calendar) {
     allTime += sale.baseAmount.minor;
-    perDay[DayStarts(calendar).startOf(sale.occurredAt)] += sale.baseAmount.minor;
-    if (sale.kind != SaleKind::trialStarted && sale.kind != SaleKind::cancellation) {
+    perDay[calendar.dayInterval(sale.occurredAt).start.toMSecsSinceEpoch()] += sale.baseAmount.minor;
+    if (makesPoint(sale.kind)) {
         points.push_back({sale.appID.isNull() ? std::nullopt : std::optional(sale.appID), sale.occurredAt,
                           sale.baseAmount.minor, sale.baseAmount.currency, sale.appAmount.minor,
                           sale.appAmount.currency});
@@ -55,17 +74,25 @@ void MilestoneCache::add(const IngestedSale& sale, qint64 productionCount, const
 
 MilestoneCache MilestoneCache::rebuilt(StoreContext& context, const QString& currency,
                                        const Calendar& calendar) {
-    const std::vector<SaleEvent> sales = fetchedProductionSales(context);
-    MilestoneCache cache{.count = static_cast<qint64>(sales.size()),
-                         .currency = currency,
-                         .allTime = 0,
-                         .perDay = {},
-                         .points = GoalEvaluator::points(sales)};
-    DayStarts days(calendar);
-    for (const SaleEvent& sale : sales) {
-        cache.allTime += sale.amountBaseMinor;
-        cache.perDay[days.startOf(sale.occurredAt)] += sale.amountBaseMinor;
+    MilestoneCache cache{.count = 0, .currency = currency, .allTime = 0, .perDay = {}, .points = {}};
+    DaySums days(calendar);
+    try {
+        // Growing a list of a million points step by step would copy it again and again.
+        cache.points.reserve(static_cast<size_t>(std::max<qint64>(0, context.keptSaleCount(production))));
+        context.forEachSaleFigures(production, [&](const SaleEvent& sale) {
+            ++cache.count;
+            cache.allTime += sale.amountBaseMinor;
+            days.add(sale.occurredAt, sale.amountBaseMinor);
+            if (makesPoint(sale.kind())) {
+                cache.points.push_back({sale.appID, sale.occurredAt, sale.amountBaseMinor, sale.baseCurrency,
+                                        sale.amountMinor, sale.currency});
+            }
+        });
+    } catch (const std::exception&) {
+        // A failed fetch counts as an empty one.
+        return MilestoneCache{.count = 0, .currency = currency, .allTime = 0, .perDay = {}, .points = {}};
     }
+    cache.perDay = days.sums();
     return cache;
 }
 

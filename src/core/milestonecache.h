@@ -14,7 +14,7 @@ class StoreContext;
 struct IngestedSale;
 
 // Running totals over every production sale in the store, kept so that the common case, one new sale, costs
-// one count query instead of a pass over the whole store.
+// one look at the store's kept count instead of a pass over the whole store.
 struct MilestoneCache {
     qint64 count = 0;             // production sales in the store when last brought up to date
     QString currency;             // base currency of the sale that last built or updated it
@@ -28,17 +28,28 @@ struct MilestoneCache {
     static MilestoneCache rebuilt(StoreContext& context, const QString& currency, const Calendar& calendar);
 };
 
-// The start of the day of each moment, remembering the last day asked for: sales come in runs of one day.
-class DayStarts {
+// Sums per calendar day of moments in any order. The calendar is asked for each day's bounds once; later
+// moments find their day among the known ones.
+class DaySums {
 public:
-    explicit DayStarts(const Calendar& calendar)
+    explicit DaySums(const Calendar& calendar)
         : m_calendar(calendar) {}
-    qint64 startOf(const QDateTime& moment);
+    void add(const QDateTime& moment, qint64 amount);
+    // Keyed by the start of each day, in milliseconds since 1970.
+    QHash<qint64, qint64> sums() const;
 
 private:
+    // The index of the day of the moment, added when it is not yet known.
+    size_t dayOf(const QDateTime& moment, qint64 at);
+
+    struct Day {
+        qint64 start;
+        qint64 end;
+        qint64 sum;
+    };
     const Calendar& m_calendar;
-    qint64 m_start = 0;
-    qint64 m_end = 0; // empty until the first call
+    std::vector<Day> m_days; // by start; the days never overlap
+    size_t m_last = 0;       // sales come in runs of one day
 };
 
 // Brings `cache` up to date with the stored `sale` and returns it. A failed count forces a rebuild; a

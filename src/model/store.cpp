@@ -134,6 +134,40 @@ void prepareSchema(SQLite::Database& database) {
     transaction.commit();
 }
 
+// How many sales each environment holds, kept by triggers so that counting them needs no pass over the
+// sales. A file from before the table gets it, filled from its sales, when it is next opened.
+constexpr const char* saleCountSQL = R"sql(
+CREATE TABLE sale_count (
+    environment_raw TEXT PRIMARY KEY NOT NULL,
+    sales INTEGER NOT NULL
+) WITHOUT ROWID;
+INSERT INTO sale_count SELECT environment_raw, count(*) FROM sale_event GROUP BY environment_raw;
+CREATE TRIGGER sale_count_insert AFTER INSERT ON sale_event BEGIN
+    INSERT INTO sale_count VALUES (NEW.environment_raw, 1)
+        ON CONFLICT (environment_raw) DO UPDATE SET sales = sales + 1;
+END;
+CREATE TRIGGER sale_count_delete AFTER DELETE ON sale_event BEGIN
+    UPDATE sale_count SET sales = sales - 1 WHERE environment_raw = OLD.environment_raw;
+END;
+CREATE TRIGGER sale_count_update AFTER UPDATE OF environment_raw ON sale_event
+WHEN OLD.environment_raw IS NOT NEW.environment_raw BEGIN
+    UPDATE sale_count SET sales = sales - 1 WHERE environment_raw = OLD.environment_raw;
+    INSERT INTO sale_count VALUES (NEW.environment_raw, 1)
+        ON CONFLICT (environment_raw) DO UPDATE SET sales = sales + 1;
+END;
+)sql";
+
+void keepSaleCounts(SQLite::Database& database) {
+    if (database.tableExists("sale_count"))
+        return;
+    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
+    // Another process may have added it while this one waited for the lock.
+    if (database.tableExists("sale_count"))
+        return;
+    database.exec(saleCountSQL);
+    transaction.commit();
+}
+
 } // namespace
 
 Store::Store(QString location, bool inMemory)
@@ -168,6 +202,7 @@ std::unique_ptr<Store> Store::makeSharedContainer(bool inMemoryOnly) {
     try {
         auto database = store->connect();
         prepareSchema(*database);
+        keepSaleCounts(*database);
         store->m_mainContext = std::make_unique<StoreContext>(*store, std::move(database));
     } catch (const SQLite::Exception& error) {
         throw StoreError(QString::fromUtf8(error.what()));

@@ -8,6 +8,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 
@@ -625,4 +626,168 @@ void StoreContext::insert(const FXRate& rate) {
 std::vector<FXRate> StoreContext::fxRates() const {
     return select(*m_statements, std::string("SELECT ") + rateColumns + " FROM fx_rate ORDER BY id",
                   readRate);
+}
+
+qint64 StoreContext::keptSaleCount(const QString& environmentRaw) const {
+    try {
+        SQLite::Statement statement(*m_database, "SELECT sales FROM sale_count WHERE environment_raw = ?");
+        Binder(statement) << environmentRaw;
+        return statement.executeStep() ? statement.getColumn(0).getInt64() : 0;
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
+}
+
+namespace {
+
+// A statement read through SQLite's own interface, for readers of very many rows: SQLiteCpp's column
+// objects copy a shared pointer for every column read, which shows over a million rows.
+class RawStatement {
+public:
+    RawStatement(sqlite3* database, const std::string& sql)
+        : m_database(database) {
+        check(sqlite3_prepare_v2(database, sql.c_str(), -1, &m_statement, nullptr));
+    }
+    ~RawStatement() { sqlite3_finalize(m_statement); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+
+    void bind(int index, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        check(sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                SQLITE_TRANSIENT));
+    }
+    void bind(int index, const QDateTime& moment) {
+        check(sqlite3_bind_int64(m_statement, index, moment.toMSecsSinceEpoch()));
+    }
+    bool step() {
+        const int result = sqlite3_step(m_statement);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result != SQLITE_DONE)
+            check(result);
+        return false;
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    // None for NULL. Stored texts hold no NUL character, so its end is the first one.
+    const char* text(int column) const {
+        return reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    }
+
+private:
+    void check(int result) const {
+        if (result != SQLITE_OK)
+            throw SQLite::Exception(m_database, result);
+    }
+
+    sqlite3* m_database;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+QString textValue(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+std::optional<QUuid> uuidValue(const char* text) {
+    if (!text)
+        return std::nullopt;
+    return QUuid::fromString(QString::fromUtf8(text));
+}
+
+// A column whose few distinct texts (kinds, currencies, app ids) repeat over many rows: each text is
+// converted once and its value shared after, where converting anew would allocate for every row.
+template <typename Value, Value (*convert)(const char*)> class RepeatedColumn {
+public:
+    RepeatedColumn() { m_seen.reserve(capacity); }
+
+    Value operator()(const char* text) {
+        if (!text)
+            return convert(text);
+        const std::string_view bytes(text);
+        for (const auto& [seenBytes, value] : m_seen) {
+            if (seenBytes == bytes)
+                return value;
+        }
+        Value value = convert(text);
+        // Past a few dozen texts the search would cost more than it saves.
+        if (m_seen.size() < capacity)
+            m_seen.emplace_back(std::string(bytes), value);
+        return value;
+    }
+
+private:
+    static constexpr size_t capacity = 32;
+    std::vector<std::pair<std::string, Value>> m_seen;
+};
+
+// With the id last, so that a reader that needs no id can leave it out.
+constexpr const char* figureColumns =
+    "app_id, kind_raw, amount_minor, currency, amount_base_minor, base_currency, occurred_at";
+
+// Fills the fields of a sale that figures need from the rows of one environment.
+class FigureReader {
+public:
+    explicit FigureReader(const QString& environmentRaw)
+        : m_environmentRaw(environmentRaw) {}
+
+    void read(const RawStatement& row, SaleEvent& sale) {
+        sale.appID = m_appIDs(row.text(0));
+        sale.kindRaw = m_kinds(row.text(1));
+        sale.amountMinor = row.integer(2);
+        sale.currency = m_currencies(row.text(3));
+        sale.amountBaseMinor = row.integer(4);
+        sale.baseCurrency = m_currencies(row.text(5));
+        sale.environmentRaw = m_environmentRaw; // the rows were selected by exactly this text
+        sale.occurredAt = QDateTime::fromMSecsSinceEpoch(row.integer(6), Qt::UTC);
+    }
+
+private:
+    const QString& m_environmentRaw;
+    RepeatedColumn<std::optional<QUuid>, uuidValue> m_appIDs;
+    RepeatedColumn<QString, textValue> m_kinds;
+    RepeatedColumn<QString, textValue> m_currencies;
+};
+
+} // namespace
+
+void StoreContext::forEachSaleFigures(const QString& environmentRaw, const QDateTime& start,
+                                      const QDateTime& end,
+                                      const std::function<void(const SaleEvent&)>& visit) const {
+    try {
+        RawStatement statement(m_database->getHandle(),
+                               std::string("SELECT ") + figureColumns +
+                                   ", id FROM sale_event WHERE environment_raw = ? AND occurred_at >= ? "
+                                   "AND occurred_at < ? ORDER BY occurred_at DESC");
+        statement.bind(1, environmentRaw);
+        statement.bind(2, start);
+        statement.bind(3, end);
+        FigureReader reader(environmentRaw);
+        SaleEvent sale;
+        while (statement.step()) {
+            reader.read(statement, sale);
+            sale.id = textValue(statement.text(7));
+            visit(sale);
+        }
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
+}
+
+// Reading the table front to back beats the environment index, which would fetch every row apart.
+void StoreContext::forEachSaleFigures(const QString& environmentRaw,
+                                      const std::function<void(const SaleEvent&)>& visit) const {
+    try {
+        RawStatement statement(m_database->getHandle(),
+                               std::string("SELECT ") + figureColumns +
+                                   " FROM sale_event NOT INDEXED WHERE environment_raw = ?");
+        statement.bind(1, environmentRaw);
+        FigureReader reader(environmentRaw);
+        SaleEvent sale;
+        while (statement.step()) {
+            reader.read(statement, sale);
+            visit(sale);
+        }
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
 }

@@ -102,6 +102,17 @@ public:
     void insert(const FXRate& rate);
     std::vector<FXRate> fxRates() const;
 
+    // How many sales of one environment there are, from the counts the store keeps as sales come and go.
+    qint64 keptSaleCount(const QString& environmentRaw) const;
+    // Each sale of one environment with occurredAt in [start, end), newest first, handed to `visit` one at
+    // a time and holding only what sums and sale lists need: id, appID, kindRaw, amountMinor, currency,
+    // amountBaseMinor, baseCurrency, environmentRaw and occurredAt.
+    void forEachSaleFigures(const QString& environmentRaw, const QDateTime& start, const QDateTime& end,
+                            const std::function<void(const SaleEvent&)>& visit) const;
+    // Every sale of one environment in storage order, with the fields above but the id.
+    void forEachSaleFigures(const QString& environmentRaw,
+                            const std::function<void(const SaleEvent&)>& visit) const;
+
 private:
     void begin();
     void commit();

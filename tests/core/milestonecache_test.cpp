@@ -99,3 +99,43 @@ TEST_F(MilestoneCacheTest, AnotherBaseCurrencyRebuilds) {
     EXPECT_EQ(rebuilt.currency, "EUR");
     EXPECT_EQ(rebuilt.allTime, 3900); // stored base amounts summed as they are
 }
+
+TEST_F(MilestoneCacheTest, RebuildSumsEachCalendarDayWhateverTheOrderOfTheSales) {
+    // Around both daylight-saving changes and midnight, stored out of time order.
+    const std::vector<QDateTime> moments = {
+        local(QDate(2026, 10, 25), QTime(23, 59)), local(QDate(2026, 3, 29), QTime(0, 0)),
+        local(QDate(2026, 10, 25), QTime(2, 30)),  local(QDate(2026, 3, 28), QTime(23, 59, 59)),
+        local(QDate(2026, 10, 26), QTime(0, 0)),   local(QDate(2026, 3, 29), QTime(3, 0)),
+        local(QDate(2026, 10, 25), QTime(0, 0)),   local(QDate(2026, 10, 24), QTime(23, 0)),
+        local(QDate(2026, 3, 29), QTime(23, 59)),  local(QDate(2025, 12, 31), QTime(23, 59, 59)),
+        local(QDate(2026, 10, 25), QTime(12, 0)),  local(QDate(2026, 1, 1), QTime(0, 0)),
+    };
+    QHash<qint64, qint64> expected;
+    qint64 total = 0;
+    for (size_t i = 0; i < moments.size(); ++i) {
+        const qint64 minor = 100 + static_cast<qint64>(i);
+        stored(QString("s%1").arg(i), minor, moments[i]);
+        expected[calendar.dayInterval(moments[i]).start.toMSecsSinceEpoch()] += minor;
+        total += minor;
+    }
+    const MilestoneCache built = MilestoneCache::rebuilt(context(), "USD", calendar);
+    EXPECT_EQ(built.perDay, expected);
+    EXPECT_EQ(built.perDay.size(), 7);
+    EXPECT_EQ(built.allTime, total);
+    EXPECT_EQ(built.count, static_cast<qint64>(moments.size()));
+    EXPECT_EQ(built.points.size(), moments.size());
+}
+
+TEST_F(MilestoneCacheTest, RemovingAnAppsSalesForcesARebuild) {
+    const TrackedApp other = fixtureApp("Other", 1);
+    context().insert(other);
+    SaleEvent gone = fixtureSale("gone", other.id, local(today, QTime(8, 0)), 4000);
+    context().insert(gone);
+    EXPECT_EQ(update(stored("first", 100)).allTime, 4100);
+
+    // The app goes with its sale and a new sale comes: the count is unchanged, not one more.
+    context().removeApp(other.id);
+    const MilestoneCache& next = update(stored("second", 200));
+    EXPECT_EQ(next.count, 2);
+    EXPECT_EQ(next.allTime, 300);
+}

@@ -231,3 +231,31 @@ TEST_F(WidgetSnapshotBuilderTest, DaylightSavingDays) {
         EXPECT_EQ(snapshot.hourly.first().start, utc(QDate(2026, 10, 24), QTime(23, 0)));
     }
 }
+
+TEST_F(WidgetSnapshotBuilderTest, AppAmountsAreConvertedSaleBySale) {
+    const TrackedApp euro = fixtureApp("Euro app", 0, QString("EUR"));
+    context().insert(euro);
+    const QDateTime now = local(QDate(2026, 6, 10), QTime(14, 30));
+    struct Case {
+        const char* id;
+        const char* currency;
+        qint64 minor;
+        qint64 inEuro; // each sale rounded on its own
+    };
+    const Case cases[] = {
+        {"cent-1", "USD", 1, 1},   {"cent-2", "USD", 1, 1},   {"cent-3", "usd", 1, 1}, // 0.008 € each
+        {"yen-1", "JPY", 100, 63}, {"yen-2", "JPY", 100, 63},                          // 0.625 € each
+        {"euro", "eur", 250, 250},
+    };
+    qint64 expected = 0;
+    for (const Case& c : cases) {
+        SaleEvent sale = fixtureSale(c.id, euro.id, now.addSecs(-60), c.minor);
+        sale.currency = c.currency;
+        sale.amountMinor = c.minor;
+        context().insert(sale);
+        expected += c.inEuro;
+    }
+    const WidgetSnapshot snapshot =
+        build(now, FXRates{{{"EUR", 1.0}, {"USD", 1.25}, {"JPY", 160.0}}, QString("2026-06-10")});
+    EXPECT_EQ(snapshot.apps[0].todayAppMinor, expected);
+}

@@ -1,0 +1,203 @@
+#include "model/store.h"
+#include "model/storecontext.h"
+#include "platform/appgroup.h"
+#include "salefixtures.h"
+#include "support/temporaryhome.h"
+
+#include <QDir>
+#include <QTimeZone>
+
+#include <SQLiteCpp/Database.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace {
+
+const QString production = QStringLiteral("production");
+const QString sandbox = QStringLiteral("sandbox");
+
+QDateTime at(qint64 seconds) {
+    return QDateTime::fromSecsSinceEpoch(1'740'000'000 + seconds, QTimeZone::utc());
+}
+
+SaleEvent makeSale(const QString& id, const std::optional<QUuid>& appID, qint64 second,
+                   SaleEnvironment environment = SaleEnvironment::production) {
+    SaleEvent sale = fixtureSale(id, appID, at(second), 925, SaleKind::purchase, environment);
+    sale.productName = QStringLiteral("Pro");
+    return sale;
+}
+
+// The fields the figure readers fill; the rest stay empty.
+SaleEvent figuresOf(const SaleEvent& sale, bool withID) {
+    SaleEvent figures;
+    figures.id = withID ? sale.id : QString();
+    figures.appID = sale.appID;
+    figures.kindRaw = sale.kindRaw;
+    figures.amountMinor = sale.amountMinor;
+    figures.currency = sale.currency;
+    figures.amountBaseMinor = sale.amountBaseMinor;
+    figures.baseCurrency = sale.baseCurrency;
+    figures.environmentRaw = sale.environmentRaw;
+    figures.occurredAt = sale.occurredAt;
+    return figures;
+}
+
+class StoreSaleFiguresTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { store = Store::makeSharedContainer(GetParam()); }
+
+    StoreContext& context() { return store->mainContext(); }
+
+    void expectCountsAgree() {
+        for (const QString& environment : {production, sandbox, QStringLiteral("test")}) {
+            SCOPED_TRACE(environment.toStdString());
+            EXPECT_EQ(context().keptSaleCount(environment), context().saleCount(environment));
+        }
+    }
+
+    TemporaryHome home;
+    std::unique_ptr<Store> store;
+};
+
+} // namespace
+
+TEST_P(StoreSaleFiguresTest, KeptCountFollowsEveryChange) {
+    const TrackedApp kite = fixtureApp(QStringLiteral("Kite"), 0);
+    const TrackedApp lark = fixtureApp(QStringLiteral("Lark"), 1);
+    context().insert(kite);
+    context().insert(lark);
+    SaleEvent moved = makeSale(QStringLiteral("moved"), kite.id, 3);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        qint64 production;
+    };
+    const std::vector<Step> steps = {
+        {"inserts",
+         [&] {
+             context().write([&] {
+                 context().insert(makeSale(QStringLiteral("a"), kite.id, 1));
+                 context().insert(makeSale(QStringLiteral("b"), lark.id, 2));
+                 context().insert(makeSale(QStringLiteral("s"), kite.id, 2, SaleEnvironment::sandbox));
+                 context().insert(moved);
+             });
+         },
+         3},
+        {"a failed batch",
+         [&] {
+             EXPECT_ANY_THROW(context().write([&] {
+                 context().insert(makeSale(QStringLiteral("c"), kite.id, 4));
+                 context().insert(makeSale(QStringLiteral("a"), kite.id, 4)); // a duplicate id
+             }));
+         },
+         3},
+        {"another environment",
+         [&] {
+             moved.environmentRaw = sandbox;
+             context().update(moved);
+         },
+         2},
+        {"another amount",
+         [&] {
+             moved.amountBaseMinor = 1;
+             context().update(moved);
+         },
+         2},
+        {"a removed sale", [&] { context().removeSale(QStringLiteral("a")); }, 1},
+        {"an app removed with its sales", [&] { context().removeApp(lark.id); }, 0},
+        {"a sale without an app", [&] { context().insert(makeSale(QStringLiteral("n"), std::nullopt, 5)); },
+         1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(context().keptSaleCount(production), step.production);
+        expectCountsAgree();
+    }
+}
+
+TEST_P(StoreSaleFiguresTest, FiguresHoldTheStoredFields) {
+    const TrackedApp kite = fixtureApp(QStringLiteral("Kite"), 0);
+    const TrackedApp lark = fixtureApp(QStringLiteral("Lark"), 1);
+    context().insert(kite);
+    context().insert(lark);
+    std::vector<SaleEvent> stored;
+    for (int i = 0; i < 12; ++i) {
+        SaleEvent sale =
+            makeSale(QStringLiteral("sale-%1").arg(i),
+                     i % 3 == 0 ? std::nullopt : std::optional(i % 2 ? kite.id : lark.id), 10 * i,
+                     i % 4 == 1 ? SaleEnvironment::sandbox : SaleEnvironment::production);
+        sale.kindRaw = i % 5 == 0 ? QStringLiteral("refund") : QStringLiteral("purchase");
+        sale.amountMinor = i % 5 == 0 ? -100 * i : 100 * i;
+        sale.currency = i % 2 ? QStringLiteral("usd") : QStringLiteral("JPY");
+        sale.amountBaseMinor = std::numeric_limits<qint64>::max() - i;
+        sale.baseCurrency = i % 3 ? QStringLiteral("EUR") : QStringLiteral("GBP");
+        context().insert(sale);
+        stored.push_back(sale);
+    }
+
+    // A window: start included, end excluded, newest first, as the full records would come.
+    std::vector<SaleEvent> windowed;
+    context().forEachSaleFigures(production, at(20), at(90),
+                                 [&](const SaleEvent& sale) { windowed.push_back(sale); });
+    std::vector<SaleEvent> expected;
+    for (const SaleEvent& sale : context().sales(at(20), at(90))) {
+        if (sale.environmentRaw == production)
+            expected.push_back(figuresOf(sale, true));
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(windowed, expected);
+
+    // Every sale of the environment, in no promised order.
+    std::vector<SaleEvent> all;
+    context().forEachSaleFigures(sandbox, [&](const SaleEvent& sale) { all.push_back(sale); });
+    expected.clear();
+    for (const SaleEvent& sale : stored) {
+        if (sale.environmentRaw == sandbox)
+            expected.push_back(figuresOf(sale, false));
+    }
+    const auto byTime = [](const SaleEvent& a, const SaleEvent& b) { return a.occurredAt < b.occurredAt; };
+    std::sort(all.begin(), all.end(), byTime);
+    EXPECT_EQ(all, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreSaleFiguresTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InMemory" : "File"; });
+
+TEST(StoreSaleCountFile, AFileFromBeforeTheCountsGetsThemWhenOpened) {
+    TemporaryHome home;
+    const TrackedApp kite = fixtureApp(QStringLiteral("Kite"), 0);
+    {
+        auto store = Store::makeSharedContainer(false);
+        store->mainContext().insert(kite);
+    }
+    // The file as an older version left it: no count table, no triggers, sales added after.
+    {
+        SQLite::Database database(
+            QDir(AppGroup::containerPath()).filePath(QStringLiteral("Kestrel.sqlite")).toStdString(),
+            SQLite::OPEN_READWRITE);
+        database.exec("DROP TRIGGER sale_count_insert; DROP TRIGGER sale_count_delete; "
+                      "DROP TRIGGER sale_count_update; DROP TABLE sale_count");
+        SQLite::Statement insert(database, "INSERT INTO sale_event (id, app_id, provider_raw, kind_raw, "
+                                           "amount_minor, currency, amount_base_minor, base_currency, "
+                                           "environment_raw, occurred_at, received_at) VALUES "
+                                           "(?, NULL, 'stripe', 'purchase', 1, 'USD', 1, 'USD', ?, 0, 0)");
+        for (const char* id : {"p1", "p2", "s1"}) {
+            insert.bind(1, id);
+            insert.bind(2, id[0] == 'p' ? "production" : "sandbox");
+            insert.exec();
+            insert.reset();
+        }
+    }
+    auto store = Store::makeSharedContainer(false);
+    StoreContext& context = store->mainContext();
+    EXPECT_EQ(context.keptSaleCount(production), 2);
+    EXPECT_EQ(context.keptSaleCount(sandbox), 1);
+    context.insert(makeSale(QStringLiteral("p3"), kite.id, 1));
+    EXPECT_EQ(context.keptSaleCount(production), 3);
+}
