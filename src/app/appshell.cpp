@@ -121,5 +121,10 @@ void AppShell::showUpdateWindow(const QString& version, bool found) {
 }
 
 void AppShell::runRootTask() {
+    // The snapshot is written before the relay connects.
+    m_model.refreshWidgetSnapshot();
     m_model.scheduleRevisionBump();
+    // Once the event loop runs, so that the window shows before anything waits on the network.
+    QMetaObject::invokeMethod(
+        this, [this] { m_model.start(); }, Qt::QueuedConnection);
 }

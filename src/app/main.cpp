@@ -1,11 +1,19 @@
 #include "app/appmodelforeign.h"
 #include "app/appshell.h"
 #include "app/appupdater.h"
+#include "app/desktopstatus.h"
+#include "app/quietalertoutlets.h"
 #include "core/appmodel.h"
+#include "core/keychainstore.h"
+#include "core/systemscheduler.h"
+#include "design/motion.h"
+#include "model/clock.h"
+#include "model/fxservice.h"
 #include "platform/log.h"
 #include "platform/userdefaults.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
@@ -42,11 +50,22 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/pennyloft.svg")));
     Log::install();
 
-    AppModel model(UserDefaults::standard());
     QNetworkAccessManager network;
+    SystemScheduler scheduler;
+    KeychainStore& keychain = KeychainStore::shared();
+    AppModel model(UserDefaults::standard(),
+                   AppModel::LiveServices{.keychain = keychain,
+                                          .rates = FXService::shared(),
+                                          .network = network,
+                                          .scheduler = scheduler,
+                                          .clock = Clock::system(),
+                                          .outlets = quietAlertOutlets(),
+                                          .reducedMotion = [] { return Motion::reduced(); }});
     AppUpdater updater(UpdaterConfiguration::fromBuild(), UserDefaults::standard(), network);
+    DesktopStatus status(model, keychain, QDBusConnection::sessionBus());
     AppModelForeign::instance = &model;
     AppUpdater::setProcessInstance(&updater);
+    DesktopStatus::setProcessInstance(&status);
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -57,6 +76,8 @@ int main(int argc, char** argv) {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         qCInfo(Log::app) << "No system tray: closing the last window quits";
 
+    // Opening the window runs its root task: the widget snapshot, a revision bump and, once the event loop
+    // runs, the live core's start.
     shell.openMainWindow();
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/alertactions.h"
 #include "core/diagnosticsreport.h"
 #include "core/exportrange.h"
 #include "core/relayconnectionstate.h"
@@ -44,6 +45,7 @@ class Scheduler;
 class SleepWatcher;
 class Store;
 class UserDefaults;
+struct SaleEvent;
 
 // The application's one model: created once on the main thread, it owns the long-lived services and
 // publishes what every screen observes. Construction connects nothing.
@@ -175,6 +177,17 @@ public:
     // Brings the main window forward, or reopens it, and activates the application.
     Q_INVOKABLE void openMainWindow();
 
+    // Share one stored sale or today's recap: the main window comes forward first, then `shareRequest` is
+    // set, so the studio opens over a visible window.
+    void shareSale(const SaleEvent& sale);
+    Q_INVOKABLE void shareRecap();
+    // Points the island's and the notifications' open and share actions at the model. Each holds the model
+    // weakly and does nothing once it is gone.
+    void wireFanOut(IslandActions& island, NotificationActions& notifications);
+
+    // Rebuilds and writes the widget snapshot with the current rates; nothing without the live core.
+    void refreshWidgetSnapshot();
+
     // "<short version> (<build>)".
     static QString appVersionString();
 
@@ -202,7 +215,13 @@ private:
     bool hasShareRequest() const { return m_shareRequest.has_value(); }
     QString relayStateText() const { return m_relayState.displayText(); }
     void setRelayState(RelayConnectionState state);
-    void refreshWidgetSnapshot();
+    void openIslandItem(const IslandItem& item);
+    void shareIslandItem(const IslandItem& item);
+    void openNotifiedSale(const QString& saleID);
+    void shareNotifiedSale(const QString& saleID);
+    // Today's recap from the fan-out's snapshot of this moment; it is not rebuilt for the share.
+    RecapShare recapShare() const;
+    void presentShare(ShareRequest request);
     QCoro::Task<> exchangeRateLoop(std::shared_ptr<bool> alive);
 
     UserDefaults& m_defaults;

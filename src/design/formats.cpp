@@ -2,6 +2,7 @@
 
 #include "design/deltatext.h"
 #include "design/localetext.h"
+#include "model/countryflag.h"
 #include "shared/widget/money.h"
 
 #include <cmath>

@@ -49,20 +49,6 @@ QString currencyAmountText(double major, QStringView currency, int minFractionDi
     return format(with, locale, major);
 }
 
-std::optional<QString> countryFlag(QStringView code) {
-    if (code.size() != 2)
-        return std::nullopt;
-    QString flag;
-    for (QChar c : code) {
-        const char16_t letter = c.toUpper().unicode();
-        if (letter < u'A' || letter > u'Z')
-            return std::nullopt;
-        const char32_t indicator = 0x1F1E6 + (letter - u'A');
-        flag += QString::fromUcs4(&indicator, 1);
-    }
-    return flag;
-}
-
 QString countryName(QStringView code) {
     const QString region = code.toString().toUpper();
     const icu::Locale place("", region.toLatin1().constData());

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <optional>
-
 // Numbers, percentages and region names in the current (ICU default) locale.
 
 // `fraction` × 100 as a percentage with 0 to `maxFractionDigits` fraction digits; `showSign` shows the sign
@@ -14,7 +12,5 @@ QString integerText(qint64 value);
 // A currency amount in major units, in the locale the money formatter uses for that currency.
 QString currencyAmountText(double major, QStringView currency, int minFractionDigits, int maxFractionDigits);
 
-// The flag emoji of a two-letter region code; none for any other text.
-std::optional<QString> countryFlag(QStringView code);
 // The current locale's name of a region code, else the code itself.
 QString countryName(QStringView code);

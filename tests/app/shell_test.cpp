@@ -5,12 +5,15 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(Shell, MainWindowOpensAtItsDefaultSizeOnTheTree) {
     ShellFixture f;
@@ -124,4 +127,25 @@ TEST(Shell, UpdateCommandsAreHiddenWithoutAFeed) {
     ASSERT_TRUE(window);
     // File and View, no Help menu with "Check for Updates…".
     EXPECT_EQ(window->property("menuBar").value<QObject*>()->property("count").toInt(), 2);
+}
+
+TEST(Shell, TheSidebarFootShowsTheRelayAndWhatTheDesktopLacks) {
+    ShellFixture f({.withoutSessionBus = true});
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    const QObject* relay = window->findChild<QObject*>("relayStateLabel");
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(relay->property("text").toString(), "Relay: Idle");
+    // Repeated lines are items of the column, not QObject children of the window.
+    QStringList missing;
+    const std::function<void(const QQuickItem*)> collect = [&](const QQuickItem* item) {
+        if (item->objectName() == "missingServiceLabel")
+            missing << item->property("text").toString();
+        for (const QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(window->contentItem());
+    EXPECT_EQ(missing, QStringList({DesktopStatus::noNotificationsText}));
+    saveScreenshot(window, "sidebar-missing-services");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }

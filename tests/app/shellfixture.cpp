@@ -1,6 +1,7 @@
 #include "shellfixture.h"
 
 #include "app/appmodelforeign.h"
+#include "platform/secretmemorybackend.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,8 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 
 ShellFixture::ShellFixture(const ShellOptions& options)
-    : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json")) {
+    : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json"))
+    , keychain(QStringLiteral("com.pennyloft.app.secrets"), std::make_unique<SecretMemoryBackend>()) {
     if (options.blockedDataFolder) {
         QFile blocker(QDir(home.dataPath()).filePath("pennyloft"));
         EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -25,6 +27,10 @@ ShellFixture::ShellFixture(const ShellOptions& options)
     updater = std::make_unique<AppUpdater>(options.updates, defaults, network);
     AppModelForeign::instance = model.get();
     AppUpdater::setProcessInstance(updater.get());
+    status = std::make_unique<DesktopStatus>(
+        *model, keychain,
+        options.withoutSessionBus ? QDBusConnection(QStringLiteral("none")) : QDBusConnection::sessionBus());
+    DesktopStatus::setProcessInstance(status.get());
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
         for (const QQmlError& error : errors)
@@ -35,6 +41,7 @@ ShellFixture::ShellFixture(const ShellOptions& options)
 
 ShellFixture::~ShellFixture() {
     shell.reset();
+    DesktopStatus::setProcessInstance(nullptr);
     AppModelForeign::instance = nullptr;
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/appshell.h"
 #include "app/appupdater.h"
+#include "app/desktopstatus.h"
 #include "core/appmodel.h"
+#include "core/keychainstore.h"
 #include "platform/userdefaults.h"
 
 #include "support/temporaryhome.h"
@@ -22,6 +24,8 @@ struct ShellOptions {
     std::optional<bool> storedAutomaticChecks;
     // A file where the data folder should be, so the database cannot be opened.
     bool blockedDataFolder = false;
+    // No session bus for the desktop status, as on a bare display.
+    bool withoutSessionBus = false;
 };
 
 // One application shell as main() builds it, in a temporary home, recording every QML warning.
@@ -38,6 +42,8 @@ public:
     std::unique_ptr<AppModel> model;
     QNetworkAccessManager network;
     std::unique_ptr<AppUpdater> updater;
+    KeychainStore keychain;
+    std::unique_ptr<DesktopStatus> status;
     QQmlEngine engine;
     std::unique_ptr<AppShell> shell;
     QStringList warnings;

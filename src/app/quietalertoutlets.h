@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/celebrationpresenter.h"
+#include "core/islandpresenter.h"
+#include "core/salefanout.h"
+#include "core/salenotifier.h"
+#include "core/salesoundplayer.h"
+#include "core/sessionbuswidgetcenter.h"
+
+#include <memory>
+
+// Live alerts that show nothing: the island, the celebration, the notifications and the sounds of this
+// version. Only the widget announcement is real.
+struct QuietIsland : IslandPresenter {
+    void enqueue(const IslandItem&) override {}
+};
+
+struct QuietCelebration : CelebrationPresenter {
+    void show(const Celebration&) override {}
+};
+
+struct QuietNotifier : SaleNotifier {
+    void post(const IslandItem&) override {}
+};
+
+struct QuietSound : SaleSoundPlayer {
+    void play(SaleSound, bool) override {}
+};
+
+inline SaleFanOut::Outlets quietAlertOutlets() {
+    return {std::make_unique<QuietIsland>(), std::make_unique<QuietCelebration>(),
+            std::make_unique<QuietNotifier>(), std::make_unique<QuietSound>(),
+            std::make_unique<SessionBusWidgetCenter>()};
+}
