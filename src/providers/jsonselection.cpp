@@ -1,30 +1,10 @@
 #include "providers/jsonselection.h"
 
-#include "providers/jsonscanner.h"
+#include "platform/jsonscanner.h"
 
 #include <algorithm>
 #include <charconv>
-
-namespace {
-
-// A text as nlohmann would hold it; content has been checked, so only escapes need decoding.
-std::optional<std::string> decodedText(std::string_view content, bool escaped) {
-    if (!escaped)
-        return std::string(content);
-    auto text =
-        nlohmann::json::parse(content.data() - 1, content.data() + content.size() + 1, nullptr, false);
-    if (!text.is_string())
-        return std::nullopt;
-    return text.get<std::string>();
-}
-
-// A number or literal, with exactly the kind the full parse gives it.
-bool parsedScalar(const char* begin, const char* end, nlohmann::json& value) {
-    value = nlohmann::json::parse(begin, end, nullptr, false);
-    return !value.is_discarded();
-}
-
-} // namespace
+#include <string>
 
 JSONSelection::JSONSelection(std::initializer_list<std::string_view> paths) {
     for (std::string_view path : paths) {
@@ -72,7 +52,7 @@ bool JSONSelection::read(const Node& node, JSONScanner& scanner, nlohmann::json&
     case '[':
         return readArray(node, scanner, value);
     default:
-        return readScalar(scanner, value);
+        return scanner.readScalar(value);
     }
 }
 
@@ -82,19 +62,15 @@ bool JSONSelection::readObject(const Node& node, JSONScanner& scanner, nlohmann:
     if (scanner.consume('}'))
         return true;
     do {
-        std::string_view content;
-        bool escaped = false;
-        if (!scanner.skipString(content, escaped) || !scanner.consume(':'))
+        std::string name;
+        if (!scanner.readString(name) || !scanner.consume(':'))
             return false;
-        const auto name = decodedText(content, escaped);
-        if (!name)
-            return false;
-        if (const Node* selected = node.member(*name)) {
+        if (const Node* selected = node.member(name)) {
             nlohmann::json member;
             if (!read(*selected, scanner, member))
                 return false;
             // A repeated name keeps its last value, as the full parse does.
-            value[*name] = std::move(member);
+            value[name] = std::move(member);
         } else if (!scanner.skipValue()) {
             return false;
         }
@@ -122,21 +98,4 @@ bool JSONSelection::readArray(const Node& node, JSONScanner& scanner, nlohmann::
         ++index;
     } while (scanner.consume(','));
     return scanner.consume(']');
-}
-
-bool JSONSelection::readScalar(JSONScanner& scanner, nlohmann::json& value) {
-    const int first = scanner.peek();
-    const char* start = scanner.position();
-    if (first == '"') {
-        std::string_view content;
-        bool escaped = false;
-        if (!scanner.skipString(content, escaped))
-            return false;
-        auto text = decodedText(content, escaped);
-        if (!text)
-            return false;
-        value = std::move(*text);
-        return true;
-    }
-    return scanner.skipScalar() && parsedScalar(start, scanner.position(), value);
 }

@@ -35,7 +35,6 @@ private:
     static bool read(const Node& node, JSONScanner& scanner, nlohmann::json& value);
     static bool readObject(const Node& node, JSONScanner& scanner, nlohmann::json& value);
     static bool readArray(const Node& node, JSONScanner& scanner, nlohmann::json& value);
-    static bool readScalar(JSONScanner& scanner, nlohmann::json& value);
 
     Node m_root;
 };

@@ -34,8 +34,9 @@ void verifyTimestampedSignature(const TimestampedSignatureFormat& format, QStrin
     if (!timestamp || signatures.isEmpty())
         throw ProviderError::invalidSignature();
 
+    // The signed text is never put together: a 20 KB body would be copied for every delivery.
     const QByteArray expected =
-        crypto::hmacSha256(key, timestampText->toUtf8() + format.joiner + body.toByteArray());
+        crypto::hmacSha256(key, {timestampText->toUtf8(), QByteArrayView(&format.joiner, 1), body});
     for (const QByteArray& signature : signatures) {
         if (!constantTimeEquals(signature, expected))
             continue;

@@ -91,6 +91,8 @@ TEST(JsonReader, AcceptsAndRefusesWhatNlohmannDoes) {
         R"("\"\\\/\b\f\n\r\t")",
         R"("\u0041\u00e9\u20AC")",
         R"("\u0000")",
+        R"("a run of sixteen+ bytes \"then\" an escape\n, \u00e9 and \ud83d\ude00 between runs\/")",
+        R"({"\u0071uoted\tname":"\\"})",
         R"("\ud83d\ude00")",
         R"("\ud83d")",
         R"("\ude00")",

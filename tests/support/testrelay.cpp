@@ -398,7 +398,9 @@ void TestRelay::sendFrame(QWebSocket* socket, const Frame& frame) {
         message.update(members);
     }
     const QString text = QString::fromStdString(message.dump());
-    for (int copy = 0; copy < (m_duplicateFrames ? 2 : 1); ++copy) {
+    ++m_framesOffered;
+    const bool duplicate = m_duplicateEvery > 0 && m_framesOffered % m_duplicateEvery == 0;
+    for (int copy = 0; copy < (duplicate ? 2 : 1); ++copy) {
         socket->sendTextMessage(text);
         ++m_framesSent;
         emit frameSent(frame.id);

@@ -80,7 +80,9 @@ public:
     void dropStreamAfterFrames(std::optional<int> frames) { m_dropAfterFrames = frames; }
     // A stalled stream accepts connections but sends nothing; un-stalling sends what is due.
     void setStreamStalled(bool stalled);
-    void setDuplicateFrames(bool duplicate) { m_duplicateFrames = duplicate; }
+    void setDuplicateFrames(bool duplicate) { m_duplicateEvery = duplicate ? 1 : 0; }
+    // Sends every n-th frame (counted over all connections) twice; 0 sends each once.
+    void duplicateEveryNthFrame(int n) { m_duplicateEvery = n; }
     // Sends any bytes to every open stream, as a text message or a binary one.
     void sendRawToStreams(const QByteArray& message, bool binary = false);
 
@@ -147,7 +149,8 @@ private:
     bool m_sealFrames = true;
     std::optional<int> m_dropAfterFrames;
     bool m_streamStalled = false;
-    bool m_duplicateFrames = false;
+    int m_duplicateEvery = 0;
+    int m_framesOffered = 0;
     QList<Request> m_requests;
     QList<Account> m_accounts;
     QList<Endpoint> m_endpoints;

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace {
 
@@ -44,11 +46,19 @@ void WidgetSnapshot::write(const WidgetSnapshot& snapshot, const std::optional<Q
     const std::string bytes = encodedWidgetSnapshot(snapshot);
     if (!QDir().mkpath(QFileInfo(*filePath).absolutePath()))
         throw WidgetSnapshotFileError(Reason::folderNotCreated);
-    QSaveFile file(*filePath);
-    if (!file.open(QIODevice::WriteOnly) ||
+    // A rename replaces the file whole. Unlike QSaveFile this does not force the bytes to disk: the file is
+    // rebuilt at every start and after every batch, and a sync per sale held up the main thread longer than
+    // the rest of a webhook's way through the core.
+    QTemporaryFile file(*filePath + QStringLiteral(".XXXXXX"));
+    if (!file.open() ||
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit())
+        !file.flush())
         throw WidgetSnapshotFileError(Reason::notWritten);
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(*filePath).constData()) != 0)
+        throw WidgetSnapshotFileError(Reason::notWritten);
+    file.setAutoRemove(false);
 }
 
 std::optional<WidgetSnapshot> WidgetSnapshot::read(const QString& filePath) {

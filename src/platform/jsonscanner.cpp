@@ -1,9 +1,13 @@
-#include "providers/jsonscanner.h"
+#include "platform/jsonscanner.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -154,7 +158,23 @@ const char* afterDigits(const char* next, const char* end) {
     return next;
 }
 
-const char* afterNumber(const char* next, const char* end) {
+// strtod follows the process locale, which Qt sets from the environment; JSON always uses a point.
+double parsedDouble(const char* begin, const char* end) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const auto length = static_cast<size_t>(end - begin);
+    char buffer[64];
+    if (length < sizeof buffer) {
+        std::memcpy(buffer, begin, length);
+        buffer[length] = '\0';
+        return strtod_l(buffer, nullptr, cLocale);
+    }
+    return strtod_l(std::string(begin, end).c_str(), nullptr, cLocale);
+}
+
+// next is at the first byte of a number; value, when given, receives it. Integers become signed (negative)
+// or unsigned values while they fit, as nlohmann's reader makes them; other numbers become doubles, and one
+// too large for a double is refused.
+const char* afterNumber(const char* next, const char* end, nlohmann::json* value) {
     const char* start = next;
     if (*next == '-')
         ++next;
@@ -181,11 +201,30 @@ const char* afterNumber(const char* next, const char* end) {
             return nullptr;
         floating = true;
     }
-    // Up to 19 digits always give a finite value; beyond that, or with a fraction or exponent, the value
-    // may overflow a double, which the full parser refuses, so it decides.
-    if (!floating && integerDigits <= 19)
+    // Up to 19 digits always fit one of the integer types.
+    if (!floating && integerDigits <= 19 && !value)
         return next;
-    return nlohmann::json::parse(start, next, nullptr, false).is_discarded() ? nullptr : next;
+    if (!floating && *start == '-') {
+        std::int64_t integer = 0;
+        if (std::from_chars(start, next, integer).ec == std::errc()) {
+            if (value)
+                *value = integer;
+            return next;
+        }
+    } else if (!floating) {
+        std::uint64_t integer = 0;
+        if (std::from_chars(start, next, integer).ec == std::errc()) {
+            if (value)
+                *value = integer;
+            return next;
+        }
+    }
+    const double number = parsedDouble(start, next);
+    if (!std::isfinite(number))
+        return nullptr;
+    if (value)
+        *value = number;
+    return next;
 }
 
 const char* afterLiteral(const char* next, const char* end, std::string_view literal) {
@@ -207,7 +246,77 @@ inline const char* afterScalar(const char* next, const char* end) {
     case 'n':
         return afterLiteral(next, end, "null");
     default:
-        return *next == '-' || isDigit(*next) ? afterNumber(next, end) : nullptr;
+        return *next == '-' || isDigit(*next) ? afterNumber(next, end, nullptr) : nullptr;
+    }
+}
+
+void appendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+std::uint32_t fourHexDigits(const char* next) {
+    std::uint32_t value = 0;
+    std::from_chars(next, next + 4, value, 16);
+    return value;
+}
+
+// The text of string content afterStringContent has checked, so every escape in it is whole.
+void appendDecoded(std::string& out, std::string_view content) {
+    const char* next = content.data();
+    const char* const end = next + content.size();
+    for (;;) {
+        const auto* backslash =
+            static_cast<const char*>(std::memchr(next, '\\', static_cast<size_t>(end - next)));
+        if (!backslash) {
+            out.append(next, end);
+            return;
+        }
+        out.append(next, backslash);
+        const char kind = backslash[1];
+        next = backslash + 2;
+        switch (kind) {
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'u': {
+            std::uint32_t code = fourHexDigits(next);
+            next += 4;
+            if (code >= 0xD800 && code <= 0xDBFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (fourHexDigits(next + 2) - 0xDC00);
+                next += 6;
+            }
+            appendUtf8(out, code);
+            break;
+        }
+        default: // a quote, backslash or slash stands for itself
+            out += kind;
+        }
     }
 }
 
@@ -311,10 +420,45 @@ bool JSONScanner::skipString(std::string_view& content, bool& escaped) {
     return true;
 }
 
-bool JSONScanner::skipScalar() {
-    if (peek() < 0)
+bool JSONScanner::readString(std::string& text) {
+    std::string_view content;
+    bool escaped = false;
+    if (!skipString(content, escaped))
         return false;
-    const char* after = afterScalar(m_next, m_end);
+    if (!escaped) {
+        text.assign(content);
+    } else {
+        text.clear();
+        text.reserve(content.size());
+        appendDecoded(text, content);
+    }
+    return true;
+}
+
+bool JSONScanner::readScalar(nlohmann::json& value) {
+    const int first = peek();
+    if (first == '"') {
+        value = std::string();
+        return readString(value.get_ref<std::string&>());
+    }
+    const char* after = nullptr;
+    switch (first) {
+    case 't':
+        value = true;
+        after = afterLiteral(m_next, m_end, "true");
+        break;
+    case 'f':
+        value = false;
+        after = afterLiteral(m_next, m_end, "false");
+        break;
+    case 'n':
+        value = nullptr;
+        after = afterLiteral(m_next, m_end, "null");
+        break;
+    default:
+        after =
+            first == '-' || isDigit(static_cast<char>(first)) ? afterNumber(m_next, m_end, &value) : nullptr;
+    }
     if (!after)
         return false;
     m_next = after;

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <string_view>
 
-// A strict cursor over JSON text that checks values and passes over them without building them, so that a
-// reader can keep just the members it needs. It accepts exactly what JSONValue::parse accepts: UTF-8 checked
-// inside texts, surrogate escapes in pairs, numbers that fit a double, nesting to any depth.
+// A strict cursor over JSON text, the one place its grammar is written: it checks values and passes over
+// them without building them, or reads single texts, numbers and literals, so that a reader builds only what
+// it keeps. It accepts exactly what nlohmann::json::parse accepts: UTF-8 checked inside texts, surrogate
+// escapes in pairs, numbers that fit a double, nesting to any depth.
 class JSONScanner {
 public:
     explicit JSONScanner(QByteArrayView bytes)
@@ -27,10 +29,10 @@ public:
     bool skipValue();
     // One text, which must come next; content is what stands between its quotes, escapes as written.
     bool skipString(std::string_view& content, bool& escaped);
-    // One text, number or literal.
-    bool skipScalar();
-
-    const char* position() const { return m_next; }
+    // One text, which must come next, with its escapes decoded.
+    bool readString(std::string& text);
+    // One text, number or literal, as nlohmann's reader holds it (integers stay exact while they fit).
+    bool readScalar(nlohmann::json& value);
 
 private:
     const char* m_next;

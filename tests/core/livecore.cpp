@@ -1,0 +1,94 @@
+#include "livecore.h"
+
+#include "awaitfuture.h"
+#include "core/celebrationpresenter.h"
+#include "core/islandpresenter.h"
+#include "core/keychainstore.h"
+#include "core/relaysourceoperations.h"
+#include "core/salenotifier.h"
+#include "core/salesoundplayer.h"
+#include "core/widgetcenter.h"
+#include "model/clock.h"
+#include "model/store.h"
+#include "model/storecontext.h"
+#include "platform/userdefaults.h"
+#include "salefixtures.h"
+#include "sourcefixtures.h"
+#include "support/waitfortask.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+struct CountingIsland : IslandPresenter {
+    int& count;
+    explicit CountingIsland(int& count)
+        : count(count) {}
+    void enqueue(const IslandItem&) override { ++count; }
+};
+struct QuietCelebration : CelebrationPresenter {
+    void show(const Celebration&) override {}
+};
+struct QuietNotifier : SaleNotifier {
+    void post(const IslandItem&) override {}
+};
+struct QuietSound : SaleSoundPlayer {
+    void play(SaleSound, bool) override {}
+};
+struct QuietWidgets : WidgetCenter {
+    void reloadAllTimelines() override {}
+};
+
+UserDefaults& pointedAtRelay(UserDefaults& defaults, const QUrl& relayBaseURL) {
+    defaults.set(QStringLiteral("relayBaseURL"), relayBaseURL.toString());
+    return defaults;
+}
+
+} // namespace
+
+LiveCore::LiveCore(UserDefaults& defaults, KeychainStore& keychain, const QUrl& relayBaseURL)
+    : m_rates(defaults, Clock::system(), m_rateServer.baseURL())
+    , m_scheduler(QDateTime::currentDateTimeUtc())
+    , m_keychain(keychain) {
+    m_rateServer.setAnswer(200, FakeRateServer::ratesBody("2026-03-01", R"({"USD":1.25})"));
+    m_model = std::make_unique<AppModel>(
+        pointedAtRelay(defaults, relayBaseURL),
+        AppModel::LiveServices{
+            keychain, m_rates, m_network, m_scheduler, Clock::system(),
+            SaleFanOut::Outlets{std::make_unique<CountingIsland>(m_announced),
+                                std::make_unique<QuietCelebration>(), std::make_unique<QuietNotifier>(),
+                                std::make_unique<QuietSound>(), std::make_unique<QuietWidgets>()},
+            QDBusConnection::sessionBus()});
+    // Queued: the stream arms its back-off timer only after it has announced the wait.
+    connect(m_model.get(), &AppModel::relayStateChanged, this, &LiveCore::skipBackOff, Qt::QueuedConnection);
+}
+
+LiveCore::~LiveCore() = default;
+
+QString LiveCore::addStripeSource(const QByteArray& signingSecret) {
+    const TrackedApp app = fixtureApp(QStringLiteral("Focus"), 0, QStringLiteral("USD"));
+    m_model->store().mainContext().insert(app);
+    const QString endpointID =
+        waitForTask(m_model->createRelayEndpoint(QStringLiteral("Focus · Stripe"))).endpointID;
+    const Source source = fixtureSource(app.id, ProviderKind::stripe, endpointID);
+    m_model->store().mainContext().insert(source);
+    awaitFuture(
+        m_keychain.setData(signingSecret, RelaySourceOperations::signingSecretAccount(source.keychainRef)));
+    return endpointID;
+}
+
+bool LiveCore::startAndWaitUntilLive(int timeoutMilliseconds) {
+    QSignalSpy changed(m_model.get(), &AppModel::relayStateChanged);
+    waitForTask(m_model->start());
+    while (m_model->relayState().state != RelayConnectionState::Case::connected) {
+        if (!changed.wait(timeoutMilliseconds))
+            return false;
+    }
+    return true;
+}
+
+void LiveCore::skipBackOff() {
+    const RelayConnectionState& state = m_model->relayState();
+    if (state.state == RelayConnectionState::Case::retrying)
+        m_scheduler.advanceTo(state.at);
+}

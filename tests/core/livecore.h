@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/appmodel.h"
+#include "manualscheduler.h"
+#include "model/fxservice.h"
+#include "support/fakerateserver.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class KeychainStore;
+class UserDefaults;
+
+// The application core without a window, as a user's machine runs it against a relay, with exchange rates
+// from a local server. Its clock moves only when the stream waits to reconnect, and then at once to the next
+// attempt, so that runs with many dropped connections spend no time in back-off.
+class LiveCore : public QObject {
+    Q_OBJECT
+public:
+    LiveCore(UserDefaults& defaults, KeychainStore& keychain, const QUrl& relayBaseURL);
+    ~LiveCore() override;
+
+    AppModel& model() { return *m_model; }
+    // How many sales reached the island, each new sale once.
+    int announcedSales() const { return m_announced; }
+
+    // A new app with a Stripe source on a new relay endpoint, its signing secret in the keychain; gives the
+    // endpoint's id.
+    QString addStripeSource(const QByteArray& signingSecret);
+    // Starts the model; false when the stream is not live within the time.
+    bool startAndWaitUntilLive(int timeoutMilliseconds);
+
+private:
+    void skipBackOff();
+
+    FakeRateServer m_rateServer;
+    FXService m_rates;
+    QNetworkAccessManager m_network;
+    ManualScheduler m_scheduler;
+    KeychainStore& m_keychain;
+    int m_announced = 0;
+    std::unique_ptr<AppModel> m_model;
+};
