@@ -78,6 +78,14 @@ TestRelay::TestRelay(QString basePath, QObject* parent)
 }
 
 TestRelay::~TestRelay() {
+    // Sockets still open would report their disconnection into members already destroyed.
+    for (QTcpSocket* socket : m_pending.keys()) {
+        socket->disconnect(this);
+        socket->abort();
+        delete socket;
+    }
+    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+        socket->disconnect(this);
     for (QWebSocket* socket : m_streams.keys()) {
         socket->disconnect(this);
         socket->abort();
