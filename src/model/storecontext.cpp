@@ -577,26 +577,6 @@ qint64 StoreContext::dataVersion() const {
     }
 }
 
-std::vector<SaleEvent> StoreContext::sales(const QString& environmentRaw) const {
-    return select(*m_statements,
-                  std::string("SELECT ") + saleColumns +
-                      " FROM sale_event WHERE environment_raw = ? ORDER BY occurred_at DESC",
-                  readSale, [&](Binder& b) { b << environmentRaw; });
-}
-
-qint64 StoreContext::saleCount(const QString& environmentRaw) const {
-    SQLite::Statement& statement =
-        (*m_statements)["SELECT COUNT(*) FROM sale_event WHERE environment_raw = ?"];
-    const StatementUse use(statement);
-    try {
-        statement.bind(1, environmentRaw.toStdString());
-        statement.executeStep();
-        return statement.getColumn(0).getInt64();
-    } catch (const SQLite::Exception& error) {
-        fail(error);
-    }
-}
-
 void StoreContext::insert(const RevenueGoal& goal) {
     static const std::string sql = insertSQL("revenue_goal", goalColumns);
     change(sql, [&](SQLite::Statement& s) { bindGoal(s, goal); });

@@ -89,9 +89,6 @@ public:
     // Changes whenever another connection has committed since this one last asked; this connection's own
     // commits leave it as it is.
     qint64 dataVersion() const;
-    // Sales of one environment ("production", …), newest first, and how many there are.
-    std::vector<SaleEvent> sales(const QString& environmentRaw) const;
-    qint64 saleCount(const QString& environmentRaw) const;
 
     void insert(const RevenueGoal& goal);
     void update(const RevenueGoal& goal);

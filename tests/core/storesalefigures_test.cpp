@@ -53,9 +53,13 @@ protected:
     StoreContext& context() { return store->mainContext(); }
 
     void expectCountsAgree() {
+        const std::vector<SaleEvent> all = context().sales();
         for (const QString& environment : {production, sandbox, QStringLiteral("test")}) {
             SCOPED_TRACE(environment.toStdString());
-            EXPECT_EQ(context().keptSaleCount(environment), context().saleCount(environment));
+            const auto counted = std::count_if(all.begin(), all.end(), [&](const SaleEvent& sale) {
+                return sale.environmentRaw == environment;
+            });
+            EXPECT_EQ(context().keptSaleCount(environment), counted);
         }
     }
 

@@ -209,25 +209,6 @@ TEST_P(StoreTest, SalesInARangeIncludeTheStartAndExcludeTheEnd) {
     EXPECT_EQ(ids, (std::vector<QString>{QStringLiteral("15"), QStringLiteral("10")}));
 }
 
-TEST_P(StoreTest, SalesOfOneEnvironmentAndTheirCount) {
-    const TrackedApp app = makeApp(QStringLiteral("Kite"));
-    context().write([&] {
-        context().insert(app);
-        for (int second : {1, 2, 3}) {
-            SaleEvent sale = makeSale(QString::number(second), app, std::nullopt, second);
-            if (second == 2)
-                sale.environmentRaw = QStringLiteral("sandbox");
-            context().insert(sale);
-        }
-    });
-    std::vector<QString> ids;
-    for (const SaleEvent& sale : context().sales(QStringLiteral("production")))
-        ids.push_back(sale.id);
-    EXPECT_EQ(ids, (std::vector<QString>{QStringLiteral("3"), QStringLiteral("1")}));
-    EXPECT_EQ(context().saleCount(QStringLiteral("production")), 2);
-    EXPECT_EQ(context().saleCount(QStringLiteral("test")), 0);
-}
-
 TEST_P(StoreTest, ASecondConnectionsCommitIsSeenAndAnnounced) {
     const TrackedApp app = makeApp(QStringLiteral("Kite"));
     context().insert(app);
