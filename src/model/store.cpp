@@ -105,6 +105,9 @@ std::unique_ptr<SQLite::Database> openConnection(const QString& location, bool i
         flags |= SQLite::OPEN_URI;
     auto database = std::make_unique<SQLite::Database>(location.toStdString(), flags, 5000);
     database->exec("PRAGMA foreign_keys = ON");
+    // Statement journals and temporary sorts stay in memory: on disk each was a system call per page, a
+    // large share of a big batch of sales.
+    database->exec("PRAGMA temp_store = MEMORY");
     if (!inMemory) {
         database->exec("PRAGMA journal_mode = WAL");
         database->exec("PRAGMA synchronous = NORMAL");
@@ -136,18 +139,16 @@ void prepareSchema(SQLite::Database& database) {
     transaction.commit();
 }
 
-// How many sales each environment holds, kept by triggers so that counting them needs no pass over the
-// sales. A file from before the table gets it, filled from its sales, when it is next opened.
+// How many sales each environment holds, so that counting them needs no pass over the sales. Inserts add
+// to it beside the row (see StoreContext::insert): an insert trigger makes SQLite keep a statement journal
+// for every insert, which made a large batch twice as slow. Deletes and moves, which cascades can cause,
+// are kept by triggers. A file from before the table gets it, filled from its sales, when it is next opened.
 constexpr const char* saleCountSQL = R"sql(
 CREATE TABLE sale_count (
     environment_raw TEXT PRIMARY KEY NOT NULL,
     sales INTEGER NOT NULL
 ) WITHOUT ROWID;
 INSERT INTO sale_count SELECT environment_raw, count(*) FROM sale_event GROUP BY environment_raw;
-CREATE TRIGGER sale_count_insert AFTER INSERT ON sale_event BEGIN
-    INSERT INTO sale_count VALUES (NEW.environment_raw, 1)
-        ON CONFLICT (environment_raw) DO UPDATE SET sales = sales + 1;
-END;
 CREATE TRIGGER sale_count_delete AFTER DELETE ON sale_event BEGIN
     UPDATE sale_count SET sales = sales - 1 WHERE environment_raw = OLD.environment_raw;
 END;
@@ -159,14 +160,22 @@ WHEN OLD.environment_raw IS NOT NEW.environment_raw BEGIN
 END;
 )sql";
 
+// Files written before inserts counted themselves carry an insert trigger, which would count each sale twice.
+bool hasInsertCountTrigger(SQLite::Database& database) {
+    return database
+               .execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                           "name = 'sale_count_insert'")
+               .getInt() > 0;
+}
+
 void keepSaleCounts(SQLite::Database& database) {
-    if (database.tableExists("sale_count"))
+    if (database.tableExists("sale_count") && !hasInsertCountTrigger(database))
         return;
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
-    // Another process may have added it while this one waited for the lock.
-    if (database.tableExists("sale_count"))
-        return;
-    database.exec(saleCountSQL);
+    // Another process may have done this while this one waited for the lock.
+    if (!database.tableExists("sale_count"))
+        database.exec(saleCountSQL);
+    database.exec("DROP TRIGGER IF EXISTS sale_count_insert");
     transaction.commit();
 }
 

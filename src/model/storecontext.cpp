@@ -484,7 +484,12 @@ std::vector<Source> StoreContext::sources(const QUuid& appID) const {
 
 void StoreContext::insert(const SaleEvent& sale) {
     static const std::string sql = insertSQL("sale_event", saleColumns);
-    change(sql, [&](SQLite::Statement& s) { bindSale(s, sale); });
+    write([&] {
+        change(sql, [&](SQLite::Statement& s) { bindSale(s, sale); });
+        change("INSERT INTO sale_count VALUES (?, 1) "
+               "ON CONFLICT (environment_raw) DO UPDATE SET sales = sales + 1",
+               [&](SQLite::Statement& s) { Binder(s) << sale.environmentRaw; });
+    });
 }
 
 void StoreContext::update(const SaleEvent& sale) {

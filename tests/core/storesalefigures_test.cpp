@@ -100,6 +100,8 @@ TEST_P(StoreSaleFiguresTest, KeptCountFollowsEveryChange) {
              }));
          },
          3},
+        {"a duplicate on its own",
+         [&] { EXPECT_ANY_THROW(context().insert(makeSale(QStringLiteral("b"), lark.id, 2))); }, 3},
         {"another environment",
          [&] {
              moved.environmentRaw = sandbox;
@@ -173,35 +175,44 @@ TEST_P(StoreSaleFiguresTest, FiguresHoldTheStoredFields) {
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreSaleFiguresTest, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "InMemory" : "File"; });
 
-TEST(StoreSaleCountFile, AFileFromBeforeTheCountsGetsThemWhenOpened) {
-    TemporaryHome home;
-    const TrackedApp kite = fixtureApp(QStringLiteral("Kite"), 0);
-    {
-        auto store = Store::makeSharedContainer(false);
-        store->mainContext().insert(kite);
-    }
-    // The file as an older version left it: no count table, no triggers, sales added after.
-    {
-        SQLite::Database database(
-            QDir(AppGroup::containerPath()).filePath(QStringLiteral("Kestrel.sqlite")).toStdString(),
-            SQLite::OPEN_READWRITE);
-        database.exec("DROP TRIGGER sale_count_insert; DROP TRIGGER sale_count_delete; "
-                      "DROP TRIGGER sale_count_update; DROP TABLE sale_count");
-        SQLite::Statement insert(database, "INSERT INTO sale_event (id, app_id, provider_raw, kind_raw, "
-                                           "amount_minor, currency, amount_base_minor, base_currency, "
-                                           "environment_raw, occurred_at, received_at) VALUES "
-                                           "(?, NULL, 'stripe', 'purchase', 1, 'USD', 1, 'USD', ?, 0, 0)");
-        for (const char* id : {"p1", "p2", "s1"}) {
-            insert.bind(1, id);
-            insert.bind(2, id[0] == 'p' ? "production" : "sandbox");
-            insert.exec();
-            insert.reset();
+// Files as older versions left them: one with no counts at all, one whose inserts counted by a trigger.
+TEST(StoreSaleCountFile, AnOlderFileGetsRightCountsWhenOpened) {
+    const char* const olderForms[] = {
+        "DROP TRIGGER sale_count_delete; DROP TRIGGER sale_count_update; DROP TABLE sale_count",
+        "CREATE TRIGGER sale_count_insert AFTER INSERT ON sale_event BEGIN "
+        "INSERT INTO sale_count VALUES (NEW.environment_raw, 1) "
+        "ON CONFLICT (environment_raw) DO UPDATE SET sales = sales + 1; END"};
+    for (const char* olderForm : olderForms) {
+        SCOPED_TRACE(olderForm);
+        TemporaryHome home;
+        const TrackedApp kite = fixtureApp(QStringLiteral("Kite"), 0);
+        {
+            auto store = Store::makeSharedContainer(false);
+            store->mainContext().insert(kite);
         }
+        {
+            SQLite::Database database(
+                QDir(AppGroup::containerPath()).filePath(QStringLiteral("Kestrel.sqlite")).toStdString(),
+                SQLite::OPEN_READWRITE);
+            database.exec(olderForm);
+            SQLite::Statement insert(database,
+                                     "INSERT INTO sale_event (id, app_id, provider_raw, kind_raw, "
+                                     "amount_minor, currency, amount_base_minor, base_currency, "
+                                     "environment_raw, occurred_at, received_at) VALUES "
+                                     "(?, NULL, 'stripe', 'purchase', 1, 'USD', 1, 'USD', ?, 0, 0)");
+            for (const char* id : {"p1", "p2", "s1"}) {
+                insert.bind(1, id);
+                insert.bind(2, id[0] == 'p' ? "production" : "sandbox");
+                insert.exec();
+                insert.reset();
+            }
+        }
+        auto store = Store::makeSharedContainer(false);
+        StoreContext& context = store->mainContext();
+        // The trigger form counted its own inserts; the count-free form is filled from the sales.
+        EXPECT_EQ(context.keptSaleCount(production), 2);
+        EXPECT_EQ(context.keptSaleCount(sandbox), 1);
+        context.insert(makeSale(QStringLiteral("p3"), kite.id, 1));
+        EXPECT_EQ(context.keptSaleCount(production), 3);
     }
-    auto store = Store::makeSharedContainer(false);
-    StoreContext& context = store->mainContext();
-    EXPECT_EQ(context.keptSaleCount(production), 2);
-    EXPECT_EQ(context.keptSaleCount(sandbox), 1);
-    context.insert(makeSale(QStringLiteral("p3"), kite.id, 1));
-    EXPECT_EQ(context.keptSaleCount(production), 3);
 }
