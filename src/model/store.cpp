@@ -74,7 +74,6 @@ CREATE TABLE sale_event (
 CREATE INDEX sale_event_occurred_at ON sale_event (occurred_at);
 CREATE INDEX sale_event_dedupe_key ON sale_event (dedupe_key);
 CREATE INDEX sale_event_app_dedupe_key ON sale_event (app_id, dedupe_key);
-CREATE INDEX sale_event_environment_occurred_at ON sale_event (environment_raw, occurred_at);
 CREATE INDEX sale_event_source ON sale_event (source_id);
 CREATE TABLE fx_rate (
     id TEXT PRIMARY KEY NOT NULL,
@@ -112,17 +111,23 @@ std::unique_ptr<SQLite::Database> openConnection(const QString& location, bool i
         database->exec("PRAGMA journal_mode = WAL");
         database->exec("PRAGMA synchronous = NORMAL");
         // Reading a large history through the page cache alone costs a system call per page; mapping the
-        // file and a larger cache make whole-history reads (milestones, snapshots) several times faster.
-        database->exec("PRAGMA mmap_size = 268435456");
+        // file (up to the 2 GiB SQLite maps at most) and a larger cache make whole-history reads
+        // (milestones, snapshots) several times faster.
+        database->exec("PRAGMA mmap_size = 2147483648");
         database->exec("PRAGMA cache_size = -32768");
     }
     return database;
 }
 
-// Indexes added after a file of this schema version may have been written; cheap to ask for again.
+// Indexes added after a file of this schema version may have been written; cheap to ask for again. The
+// environment index holds every column the figure readers take, so that sums over a span or over the whole
+// history read only the index and never look a row up; it took the place of a narrower one.
 constexpr const char* laterIndexesSQL =
     "CREATE INDEX IF NOT EXISTS sale_event_app_window ON sale_event "
-    "(app_id, occurred_at, currency, amount_minor, kind_raw, environment_raw)";
+    "(app_id, occurred_at, currency, amount_minor, kind_raw, environment_raw);"
+    "CREATE INDEX IF NOT EXISTS sale_event_environment_figures ON sale_event (environment_raw, occurred_at, "
+    "app_id, kind_raw, amount_minor, currency, amount_base_minor, base_currency, id);"
+    "DROP INDEX IF EXISTS sale_event_environment_occurred_at";
 
 void prepareSchema(SQLite::Database& database) {
     const int version = database.execAndGet("PRAGMA user_version").getInt();

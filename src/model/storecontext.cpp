@@ -758,13 +758,14 @@ void StoreContext::forEachSaleFigures(const QString& environmentRaw, const QDate
     }
 }
 
-// Reading the table front to back beats the environment index, which would fetch every row apart.
+// The environment index holds every figure column, so the whole history is read from it alone.
 void StoreContext::forEachSaleFigures(const QString& environmentRaw,
                                       const std::function<void(const SaleEvent&)>& visit) const {
     try {
-        RawStatement statement(m_database->getHandle(),
-                               std::string("SELECT ") + figureColumns +
-                                   " FROM sale_event NOT INDEXED WHERE environment_raw = ?");
+        RawStatement statement(
+            m_database->getHandle(),
+            std::string("SELECT ") + figureColumns +
+                " FROM sale_event INDEXED BY sale_event_environment_figures WHERE environment_raw = ?");
         statement.bind(1, environmentRaw);
         FigureReader reader(environmentRaw);
         SaleEvent sale;

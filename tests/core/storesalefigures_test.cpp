@@ -216,3 +216,27 @@ TEST(StoreSaleCountFile, AnOlderFileGetsRightCountsWhenOpened) {
         EXPECT_EQ(context.keptSaleCount(production), 3);
     }
 }
+
+// A file from before the figures index had a narrower one; the whole-history read needs the new one.
+TEST(StoreSaleCountFile, AnOlderFileGetsTheFiguresIndexWhenOpened) {
+    TemporaryHome home;
+    const TrackedApp kite = fixtureApp(QStringLiteral("Kite"), 0);
+    {
+        auto store = Store::makeSharedContainer(false);
+        store->mainContext().insert(kite);
+        store->mainContext().insert(makeSale(QStringLiteral("p1"), kite.id, 1));
+    }
+    {
+        SQLite::Database database(
+            QDir(AppGroup::containerPath()).filePath(QStringLiteral("Kestrel.sqlite")).toStdString(),
+            SQLite::OPEN_READWRITE);
+        database.exec(
+            "DROP INDEX sale_event_environment_figures; "
+            "CREATE INDEX sale_event_environment_occurred_at ON sale_event (environment_raw, occurred_at)");
+    }
+    auto store = Store::makeSharedContainer(false);
+    std::vector<QString> kinds;
+    store->mainContext().forEachSaleFigures(production,
+                                            [&](const SaleEvent& sale) { kinds.push_back(sale.kindRaw); });
+    EXPECT_EQ(kinds, std::vector<QString>{QStringLiteral("purchase")});
+}
