@@ -12,7 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -654,9 +657,12 @@ public:
         return false;
     }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-    // None for NULL. Stored texts hold no NUL character, so its end is the first one.
-    const char* text(int column) const {
-        return reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    // None for NULL. SQLite gives the length of the text it has just handed out, so nothing counts it again.
+    std::optional<std::string_view> text(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        if (!text)
+            return std::nullopt;
+        return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_statement, column)));
     }
 
 private:
@@ -669,40 +675,58 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
-QString textValue(const char* text) {
-    return QString::fromUtf8(text);
+QString textValue(std::optional<std::string_view> text) {
+    return text ? QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())) : QString();
 }
 
-std::optional<QUuid> uuidValue(const char* text) {
+std::optional<QUuid> uuidValue(std::optional<std::string_view> text) {
     if (!text)
         return std::nullopt;
-    return QUuid::fromString(QString::fromUtf8(text));
+    return QUuid::fromString(textValue(text));
+}
+
+// Sets `target` to the text, reusing its storage when the text is ASCII, as stored ids are: a fresh string
+// for every row of a long read costs an allocation and a UTF-8 decoding each.
+void assignText(QString& target, std::optional<std::string_view> text) {
+    const bool ascii = text && std::all_of(text->begin(), text->end(),
+                                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        target = textValue(text);
+        return;
+    }
+    target.resize(static_cast<qsizetype>(text->size()));
+    std::transform(text->begin(), text->end(), target.data(), [](char c) { return QChar::fromLatin1(c); });
 }
 
 // A column whose few distinct texts (kinds, currencies, app ids) repeat over many rows: each text is
 // converted once and its value shared after, where converting anew would allocate for every row.
-template <typename Value, Value (*convert)(const char*)> class RepeatedColumn {
+template <typename Value, Value (*convert)(std::optional<std::string_view>)> class RepeatedColumn {
 public:
     RepeatedColumn() { m_seen.reserve(capacity); }
 
-    Value operator()(const char* text) {
+    Value operator()(std::optional<std::string_view> text) {
         if (!text)
             return convert(text);
-        const std::string_view bytes(text);
-        for (const auto& [seenBytes, value] : m_seen) {
-            if (seenBytes == bytes)
-                return value;
+        // Rows of one text come in runs, so the last match is tried first.
+        if (m_last < m_seen.size() && m_seen[m_last].first == *text)
+            return m_seen[m_last].second;
+        for (size_t i = 0; i < m_seen.size(); ++i) {
+            if (m_seen[i].first == *text) {
+                m_last = i;
+                return m_seen[i].second;
+            }
         }
         Value value = convert(text);
         // Past a few dozen texts the search would cost more than it saves.
         if (m_seen.size() < capacity)
-            m_seen.emplace_back(std::string(bytes), value);
+            m_seen.emplace_back(std::string(*text), value);
         return value;
     }
 
 private:
     static constexpr size_t capacity = 32;
     std::vector<std::pair<std::string, Value>> m_seen;
+    size_t m_last = 0;
 };
 
 // With the id last, so that a reader that needs no id can leave it out.
@@ -750,7 +774,7 @@ void StoreContext::forEachSaleFigures(const QString& environmentRaw, const QDate
         SaleEvent sale;
         while (statement.step()) {
             reader.read(statement, sale);
-            sale.id = textValue(statement.text(7));
+            assignText(sale.id, statement.text(7));
             visit(sale);
         }
     } catch (const SQLite::Exception& error) {

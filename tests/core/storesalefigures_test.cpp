@@ -135,7 +135,8 @@ TEST_P(StoreSaleFiguresTest, FiguresHoldTheStoredFields) {
     std::vector<SaleEvent> stored;
     for (int i = 0; i < 12; ++i) {
         SaleEvent sale =
-            makeSale(QStringLiteral("sale-%1").arg(i),
+            // Ids of several lengths, one not ASCII, read one after another into the same sale.
+            makeSale(QString::fromUtf8(i % 4 == 2 ? "vente-\u00e9t\u00e9-%1" : "s-%1").arg(i),
                      i % 3 == 0 ? std::nullopt : std::optional(i % 2 ? kite.id : lark.id), 10 * i,
                      i % 4 == 1 ? SaleEnvironment::sandbox : SaleEnvironment::production);
         sale.kindRaw = i % 5 == 0 ? QStringLiteral("refund") : QStringLiteral("purchase");
