@@ -5,6 +5,9 @@
 #include "model/storecontext.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -74,25 +77,60 @@ void MilestoneCache::add(const IngestedSale& sale, qint64 productionCount, const
 
 MilestoneCache MilestoneCache::rebuilt(StoreContext& context, const QString& currency,
                                        const Calendar& calendar) {
-    MilestoneCache cache{.count = 0, .currency = currency, .allTime = 0, .perDay = {}, .points = {}};
-    DaySums days(calendar);
+    // What each reader of the history gathers on its own thread. Each has its own calendar, whose time zone
+    // is not shared between threads. Points go to the cache in batches while the reading goes on, so that
+    // filling the one long list overlaps the reading instead of following it.
+    struct Gathered {
+        explicit Gathered(const Calendar& calendar)
+            : calendar(QTimeZone(calendar.timeZone().id()), calendar.firstWeekday())
+            , days(this->calendar) {}
+        Calendar calendar;
+        DaySums days;
+        qint64 count = 0;
+        qint64 allTime = 0;
+        std::vector<GoalEvaluator::Point> batch;
+    };
+    constexpr size_t batchSize = 4096;
+    const auto empty = [&] {
+        return MilestoneCache{.count = 0, .currency = currency, .allTime = 0, .perDay = {}, .points = {}};
+    };
+    std::vector<std::unique_ptr<Gathered>> readers;
+    for (int reader = 0; reader < StoreContext::wholeHistoryReaders(); ++reader)
+        readers.push_back(std::make_unique<Gathered>(calendar));
+    MilestoneCache cache = empty();
+    std::mutex pointsMutex;
+    const auto handOver = [&](Gathered& gathered) {
+        const std::lock_guard lock(pointsMutex);
+        std::move(gathered.batch.begin(), gathered.batch.end(), std::back_inserter(cache.points));
+        gathered.batch.clear();
+    };
     try {
         // Growing a list of a million points step by step would copy it again and again.
         cache.points.reserve(static_cast<size_t>(std::max<qint64>(0, context.keptSaleCount(production))));
-        context.forEachSaleFigures(production, [&](const SaleEvent& sale) {
-            ++cache.count;
-            cache.allTime += sale.amountBaseMinor;
-            days.add(sale.occurredAt, sale.amountBaseMinor);
+        context.forEachSaleFigures(production, [&](int reader, const SaleEvent& sale) {
+            Gathered& gathered = *readers[static_cast<size_t>(reader)];
+            ++gathered.count;
+            gathered.allTime += sale.amountBaseMinor;
+            gathered.days.add(sale.occurredAt, sale.amountBaseMinor);
             if (makesPoint(sale.kind())) {
-                cache.points.push_back({sale.appID, sale.occurredAt, sale.amountBaseMinor, sale.baseCurrency,
-                                        sale.amountMinor, sale.currency});
+                gathered.batch.push_back({sale.appID, sale.occurredAt, sale.amountBaseMinor,
+                                          sale.baseCurrency, sale.amountMinor, sale.currency});
+                if (gathered.batch.size() == batchSize)
+                    handOver(gathered);
             }
         });
     } catch (const std::exception&) {
         // A failed fetch counts as an empty one.
-        return MilestoneCache{.count = 0, .currency = currency, .allTime = 0, .perDay = {}, .points = {}};
+        return empty();
     }
-    cache.perDay = days.sums();
+    for (const auto& gathered : readers) {
+        handOver(*gathered);
+        cache.count += gathered->count;
+        cache.allTime += gathered->allTime;
+        const QHash<qint64, qint64> sums = gathered->days.sums();
+        for (auto day = sums.cbegin(); day != sums.cend(); ++day)
+            cache.perDay[day.key()] += day.value();
+    }
     return cache;
 }
 

@@ -13,9 +13,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -645,9 +650,8 @@ public:
         check(sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()),
                                 SQLITE_TRANSIENT));
     }
-    void bind(int index, const QDateTime& moment) {
-        check(sqlite3_bind_int64(m_statement, index, moment.toMSecsSinceEpoch()));
-    }
+    void bind(int index, const QDateTime& moment) { bind(index, moment.toMSecsSinceEpoch()); }
+    void bind(int index, qint64 number) { check(sqlite3_bind_int64(m_statement, index, number)); }
     bool step() {
         const int result = sqlite3_step(m_statement);
         if (result == SQLITE_ROW)
@@ -657,6 +661,7 @@ public:
         return false;
     }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
     // None for NULL. SQLite gives the length of the text it has just handed out, so nothing counts it again.
     std::optional<std::string_view> text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
@@ -736,8 +741,10 @@ constexpr const char* figureColumns =
 // Fills the fields of a sale that figures need from the rows of one environment.
 class FigureReader {
 public:
+    // A copy of the text of its own: readers on several threads each count references to theirs, where
+    // sharing one would make every row of every thread contend for it.
     explicit FigureReader(const QString& environmentRaw)
-        : m_environmentRaw(environmentRaw) {}
+        : m_environmentRaw(environmentRaw.constData(), environmentRaw.size()) {}
 
     void read(const RawStatement& row, SaleEvent& sale) {
         sale.appID = m_appIDs(row.text(0));
@@ -751,7 +758,7 @@ public:
     }
 
 private:
-    const QString& m_environmentRaw;
+    const QString m_environmentRaw;
     RepeatedColumn<std::optional<QUuid>, uuidValue> m_appIDs;
     RepeatedColumn<QString, textValue> m_kinds;
     RepeatedColumn<QString, textValue> m_currencies;
@@ -782,21 +789,122 @@ void StoreContext::forEachSaleFigures(const QString& environmentRaw, const QDate
     }
 }
 
-// The environment index holds every figure column, so the whole history is read from it alone.
-void StoreContext::forEachSaleFigures(const QString& environmentRaw,
-                                      const std::function<void(const SaleEvent&)>& visit) const {
-    try {
-        RawStatement statement(
-            m_database->getHandle(),
-            std::string("SELECT ") + figureColumns +
-                " FROM sale_event INDEXED BY sale_event_environment_figures WHERE environment_raw = ?");
+namespace {
+
+// Below this many sales the whole history reads in a few milliseconds, less than opening more connections.
+constexpr qint64 parallelReadFrom = 20'000;
+// Parts of the time span per reader: more parts than readers even out histories that crowd into some years.
+constexpr int partsPerReader = 4;
+
+// Every sale of one environment dated from `first` to `last`, both included, from the environment index,
+// which holds every figure column, so no row is looked up.
+void readFigures(sqlite3* database, const QString& environmentRaw, qint64 first, qint64 last,
+                 const std::function<void(const SaleEvent&)>& visit) {
+    RawStatement statement(database,
+                           std::string("SELECT ") + figureColumns +
+                               " FROM sale_event INDEXED BY sale_event_environment_figures "
+                               "WHERE environment_raw = ? AND occurred_at >= ? AND occurred_at <= ?");
+    statement.bind(1, environmentRaw);
+    statement.bind(2, first);
+    statement.bind(3, last);
+    FigureReader reader(environmentRaw);
+    SaleEvent sale;
+    while (statement.step()) {
+        reader.read(statement, sale);
+        visit(sale);
+    }
+}
+
+// The earliest and the latest occurredAt of the environment's sales; none when it has none.
+std::optional<std::pair<qint64, qint64>> figureSpan(sqlite3* database, const QString& environmentRaw) {
+    // Two queries: SQLite finds a lone min() or max() at one end of the index, but not both at once.
+    const auto end = [&](const char* aggregate) -> std::optional<qint64> {
+        RawStatement statement(database, std::string("SELECT ") + aggregate +
+                                             "(occurred_at) FROM sale_event INDEXED BY "
+                                             "sale_event_environment_figures WHERE environment_raw = ?");
         statement.bind(1, environmentRaw);
-        FigureReader reader(environmentRaw);
-        SaleEvent sale;
-        while (statement.step()) {
-            reader.read(statement, sale);
-            visit(sale);
+        if (!statement.step() || statement.isNull(0))
+            return std::nullopt;
+        return statement.integer(0);
+    };
+    const auto first = end("min");
+    const auto last = end("max");
+    if (!first || !last)
+        return std::nullopt;
+    return std::pair(*first, *last);
+}
+
+} // namespace
+
+int StoreContext::wholeHistoryReaders() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+void StoreContext::forEachSaleFigures(const QString& environmentRaw,
+                                      const std::function<void(int reader, const SaleEvent&)>& visit) const {
+    try {
+        const auto span = figureSpan(m_database->getHandle(), environmentRaw);
+        if (!span)
+            return;
+        const auto [first, last] = *span;
+        const int readers =
+            m_store.isInMemory() || m_depth > 0 || keptSaleCount(environmentRaw) < parallelReadFrom
+                ? 1
+                : wholeHistoryReaders();
+        if (readers == 1) {
+            readFigures(m_database->getHandle(), environmentRaw, first, last,
+                        [&](const SaleEvent& sale) { visit(0, sale); });
+            return;
         }
+        // Readers take the parts one after another until none is left; a failure stops the rest. The
+        // bounds are worked out in 128 bits: a span across the whole range of dates overflows 64.
+        const int parts = readers * partsPerReader;
+        const auto bound = [&](int part) {
+            return static_cast<__int128>(first) + (static_cast<__int128>(last) - first + 1) * part / parts;
+        };
+        std::atomic<int> nextPart = 0;
+        std::mutex failureMutex;
+        std::exception_ptr failure;
+        const auto read = [&](int reader, sqlite3* database) {
+            try {
+                for (int part = nextPart++; part < parts; part = nextPart++) {
+                    const __int128 from = bound(part);
+                    const __int128 until = bound(part + 1);
+                    if (until > from) {
+                        readFigures(database, environmentRaw, static_cast<qint64>(from),
+                                    static_cast<qint64>(until - 1),
+                                    [&](const SaleEvent& sale) { visit(reader, sale); });
+                    }
+                }
+            } catch (...) {
+                nextPart = parts;
+                const std::lock_guard lock(failureMutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        };
+        // A reader that cannot start, or cannot connect, leaves its parts to the others.
+        std::vector<std::thread> threads;
+        for (int reader = 1; reader < readers; ++reader) {
+            try {
+                threads.emplace_back([&, reader] {
+                    std::unique_ptr<StoreContext> own;
+                    try {
+                        own = m_store.openContext();
+                    } catch (...) {
+                        return;
+                    }
+                    read(reader, own->m_database->getHandle());
+                });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        read(0, m_database->getHandle());
+        for (std::thread& thread : threads)
+            thread.join();
+        if (failure)
+            std::rethrow_exception(failure);
     } catch (const SQLite::Exception& error) {
         fail(error);
     }

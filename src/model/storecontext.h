@@ -106,9 +106,15 @@ public:
     // amountBaseMinor, baseCurrency, environmentRaw and occurredAt.
     void forEachSaleFigures(const QString& environmentRaw, const QDateTime& start, const QDateTime& end,
                             const std::function<void(const SaleEvent&)>& visit) const;
-    // Every sale of one environment in storage order, with the fields above but the id.
+    // The most threads a whole-history read uses.
+    static int wholeHistoryReaders();
+    // Every sale of one environment in no promised order, with the fields above but the id. A large file
+    // store is read by several threads at once, each on a connection of its own, and `visit` runs on them:
+    // it is told which reader (0 up to wholeHistoryReaders()) found the sale, so that each can keep its own
+    // sums. Those readers see the store as it is when each starts, so a sale committed meanwhile may be
+    // missed. Inside a transaction, and for a store in memory, this connection reads alone.
     void forEachSaleFigures(const QString& environmentRaw,
-                            const std::function<void(const SaleEvent&)>& visit) const;
+                            const std::function<void(int reader, const SaleEvent&)>& visit) const;
 
 private:
     void begin();

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -162,7 +164,7 @@ TEST_P(StoreSaleFiguresTest, FiguresHoldTheStoredFields) {
 
     // Every sale of the environment, in no promised order.
     std::vector<SaleEvent> all;
-    context().forEachSaleFigures(sandbox, [&](const SaleEvent& sale) { all.push_back(sale); });
+    context().forEachSaleFigures(sandbox, [&](int, const SaleEvent& sale) { all.push_back(sale); });
     expected.clear();
     for (const SaleEvent& sale : stored) {
         if (sale.environmentRaw == sandbox)
@@ -237,7 +239,59 @@ TEST(StoreSaleCountFile, AnOlderFileGetsTheFiguresIndexWhenOpened) {
     }
     auto store = Store::makeSharedContainer(false);
     std::vector<QString> kinds;
-    store->mainContext().forEachSaleFigures(production,
-                                            [&](const SaleEvent& sale) { kinds.push_back(sale.kindRaw); });
+    store->mainContext().forEachSaleFigures(
+        production, [&](int, const SaleEvent& sale) { kinds.push_back(sale.kindRaw); });
     EXPECT_EQ(kinds, std::vector<QString>{QStringLiteral("purchase")});
+}
+
+// A history large enough to be read by several threads, with sales at both ends of the range of dates, so
+// that the parts meet without a gap or an overlap however wide the span is.
+TEST(StoreSaleFiguresLarge, ReadersTogetherFindEverySaleOnce) {
+    TemporaryHome home;
+    auto store = Store::makeSharedContainer(false);
+    StoreContext& context = store->mainContext();
+    const TrackedApp kite = fixtureApp(QStringLiteral("Kite"), 0);
+    context.insert(kite);
+    std::vector<qint64> expected;
+    context.write([&] {
+        const auto add = [&](const QString& id, const QDateTime& moment, SaleEnvironment environment) {
+            SaleEvent sale = makeSale(id, kite.id, 0, environment);
+            sale.occurredAt = moment;
+            context.insert(sale);
+            if (environment == SaleEnvironment::production)
+                expected.push_back(moment.toMSecsSinceEpoch());
+        };
+        add(QStringLiteral("first"), QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
+            SaleEnvironment::production);
+        add(QStringLiteral("last"), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()),
+            SaleEnvironment::production);
+        for (int i = 0; i < 25'000; ++i) {
+            add(QStringLiteral("s%1").arg(i), at(i * 37),
+                i % 10 == 0 ? SaleEnvironment::sandbox : SaleEnvironment::production);
+        }
+    });
+    std::mutex mutex;
+    std::vector<qint64> found;
+    std::set<int> readers;
+    context.forEachSaleFigures(production, [&](int reader, const SaleEvent& sale) {
+        const std::lock_guard lock(mutex);
+        readers.insert(reader);
+        found.push_back(sale.occurredAt.toMSecsSinceEpoch());
+    });
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_LT(*readers.rbegin(), StoreContext::wholeHistoryReaders());
+    EXPECT_EQ(readers.size() > 1, StoreContext::wholeHistoryReaders() > 1);
+
+    // Inside a transaction the read is this connection's alone, and sees what the transaction wrote.
+    context.write([&] {
+        context.insert(makeSale(QStringLiteral("pending"), kite.id, 5));
+        qint64 count = 0;
+        context.forEachSaleFigures(production, [&](int reader, const SaleEvent&) {
+            EXPECT_EQ(reader, 0);
+            ++count;
+        });
+        EXPECT_EQ(count, static_cast<qint64>(expected.size()) + 1);
+    });
 }
