@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -764,46 +765,21 @@ private:
     RepeatedColumn<QString, textValue> m_currencies;
 };
 
-} // namespace
-
-void StoreContext::forEachSaleFigures(const QString& environmentRaw, const QDateTime& start,
-                                      const QDateTime& end,
-                                      const std::function<void(const SaleEvent&)>& visit) const {
-    try {
-        RawStatement statement(m_database->getHandle(),
-                               std::string("SELECT ") + figureColumns +
-                                   ", id FROM sale_event WHERE environment_raw = ? AND occurred_at >= ? "
-                                   "AND occurred_at < ? ORDER BY occurred_at DESC");
-        statement.bind(1, environmentRaw);
-        statement.bind(2, start);
-        statement.bind(3, end);
-        FigureReader reader(environmentRaw);
-        SaleEvent sale;
-        while (statement.step()) {
-            reader.read(statement, sale);
-            assignText(sale.id, statement.text(7));
-            visit(sale);
-        }
-    } catch (const SQLite::Exception& error) {
-        fail(error);
-    }
-}
-
-namespace {
-
-// Below this many sales the whole history reads in a few milliseconds, less than opening more connections.
-constexpr qint64 parallelReadFrom = 20'000;
+// Below this many sales a read takes a few milliseconds, less than opening more connections.
+constexpr qint64 manyFigures = 20'000;
 // Parts of the time span per reader: more parts than readers even out histories that crowd into some years.
 constexpr int partsPerReader = 4;
 
-// Every sale of one environment dated from `first` to `last`, both included, from the environment index,
+constexpr const char* figureRange = " FROM sale_event INDEXED BY sale_event_environment_figures "
+                                    "WHERE environment_raw = ? AND occurred_at >= ? AND occurred_at <= ?";
+
+// The sales of one environment dated from `first` to `last`, both included, from the environment index,
 // which holds every figure column, so no row is looked up.
-void readFigures(sqlite3* database, const QString& environmentRaw, qint64 first, qint64 last,
-                 const std::function<void(const SaleEvent&)>& visit) {
-    RawStatement statement(database,
-                           std::string("SELECT ") + figureColumns +
-                               " FROM sale_event INDEXED BY sale_event_environment_figures "
-                               "WHERE environment_raw = ? AND occurred_at >= ? AND occurred_at <= ?");
+void readRange(sqlite3* database, const QString& environmentRaw, qint64 first, qint64 last, bool withIDs,
+               const std::function<void(const SaleEvent&)>& visit) {
+    // Newest first, which the index gives for nothing.
+    RawStatement statement(database, std::string("SELECT ") + figureColumns + (withIDs ? ", id" : "") +
+                                         figureRange + " ORDER BY occurred_at DESC");
     statement.bind(1, environmentRaw);
     statement.bind(2, first);
     statement.bind(3, last);
@@ -811,27 +787,22 @@ void readFigures(sqlite3* database, const QString& environmentRaw, qint64 first,
     SaleEvent sale;
     while (statement.step()) {
         reader.read(statement, sale);
+        if (withIDs)
+            assignText(sale.id, statement.text(7));
         visit(sale);
     }
 }
 
-// The earliest and the latest occurredAt of the environment's sales; none when it has none.
-std::optional<std::pair<qint64, qint64>> figureSpan(sqlite3* database, const QString& environmentRaw) {
-    // Two queries: SQLite finds a lone min() or max() at one end of the index, but not both at once.
-    const auto end = [&](const char* aggregate) -> std::optional<qint64> {
-        RawStatement statement(database, std::string("SELECT ") + aggregate +
-                                             "(occurred_at) FROM sale_event INDEXED BY "
-                                             "sale_event_environment_figures WHERE environment_raw = ?");
-        statement.bind(1, environmentRaw);
-        if (!statement.step() || statement.isNull(0))
-            return std::nullopt;
-        return statement.integer(0);
-    };
-    const auto first = end("min");
-    const auto last = end("max");
-    if (!first || !last)
+// The earliest ("min") or the latest ("max") occurredAt of the sales in a range; none when it has none.
+std::optional<qint64> rangeEnd(sqlite3* database, const QString& environmentRaw, qint64 first, qint64 last,
+                               const char* aggregate) {
+    RawStatement statement(database, std::string("SELECT ") + aggregate + "(occurred_at)" + figureRange);
+    statement.bind(1, environmentRaw);
+    statement.bind(2, first);
+    statement.bind(3, last);
+    if (!statement.step() || statement.isNull(0))
         return std::nullopt;
-    return std::pair(*first, *last);
+    return statement.integer(0);
 }
 
 } // namespace
@@ -840,40 +811,60 @@ int StoreContext::wholeHistoryReaders() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 
+void StoreContext::forEachSaleFigures(const QString& environmentRaw, const QDateTime& start,
+                                      const QDateTime& end,
+                                      const std::function<void(const SaleEvent&)>& visit) const {
+    const qint64 first = start.toMSecsSinceEpoch();
+    const qint64 last = end.toMSecsSinceEpoch() - 1;
+    if (last < first)
+        return;
+    try {
+        readRange(m_database->getHandle(), environmentRaw, first, last, true, visit);
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
+}
+
 void StoreContext::forEachSaleFigures(const QString& environmentRaw,
                                       const std::function<void(int reader, const SaleEvent&)>& visit) const {
+    const qint64 rangeFirst = std::numeric_limits<qint64>::min();
+    const qint64 rangeLast = std::numeric_limits<qint64>::max();
     try {
-        const auto span = figureSpan(m_database->getHandle(), environmentRaw);
-        if (!span)
-            return;
-        const auto [first, last] = *span;
-        const int readers =
-            m_store.isInMemory() || m_depth > 0 || keptSaleCount(environmentRaw) < parallelReadFrom
-                ? 1
-                : wholeHistoryReaders();
+        sqlite3* database = m_database->getHandle();
+        const int readers = m_store.isInMemory() || m_depth > 0 || keptSaleCount(environmentRaw) < manyFigures
+                                ? 1
+                                : wholeHistoryReaders();
         if (readers == 1) {
-            readFigures(m_database->getHandle(), environmentRaw, first, last,
-                        [&](const SaleEvent& sale) { visit(0, sale); });
+            readRange(database, environmentRaw, rangeFirst, rangeLast, false,
+                      [&](const SaleEvent& sale) { visit(0, sale); });
             return;
         }
+        // The parts split the span the sales actually cover, not the range asked for, which may reach far
+        // past them.
+        const auto first = rangeEnd(database, environmentRaw, rangeFirst, rangeLast, "min");
+        const auto last = rangeEnd(database, environmentRaw, rangeFirst, rangeLast, "max");
+        if (!first || !last)
+            return;
         // Readers take the parts one after another until none is left; a failure stops the rest. The
         // bounds are worked out in 128 bits: a span across the whole range of dates overflows 64.
         const int parts = readers * partsPerReader;
         const auto bound = [&](int part) {
-            return static_cast<__int128>(first) + (static_cast<__int128>(last) - first + 1) * part / parts;
+            return static_cast<__int128>(*first) + (static_cast<__int128>(*last) - *first + 1) * part / parts;
         };
         std::atomic<int> nextPart = 0;
         std::mutex failureMutex;
         std::exception_ptr failure;
-        const auto read = [&](int reader, sqlite3* database) {
+        const auto read = [&](int reader, sqlite3* connection) {
             try {
-                for (int part = nextPart++; part < parts; part = nextPart++) {
+                // The newest part first, as within each part.
+                for (int taken = nextPart++; taken < parts; taken = nextPart++) {
+                    const int part = parts - 1 - taken;
                     const __int128 from = bound(part);
                     const __int128 until = bound(part + 1);
                     if (until > from) {
-                        readFigures(database, environmentRaw, static_cast<qint64>(from),
-                                    static_cast<qint64>(until - 1),
-                                    [&](const SaleEvent& sale) { visit(reader, sale); });
+                        readRange(connection, environmentRaw, static_cast<qint64>(from),
+                                  static_cast<qint64>(until - 1), false,
+                                  [&](const SaleEvent& sale) { visit(reader, sale); });
                     }
                 }
             } catch (...) {
@@ -900,7 +891,7 @@ void StoreContext::forEachSaleFigures(const QString& environmentRaw,
                 break;
             }
         }
-        read(0, m_database->getHandle());
+        read(0, database);
         for (std::thread& thread : threads)
             thread.join();
         if (failure)
