@@ -651,7 +651,6 @@ public:
         check(sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()),
                                 SQLITE_TRANSIENT));
     }
-    void bind(int index, const QDateTime& moment) { bind(index, moment.toMSecsSinceEpoch()); }
     void bind(int index, qint64 number) { check(sqlite3_bind_int64(m_statement, index, number)); }
     bool step() {
         const int result = sqlite3_step(m_statement);
