@@ -83,18 +83,22 @@ QCoro::Task<> AppModel::start() {
     if (!m_stream)
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
-    m_stream->connect(
-        [this, alive](RelayFrame frame) -> QCoro::Task<bool> {
-            if (!*alive)
-                co_return false;
-            const bool settled = co_await handleRelayFrame(std::move(frame));
-            co_return settled;
-        },
-        [this, alive](const RelayConnectionState& state) {
-            if (*alive)
-                setRelayState(state);
-        });
-    m_poller->startPolling(*this);
+    // A sale stored in memory is lost at quit, while an acknowledged frame is gone from the relay: as long
+    // as the store is the fallback, deliveries wait at the relay and nothing is polled.
+    if (!m_store->isInMemory()) {
+        m_stream->connect(
+            [this, alive](RelayFrame frame) -> QCoro::Task<bool> {
+                if (!*alive)
+                    co_return false;
+                const bool settled = co_await handleRelayFrame(std::move(frame));
+                co_return settled;
+            },
+            [this, alive](const RelayConnectionState& state) {
+                if (*alive)
+                    setRelayState(state);
+            });
+        m_poller->startPolling(*this);
+    }
     try {
         co_await m_pipeline->refreshAppCurrencies();
     } catch (const std::exception&) {

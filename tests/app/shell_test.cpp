@@ -40,6 +40,8 @@ TEST(Shell, AnUnopenableStoreShowsTheBannerOnEveryScreen) {
     EXPECT_TRUE(banner->property("visible").toBool());
     EXPECT_EQ(banner->property("text").toString(),
               "Data couldn't be loaded, running in memory: " + *f.model->storeError());
+    EXPECT_EQ(banner->property("relayText").toString(),
+              "New sales wait at the relay until Pennyloft starts with a working database.");
     saveScreenshot(window, "store-error-banner");
     f.model->selectSidebarItem(SidebarItem::settings);
     EXPECT_TRUE(banner->property("visible").toBool());
