@@ -77,6 +77,9 @@ AppModel::AppModel(UserDefaults& defaults, LiveServices services, QObject* paren
     RelayStream* stream = m_stream.get();
     connect(m_sleep.get(), &SleepWatcher::aboutToSleep, stream, [stream] { stream->pause(); });
     connect(m_sleep.get(), &SleepWatcher::didWake, stream, [stream] { stream->resume(); });
+    // Timers count no time while the machine sleeps; a deadline that passed meanwhile is due now.
+    Scheduler* scheduler = &live.scheduler;
+    connect(m_sleep.get(), &SleepWatcher::didWake, this, [scheduler] { scheduler->recheckDeadlines(); });
 }
 
 QCoro::Task<> AppModel::start() {
