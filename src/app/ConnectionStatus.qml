@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
 
-// The relay's state under the sidebar, with a line for every desktop service this machine lacks.
+// The relay's state under the sidebar, with a line for every desktop service this machine lacks and one,
+// with its Unlock button, while the keyring is locked.
 ColumnLayout {
     id: status
     spacing: 4
@@ -31,6 +32,27 @@ ColumnLayout {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: 12
+        }
+    }
+
+    RowLayout {
+        objectName: "keyringLockedRow"
+        visible: AppModel.keyringLocked
+        spacing: 6
+        Layout.fillWidth: true
+
+        Label {
+            Layout.fillWidth: true
+            text: "The system keyring is locked."
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.pixelSize: 11
+        }
+        Button {
+            objectName: "unlockKeyringButton"
+            text: "Unlock"
+            font.pixelSize: 11
+            onClicked: AppModel.unlockKeyring()
         }
     }
 

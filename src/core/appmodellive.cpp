@@ -19,6 +19,7 @@
 #include "model/calendar.h"
 #include "model/fxservice.h"
 #include "model/store.h"
+#include "platform/keyringlock.h"
 #include "platform/log.h"
 #include "platform/sleepwatcher.h"
 
@@ -77,6 +78,13 @@ AppModel::AppModel(UserDefaults& defaults, LiveServices services, QObject* paren
     RelayStream* stream = m_stream.get();
     connect(m_sleep.get(), &SleepWatcher::aboutToSleep, stream, [stream] { stream->pause(); });
     connect(m_sleep.get(), &SleepWatcher::didWake, stream, [stream] { stream->resume(); });
+    // Frames left for a locked keyring come again only on a new connection.
+    m_keyringLock = std::make_unique<KeyringLock>(live.keyringBus);
+    connect(m_keyringLock.get(), &KeyringLock::lockedChanged, this, [this] {
+        emit keyringLockedChanged();
+        if (!m_keyringLock->isLocked())
+            m_stream->reconnect();
+    });
     // Timers count no time while the machine sleeps; a deadline that passed meanwhile is due now.
     Scheduler* scheduler = &live.scheduler;
     connect(m_sleep.get(), &SleepWatcher::didWake, this, [scheduler] { scheduler->recheckDeadlines(); });
@@ -111,6 +119,15 @@ QCoro::Task<> AppModel::start() {
         co_return;
     m_exchangeRatesStarted = true;
     exchangeRateLoop(alive);
+}
+
+bool AppModel::keyringLocked() const {
+    return m_keyringLock && m_keyringLock->isLocked();
+}
+
+void AppModel::unlockKeyring() {
+    if (m_keyringLock)
+        m_keyringLock->unlock();
 }
 
 void AppModel::setRelayState(RelayConnectionState state) {

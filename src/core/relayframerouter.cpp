@@ -1,6 +1,7 @@
 #include "core/relayframerouter.h"
 
 #include "core/draftcompletion.h"
+#include "core/keychainerror.h"
 #include "core/keychainstore.h"
 #include "core/relaysourceoperations.h"
 #include "model/preferredbasecurrency.h"
@@ -50,11 +51,15 @@ QCoro::Task<bool> RelayFrameRouter::handleRelayFrame(RelayFrame frame) {
         recordError(source.id, displayName(source.provider()) + QStringLiteral(" support is coming soon."));
         co_return true;
     }
+    // Only the keyring saying that there is no such item means no secret; the adapter decides what a
+    // delivery without one is worth. A read that failed (locked, no keyring, a prompt cancelled) may work
+    // later, so the relay keeps the frame.
     std::optional<QByteArray> secret;
     try {
         secret = co_await m_keychain.data(RelaySourceOperations::signingSecretAccount(source.keychainRef));
-    } catch (const std::exception&) {
-        // The adapter decides what a delivery without a secret is worth.
+    } catch (const KeychainError& error) {
+        leftForLater(error);
+        co_return false;
     }
     QList<SaleEventDraft> drafts;
     try {
@@ -72,11 +77,20 @@ QCoro::Task<bool> RelayFrameRouter::handleRelayFrame(RelayFrame frame) {
             // The base currency stands in.
         }
     }
-    drafts = co_await DraftCompletion::complete(
-        std::move(drafts), *adapter, source, m_keychain,
-        DraftCompletion::fallbackCurrency(appCurrency, preferredBaseCurrency(m_defaults)));
+    try {
+        drafts = co_await DraftCompletion::complete(
+            std::move(drafts), *adapter, source, m_keychain,
+            DraftCompletion::fallbackCurrency(appCurrency, preferredBaseCurrency(m_defaults)));
+    } catch (const KeychainError& error) {
+        leftForLater(error);
+        co_return false;
+    }
     const bool settled = co_await m_ingest(std::move(drafts), source.id);
     co_return settled;
+}
+
+void RelayFrameRouter::leftForLater(const KeychainError& error) {
+    qCInfo(Log::app).noquote() << "Keyring read failed, frame left at the relay:" << error.text();
 }
 
 void RelayFrameRouter::recordError(const QUuid& sourceID, const QString& message) {

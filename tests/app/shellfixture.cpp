@@ -1,6 +1,8 @@
 #include "shellfixture.h"
 
 #include "app/appmodelforeign.h"
+#include "app/quietalertoutlets.h"
+#include "model/clock.h"
 #include "platform/secretmemorybackend.h"
 
 #include <QDir>
@@ -16,12 +18,25 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 
 ShellFixture::ShellFixture(const ShellOptions& options)
     : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json"))
-    , keychain(QStringLiteral("com.pennyloft.app.secrets"), std::make_unique<SecretMemoryBackend>()) {
+    , keychain(QStringLiteral("com.pennyloft.app.secrets"), std::make_unique<SecretMemoryBackend>())
+    , rates(defaults, Clock::system(), rateServer.baseURL()) {
     if (options.blockedDataFolder) {
         QFile blocker(QDir(home.dataPath()).filePath("pennyloft"));
         EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    model = std::make_unique<AppModel>(defaults);
+    if (options.keyringBus) {
+        model = std::make_unique<AppModel>(
+            defaults, AppModel::LiveServices{.keychain = keychain,
+                                             .rates = rates,
+                                             .network = network,
+                                             .scheduler = scheduler,
+                                             .clock = Clock::system(),
+                                             .outlets = quietAlertOutlets(),
+                                             .sleepBus = QDBusConnection(QStringLiteral("none")),
+                                             .keyringBus = *options.keyringBus});
+    } else {
+        model = std::make_unique<AppModel>(defaults);
+    }
     if (options.storedAutomaticChecks)
         defaults.set(QStringLiteral("updates.automaticallyChecks"), *options.storedAutomaticChecks);
     updater = std::make_unique<AppUpdater>(options.updates, defaults, network);

@@ -5,8 +5,11 @@
 #include "app/desktopstatus.h"
 #include "core/appmodel.h"
 #include "core/keychainstore.h"
+#include "core/systemscheduler.h"
+#include "model/fxservice.h"
 #include "platform/userdefaults.h"
 
+#include "support/fakerateserver.h"
 #include "support/temporaryhome.h"
 
 #include <QNetworkAccessManager>
@@ -26,6 +29,8 @@ struct ShellOptions {
     bool blockedDataFolder = false;
     // No session bus for the desktop status, as on a bare display.
     bool withoutSessionBus = false;
+    // The live core (not started) watching the keyring on this bus.
+    std::optional<QDBusConnection> keyringBus;
 };
 
 // One application shell as main() builds it, in a temporary home, recording every QML warning.
@@ -39,10 +44,13 @@ public:
 
     TemporaryHome home;
     UserDefaults defaults;
-    std::unique_ptr<AppModel> model;
     QNetworkAccessManager network;
-    std::unique_ptr<AppUpdater> updater;
     KeychainStore keychain;
+    FakeRateServer rateServer;
+    FXService rates;
+    SystemScheduler scheduler;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppUpdater> updater;
     std::unique_ptr<DesktopStatus> status;
     QQmlEngine engine;
     std::unique_ptr<AppShell> shell;

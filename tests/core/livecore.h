@@ -26,6 +26,7 @@ public:
     ~LiveCore() override;
 
     AppModel& model() { return *m_model; }
+    ManualScheduler& scheduler() { return m_scheduler; }
     // How many sales reached the island, each new sale once.
     int announcedSales() const { return m_announced; }
 
