@@ -7,7 +7,7 @@
 #include "platform/crypto/hpke.h"
 #include "platform/log.h"
 #include "platform/qtjson.h"
-#include "providers/networkerror.h"
+#include "providers/http/networkerror.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -4,7 +4,7 @@
 #include "core/keychainstore.h"
 #include "core/relayjsonerror.h"
 #include "platform/secretmemorybackend.h"
-#include "providers/networkerror.h"
+#include "providers/http/networkerror.h"
 #include "support/testrelay.h"
 #include "support/waitfortask.h"
 
