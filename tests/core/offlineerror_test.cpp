@@ -1,6 +1,6 @@
 #include "core/offlineerror.h"
 
-#include "core/urlsafetoken.h"
+#include "core/relay/urlsafetoken.h"
 #include "providers/http/networkerror.h"
 #include "support/waitfortask.h"
 
