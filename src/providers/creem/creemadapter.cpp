@@ -3,18 +3,12 @@
 #include "model/maskedemail.h"
 #include "model/saleidentity.h"
 #include "providers/providererror.h"
+#include "providers/webhook/amountmagnitude.h"
 #include "providers/webhook/epochtime.h"
 #include "providers/webhook/hexhmacsignature.h"
 #include "providers/webhook/webhookhelpers.h"
 
-#include <limits>
-
 namespace {
-
-// The most negative count has no magnitude and stays as it is, for the pipeline to refuse.
-qint64 magnitude(qint64 amount) {
-    return amount == std::numeric_limits<qint64>::min() ? amount : (amount < 0 ? -amount : amount);
-}
 
 std::optional<QString> upper(const std::optional<QString>& text) {
     return text ? std::optional<QString>(text->toUpper()) : std::nullopt;

@@ -2,16 +2,10 @@
 
 #include "model/maskedemail.h"
 #include "providers/providererror.h"
+#include "providers/webhook/amountmagnitude.h"
 #include "providers/webhook/webhookhelpers.h"
 
-#include <limits>
-
 namespace {
-
-// The most negative count has no magnitude and stays as it is, for the pipeline to refuse.
-qint64 magnitude(qint64 amount) {
-    return amount == std::numeric_limits<qint64>::min() ? amount : (amount < 0 ? -amount : amount);
-}
 
 SaleKind paymentKind(const JSONValue& payment) {
     const auto chargeType = payment["charge_type"].string();

@@ -2,6 +2,7 @@
 
 #include "model/maskedemail.h"
 #include "providers/providererror.h"
+#include "providers/webhook/amountmagnitude.h"
 #include "providers/webhook/webhookhelpers.h"
 
 #include <array>
@@ -10,11 +11,6 @@
 namespace {
 
 const std::array<QStringView, 3> chargebackStatuses = {u"needs_response", u"under_review", u"lost"};
-
-// The most negative count has no magnitude and stays as it is, for the pipeline to refuse.
-qint64 magnitude(qint64 amount) {
-    return amount == std::numeric_limits<qint64>::min() ? amount : (amount < 0 ? -amount : amount);
-}
 
 std::optional<QString> upper(const std::optional<QString>& text) {
     return text ? std::optional<QString>(text->toUpper()) : std::nullopt;

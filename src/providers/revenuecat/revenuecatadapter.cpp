@@ -2,6 +2,7 @@
 
 #include "providers/providererror.h"
 #include "providers/stripe/stripesignature.h"
+#include "providers/webhook/blanktrim.h"
 #include "providers/webhook/epochtime.h"
 #include "providers/webhook/webhookhelpers.h"
 
@@ -14,21 +15,11 @@ std::optional<QDateTime> dateFromMilliseconds(const JSONValue& value) {
     return dateFromEpochSeconds(milliseconds ? std::optional<double>(*milliseconds / 1000.0) : std::nullopt);
 }
 
-QByteArray trimmedOfBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(begin, end - begin).toUtf8();
-}
-
 void checkAuthorization(const HttpHeaders& headers, const QByteArray& secret) {
     const auto authorization = headerValue(u"Authorization", headers);
     if (!authorization)
         throw ProviderError::missingHeader(QStringLiteral("Authorization"));
-    const QByteArray presented = trimmedOfBlanks(*authorization);
+    const QByteArray presented = trimmedOfBlanks(*authorization).toUtf8();
     const bool matches =
         constantTimeEquals(presented, secret) | constantTimeEquals(presented, "Bearer " + secret);
     if (!matches)

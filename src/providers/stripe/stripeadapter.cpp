@@ -3,19 +3,12 @@
 #include "model/maskedemail.h"
 #include "providers/providererror.h"
 #include "providers/stripe/stripesignature.h"
+#include "providers/webhook/amountmagnitude.h"
 #include "providers/webhook/epochtime.h"
 #include "providers/webhook/jsonselection.h"
 #include "providers/webhook/webhookhelpers.h"
 
-#include <limits>
-
 namespace {
-
-// The size of a payload amount; the most negative count has none and stays as it is, for the pipeline to
-// refuse.
-qint64 magnitude(qint64 amount) {
-    return amount == std::numeric_limits<qint64>::min() ? amount : (amount < 0 ? -amount : amount);
-}
 
 std::optional<QString> upper(const std::optional<QString>& text) {
     return text ? std::optional<QString>(text->toUpper()) : std::nullopt;

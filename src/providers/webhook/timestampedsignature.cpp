@@ -6,9 +6,6 @@
 #include "providers/webhook/numbergrammar.h"
 #include "providers/webhook/webhookhelpers.h"
 
-#include <QByteArray>
-#include <QList>
-
 #include <cmath>
 #include <optional>
 
@@ -37,11 +34,16 @@ void verifyTimestampedSignature(const TimestampedSignatureFormat& format, QStrin
     // The signed text is never put together: a 20 KB body would be copied for every delivery.
     const QByteArray expected =
         crypto::hmacSha256(key, {timestampText->toUtf8(), QByteArrayView(&format.joiner, 1), body});
-    for (const QByteArray& signature : signatures) {
+    acceptSignatureInWindow(signatures, expected, *timestamp, now, toleranceSeconds);
+}
+
+void acceptSignatureInWindow(const QList<QByteArray>& presented, QByteArrayView expected, double timestamp,
+                             const QDateTime& now, double toleranceSeconds) {
+    for (const QByteArray& signature : presented) {
         if (!constantTimeEquals(signature, expected))
             continue;
         const double nowSeconds = static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0;
-        if (std::abs(nowSeconds - *timestamp) > toleranceSeconds)
+        if (std::abs(nowSeconds - timestamp) > toleranceSeconds)
             throw ProviderError::timestampOutOfTolerance();
         return;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QList>
 #include <QStringView>
 
 // How a provider writes a "timestamp plus hex HMAC" signature header, e.g. "t=…,v1=…" or "ts=…;h1=…".
@@ -17,3 +19,8 @@ struct TimestampedSignatureFormat {
 void verifyTimestampedSignature(const TimestampedSignatureFormat& format, QStringView header,
                                 QByteArrayView body, QByteArrayView key, double toleranceSeconds,
                                 const QDateTime& now);
+
+// Accepts when one of the presented signatures equals the expected one and the timestamp lies within the
+// window around now. Signatures are compared first, so a stale forgery reports invalidSignature.
+void acceptSignatureInWindow(const QList<QByteArray>& presented, QByteArrayView expected, double timestamp,
+                             const QDateTime& now, double toleranceSeconds);

@@ -4,11 +4,10 @@
 #include "providers/http/queryitems.h"
 #include "providers/providererror.h"
 #include "providers/webhook/numbergrammar.h"
+#include "providers/webhook/timestampedsignature.h"
 #include "shared/widget/money.h"
 
 #include <openssl/crypto.h>
-
-#include <cmath>
 
 namespace {
 
@@ -112,22 +111,17 @@ void verifyStandardWebhook(const HttpHeaders& headers, QByteArrayView body, QByt
     if (!timestamp)
         throw ProviderError::invalidSignature();
 
-    const QByteArray signedContent = id->toUtf8() + '.' + timestampText->toUtf8() + '.' + body.toByteArray();
-    const QByteArray expected = crypto::hmacSha256(key, signedContent);
-
+    QList<QByteArray> presented;
     for (QStringView piece : QStringView(*signatureHeader).split(u' ', Qt::SkipEmptyParts)) {
         const qsizetype comma = piece.indexOf(u',');
         if (comma < 0 || piece.first(comma) != u"v1")
             continue;
-        const auto candidate = decodeStrictBase64(piece.sliced(comma + 1).toUtf8());
-        if (!candidate || !constantTimeEquals(*candidate, expected))
-            continue;
-        const double nowSeconds = static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0;
-        if (std::abs(nowSeconds - *timestamp) > toleranceSeconds)
-            throw ProviderError::timestampOutOfTolerance();
-        return;
+        if (auto candidate = decodeStrictBase64(piece.sliced(comma + 1).toUtf8()))
+            presented.append(std::move(*candidate));
     }
-    throw ProviderError::invalidSignature();
+    const QByteArray expected =
+        crypto::hmacSha256(key, {id->toUtf8(), ".", timestampText->toUtf8(), ".", body});
+    acceptSignatureInWindow(presented, expected, *timestamp, now, toleranceSeconds);
 }
 
 std::optional<QByteArray> hexDecode(QStringView text) {
