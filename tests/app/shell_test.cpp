@@ -60,6 +60,7 @@ TEST(Shell, ALockedKeyringShowsItsLineWithAnUnlockButton) {
     ASSERT_TRUE(control.lock());
     ShellFixture f({.keyringBus = keyring.bus()});
     QSignalSpy lockedChanged(f.model.get(), &AppModel::keyringLockedChanged);
+    QSignalSpy ratesChanged(f.model.get(), &AppModel::fxRatesChanged);
     ASSERT_TRUE(f.model->keyringLocked() || lockedChanged.wait(5000));
     QQuickWindow* window = f.openMainWindow();
     ASSERT_TRUE(window);
@@ -82,6 +83,11 @@ TEST(Shell, ALockedKeyringShowsItsLineWithAnUnlockButton) {
     ASSERT_TRUE(control.unlock());
     ASSERT_TRUE(!f.model->keyringLocked() || lockedChanged.wait(5000));
     EXPECT_FALSE(row->isVisible());
+    // The core went live meanwhile; nothing of it is still under way when the fixture goes.
+    QSignalSpy relayChanged(f.model.get(), &AppModel::relayStateChanged);
+    while (f.model->relayState().state != RelayConnectionState::Case::connected)
+        ASSERT_TRUE(relayChanged.wait(5000));
+    ASSERT_TRUE(!ratesChanged.isEmpty() || ratesChanged.wait(5000));
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 

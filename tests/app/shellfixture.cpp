@@ -25,6 +25,9 @@ ShellFixture::ShellFixture(const ShellOptions& options)
         EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
     if (options.keyringBus) {
+        relay = std::make_unique<TestRelay>();
+        rateServer.setAnswer(200, FakeRateServer::ratesBody("2026-03-01", R"({"USD":1.25})"));
+        defaults.set(QStringLiteral("relayBaseURL"), relay->baseURL().toString());
         model = std::make_unique<AppModel>(
             defaults, AppModel::LiveServices{.keychain = keychain,
                                              .rates = rates,

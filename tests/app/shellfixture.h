@@ -4,13 +4,14 @@
 #include "app/appupdater.h"
 #include "app/desktopstatus.h"
 #include "core/appmodel.h"
-#include "core/keychainstore.h"
+#include "core/ingest/keychainstore.h"
 #include "core/systemscheduler.h"
 #include "model/fxservice.h"
 #include "platform/userdefaults.h"
 
 #include "support/fakerateserver.h"
 #include "support/temporaryhome.h"
+#include "support/testrelay.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
@@ -29,7 +30,7 @@ struct ShellOptions {
     bool blockedDataFolder = false;
     // No session bus for the desktop status, as on a bare display.
     bool withoutSessionBus = false;
-    // The live core (not started) watching the keyring on this bus.
+    // The live core, against a relay of its own, watching the keyring on this bus.
     std::optional<QDBusConnection> keyringBus;
 };
 
@@ -49,6 +50,8 @@ public:
     FakeRateServer rateServer;
     FXService rates;
     SystemScheduler scheduler;
+    // The live core's relay on 127.0.0.1; none without the live core.
+    std::unique_ptr<TestRelay> relay;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<AppUpdater> updater;
     std::unique_ptr<DesktopStatus> status;

@@ -1,16 +1,16 @@
 #include "core/appmodel.h"
 
 #include "core/awaitfuture.h"
-#include "core/celebrationpresenter.h"
-#include "core/islandpresenter.h"
-#include "core/keychainstore.h"
-#include "core/pollingservice.h"
-#include "core/relayclient.h"
-#include "core/relaysourceoperations.h"
-#include "core/relaystream.h"
-#include "core/salenotifier.h"
-#include "core/salesoundplayer.h"
-#include "core/widgetcenter.h"
+#include "core/fanout/celebrationpresenter.h"
+#include "core/fanout/islandpresenter.h"
+#include "core/fanout/salenotifier.h"
+#include "core/fanout/salesoundplayer.h"
+#include "core/ingest/keychainstore.h"
+#include "core/ingest/pollingservice.h"
+#include "core/relay/relayclient.h"
+#include "core/relay/relaysourceoperations.h"
+#include "core/relay/relaystream.h"
+#include "core/widgetfeed/widgetcenter.h"
 #include "manualscheduler.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
@@ -274,6 +274,8 @@ TEST_F(AppModelLiveTest, AWakeRunsWhatFellDueDuringTheSleep) {
     EXPECT_FALSE(lateCallRan);
     scheduler.advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(lateCallRan);
+    // Nothing of the reconnect may still be under way when the model goes.
+    EXPECT_TRUE(waitForState(RelayConnectionState::Case::connected));
 }
 
 TEST_F(AppModelLiveTest, StartFetchesExchangeRatesOnceAndKeepsOneStream) {

@@ -1,5 +1,5 @@
-#include "core/keychainstore.h"
-#include "core/relaystream.h"
+#include "core/ingest/keychainstore.h"
+#include "core/relay/relaystream.h"
 #include "livecore.h"
 #include "model/store.h"
 #include "model/storecontext.h"

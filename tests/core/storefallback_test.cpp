@@ -1,4 +1,4 @@
-#include "core/keychainstore.h"
+#include "core/ingest/keychainstore.h"
 #include "livecore.h"
 #include "model/store.h"
 #include "model/storecontext.h"
@@ -78,7 +78,10 @@ TEST(StoreFallback, DeliveriesWaitAtTheRelayUntilTheFileIsBack) {
         {
             LiveCore core(defaults, keychain, relay.baseURL());
             ASSERT_TRUE(core.model().store().isInMemory());
+            QSignalSpy ratesChanged(&core.model(), &AppModel::fxRatesChanged);
             waitForTask(core.model().start());
+            // Rates still come; the first fetch has to be over before the core goes.
+            ASSERT_TRUE(!ratesChanged.isEmpty() || ratesChanged.wait(5000));
             for (int i = 0; i < 5; ++i, ++posted) {
                 const QByteArray body = stripeCheckoutBody(QStringLiteral("evt_wait_%1").arg(posted), 1'000,
                                                            QDateTime::currentDateTimeUtc());
