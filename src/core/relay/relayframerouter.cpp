@@ -61,9 +61,17 @@ QCoro::Task<bool> RelayFrameRouter::handleRelayFrame(RelayFrame frame) {
         leftForLater(error);
         co_return false;
     }
+    // A signature's time window is judged at the moment the relay received the delivery, which the relay
+    // stamps itself: a delivery that waited there while this computer slept is still in time, and one
+    // posted to the relay again later is not. Only the verifying adapter reads that time; enriching asks
+    // the provider now.
+    AdapterContext atReceipt = m_adapters;
+    if (frame.receivedAt.isValid())
+        atReceipt.now = [receivedAt = frame.receivedAt] { return receivedAt; };
     QList<SaleEventDraft> drafts;
     try {
-        drafts = adapter->verifyAndParse(adapterHeaders(frame), frame.body, secret);
+        drafts = makeAdapter(source.provider(), atReceipt)
+                     ->verifyAndParse(adapterHeaders(frame), frame.body, secret);
     } catch (const std::exception& error) {
         recordError(source.id, QString::fromUtf8(error.what()));
         co_return true;
