@@ -18,7 +18,7 @@ using TreeGrowth::Puff;
 using Submesh = PreparedTree::Submesh;
 using Role = PreparedTree::Role;
 
-constexpr float pi = 3.1415925f;
+using floatmath::pi;
 constexpr int coinSegments = 28;
 constexpr std::size_t coinVertices = 4 * coinSegments + 2;
 constexpr std::size_t coinIndices = 4 * coinSegments * 3;

@@ -12,7 +12,7 @@
 namespace TreeGrowth {
 namespace {
 
-constexpr float pi = 3.1415925f;
+using floatmath::pi;
 constexpr float goldenAngle = 2.399963f;
 constexpr std::uint64_t crownSeed = 0xC0FFEE;
 constexpr std::uint64_t foliageKey = 0xA82FF2B8BE75485BULL;
