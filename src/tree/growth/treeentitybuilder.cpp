@@ -119,6 +119,12 @@ void appendTube(Submesh& mesh, const Branch& branch, Float3 origin) {
         addTriangle(mesh, end + k, tipCap, end + k + 1);
 }
 
+// A braced list would copy the submesh's arrays; this moves them.
+void addPiece(PreparedTree& tree, Role role, Float3 anchor, Submesh mesh) {
+    PreparedTree::Piece& piece = tree.pieces.emplace_back(PreparedTree::Piece{role, anchor, {}});
+    piece.submeshes.push_back(std::move(mesh));
+}
+
 Float3 mean(std::span<const Float3> points) {
     Float3 sum;
     for (const Float3& point : points)
@@ -229,12 +235,11 @@ PreparedTree build(const TreeGrowth::Input& input) {
     std::vector<std::vector<const Branch*>> bark(limbs);
     for (const Branch& branch : geometry.branches)
         (branch.limb ? bark[*branch.limb] : crown).push_back(&branch);
-    tree.pieces.push_back({Role::trunk(), {}, {tubeSubmesh(crown, {})}});
+    addPiece(tree, Role::trunk(), {}, tubeSubmesh(crown, {}));
     for (std::size_t i = 0; i < limbs; ++i) {
         if (!bark[i].empty())
-            tree.pieces.push_back({Role::limbBark(static_cast<int>(i)),
-                                   geometry.limbOrigins[i],
-                                   {tubeSubmesh(bark[i], geometry.limbOrigins[i])}});
+            addPiece(tree, Role::limbBark(static_cast<int>(i)), geometry.limbOrigins[i],
+                     tubeSubmesh(bark[i], geometry.limbOrigins[i]));
     }
 
     std::vector<const Puff*> crownFoliage;
@@ -259,7 +264,7 @@ PreparedTree build(const TreeGrowth::Input& input) {
         reserve(mesh, coins[i].size() * coinVertices, coins[i].size() * coinIndices);
         for (const Coin* coin : coins[i])
             appendCoin(mesh, coin->position, coin->yaw, coin->radius, anchor);
-        tree.pieces.push_back({Role::coins(static_cast<int>(i)), anchor, {std::move(mesh)}});
+        addPiece(tree, Role::coins(static_cast<int>(i)), anchor, std::move(mesh));
     }
     return tree;
 }
