@@ -1,6 +1,6 @@
 #include "wizard/boundedfetch.h"
 
-#include "providers/networkerror.h"
+#include "providers/http/networkerror.h"
 #include "wizard/identityfetcherror.h"
 
 #include <QNetworkAccessManager>

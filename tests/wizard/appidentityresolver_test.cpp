@@ -1,4 +1,4 @@
-#include "providers/networkerror.h"
+#include "providers/http/networkerror.h"
 #include "stalledserver.h"
 #include "support/fakeproviderapi.h"
 #include "support/waitfortask.h"
