@@ -47,6 +47,10 @@ protected:
     std::optional<QString> keychainText(const QString& account);
     // Spins the event loop until the condition holds; false when it does not within the time.
     static bool eventually(const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
+    // Gives the event loop time to deliver what is already on its way.
+    static void settle() {
+        eventually([] { return false; }, 150);
+    }
     // Waits for the relay to have handled the route this many times in all.
     bool waitForRelay(const QString& route, int count);
     // Moves a table of the store away, so that writes to it fail as a broken database's would.
