@@ -106,8 +106,13 @@ HTMLHeadParser::HTMLHeadParser(QStringView html, const QUrl& base) {
     QRegularExpressionMatchIterator tags = tagExpression().globalMatch(upToLast(html, u">"));
     while (tags.hasNext()) {
         const QRegularExpressionMatch tag = tags.next();
+        const bool isLink = tag.capturedView(1).compare(u"link", Qt::CaseInsensitive) == 0;
+        // Every link kept names an icon and every meta kept an "og:" key, in some letter case; most tags of a
+        // long page do neither and are passed over unread.
+        if (!tag.capturedView(0).contains(isLink ? u"icon" : u"og:", Qt::CaseInsensitive))
+            continue;
         const QHash<QString, QString> attributes = parseTagAttributes(tag.capturedView(0));
-        if (tag.capturedView(1).compare(u"link", Qt::CaseInsensitive) == 0) {
+        if (isLink) {
             const auto href = attributes.constFind(QStringLiteral("href"));
             if (href == attributes.cend())
                 continue;

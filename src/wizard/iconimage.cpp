@@ -13,6 +13,8 @@ namespace {
 constexpr int largestSide = 8192;
 constexpr int allocationLimitMegabytes = 128;
 constexpr int sampleSide = 16;
+// zlib's fastest level: a thumbnail is written once, and the stronger levels save little on pictures.
+constexpr int pngWriteQuality = 80;
 
 bool allowedFormat(const QByteArray& format) {
     static const QList<QByteArray> allowed = {"png", "jpeg", "gif", "bmp", "ico", "webp"};
@@ -42,6 +44,16 @@ QSize boundedSize(QSize size, int maxPixels) {
             std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
 }
 
+// JPEG shrinks by a power of two while it decodes, far cheaper than decoding it whole: the largest step
+// that stays at or above the size asked for.
+QSize decodingSize(QSize size, int maxPixels) {
+    const int longer = std::max(size.width(), size.height());
+    int divisor = 1;
+    while (divisor < 8 && longer / (divisor * 2) >= maxPixels)
+        divisor *= 2;
+    return {(size.width() + divisor - 1) / divisor, (size.height() + divisor - 1) / divisor};
+}
+
 QImage readFirstImage(const QByteArray& bytes, std::optional<int> maxPixels) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -50,13 +62,12 @@ QImage readFirstImage(const QByteArray& bytes, std::optional<int> maxPixels) {
     if (!openReader(reader))
         return {};
     reader.setAutoTransform(true);
-    if (maxPixels && reader.size().isValid())
-        reader.setScaledSize(boundedSize(reader.size(), *maxPixels));
+    if (maxPixels && reader.size().isValid() && reader.format() == "jpeg")
+        reader.setScaledSize(decodingSize(reader.size(), *maxPixels));
     QImage image = reader.read();
-    if (maxPixels && !image.isNull() && std::max(image.width(), image.height()) > *maxPixels) {
-        const QSize bounded = boundedSize(image.size(), *maxPixels);
-        image = image.scaled(bounded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    if (maxPixels && !image.isNull() && std::max(image.width(), image.height()) > *maxPixels)
+        image = image.scaled(boundedSize(image.size(), *maxPixels), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
     return image;
 }
 
@@ -94,7 +105,7 @@ std::optional<QByteArray> downscaledPNG(const QByteArray& bytes, int maxPixels) 
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!thumbnail->save(&buffer, "PNG"))
+    if (!thumbnail->save(&buffer, "PNG", pngWriteQuality))
         return std::nullopt;
     return png;
 }

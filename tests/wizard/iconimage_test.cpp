@@ -110,6 +110,11 @@ TEST(IconImage, ThumbnailsKeepTheAspectAndStandUpright) {
     const std::optional<QImage> wide = imageThumbnail(png(filled(1024, 512, Qt::red)), 512);
     ASSERT_TRUE(wide);
     EXPECT_EQ(wide->size(), QSize(512, 256));
+    // A large JPEG is shrunk while it decodes, then to the exact size.
+    const std::optional<QImage> photo = imageThumbnail(encoded(filled(2100, 1000, Qt::blue), "JPEG"), 512);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->size(), QSize(512, 244));
+    EXPECT_GT(photo->pixelColor(256, 122).blue(), 200);
     const std::optional<QImage> small = imageThumbnail(png(filled(20, 10, Qt::red)), 512);
     ASSERT_TRUE(small);
     EXPECT_EQ(small->size(), QSize(20, 10));
