@@ -44,7 +44,6 @@ private:
     CardBlock footer(quint64 seed) const;
     CardBlock hourBars() const;
     CardBlock milestoneBlock() const;
-    QString amountText(const Money& amount) const;
 
     const ShareCardView& m_card;
     const ShareCardContext& m_context;
@@ -163,23 +162,16 @@ CardBlock Receipt::milestoneBlock() const {
     return padded(stack, 0, 8 * m_s, 0, 8 * m_s);
 }
 
-QString Receipt::amountText(const Money& amount) const {
-    return m_card.options().amountMode == ShareAmountMode::rounded ? roundedAmountText(amount)
-                                                                   : exactAmountText(amount);
-}
-
 QList<CardBlock> Receipt::blocks() const {
     const ShareRequest& request = m_card.request();
     const ShareOptions& options = m_card.options();
-    const bool hidden = options.amountMode == ShareAmountMode::hidden;
     QList<CardBlock> blocks;
     switch (options.shareTemplate) {
     case ShareTemplate::sale: {
         if (!request.sale)
             break;
         const SaleShare& sale = *request.sale;
-        blocks.append(header(sale.isNegative ? QStringLiteral("REFUND") : QStringLiteral("★ NEW SALE ★"),
-                             m_context.dateText(sale.date, "yMMMdjmm")));
+        blocks.append(header(receiptTitle(m_card), m_context.dateText(sale.date, "yMMMdjmm")));
         blocks.append(rule());
         if (options.showApp)
             blocks.append(labelRow(QStringLiteral("APP"), sale.appName));
@@ -187,21 +179,14 @@ QList<CardBlock> Receipt::blocks() const {
         if (sale.flag)
             blocks.append(labelRow(QStringLiteral("FROM"), *sale.flag));
         blocks.append(rule());
-        QString total;
-        if (hidden)
-            total = sale.isNegative ? QStringLiteral("REFUNDED") : QStringLiteral("PAID ✓");
-        else if (sale.isNegative)
-            total = minusSign + amountText(amountMagnitude(sale.amount));
-        else
-            total = amountText(sale.amount);
-        blocks.append(totalLine(total));
+        blocks.append(totalLine(receiptTotalText(m_card)));
         blocks.append(footer(saleReceiptSeed(sale.amount.minor)));
         break;
     }
     case ShareTemplate::milestone: {
         if (!request.milestone)
             break;
-        blocks.append(header(QStringLiteral("★ MILESTONE ★"), m_context.dateText(m_context.now, "yMMMd")));
+        blocks.append(header(receiptTitle(m_card), m_context.dateText(m_context.now, "yMMMd")));
         blocks.append(rule());
         if (options.showApp && request.milestone->appName)
             blocks.append(labelRow(QStringLiteral("APP"), *request.milestone->appName));
@@ -213,14 +198,14 @@ QList<CardBlock> Receipt::blocks() const {
     }
     case ShareTemplate::recap: {
         const RecapShare& recap = request.recap;
-        blocks.append(header(QStringLiteral("DAILY RECAP"), m_context.dateText(recap.date, "EEEyMMMd")));
+        blocks.append(header(receiptTitle(m_card), m_context.dateText(recap.date, "EEEyMMMd")));
         blocks.append(rule());
         blocks.append(labelRow(QStringLiteral("SALES"), QString::number(recap.salesCount)));
         if (options.showApp && recap.topAppName)
             blocks.append(labelRow(QStringLiteral("TOP APP"), *recap.topAppName));
         blocks.append(hourBars());
         blocks.append(rule());
-        blocks.append(totalLine(hidden ? QStringLiteral("★★★★★") : amountText(recap.total)));
+        blocks.append(totalLine(receiptTotalText(m_card)));
         blocks.append(footer(recapReceiptSeed(recap.salesCount)));
         break;
     }
@@ -229,6 +214,41 @@ QList<CardBlock> Receipt::blocks() const {
 }
 
 } // namespace
+
+QString receiptTitle(const ShareCardView& card) {
+    switch (card.options().shareTemplate) {
+    case ShareTemplate::sale:
+        return card.request().sale && card.request().sale->isNegative ? QStringLiteral("REFUND")
+                                                                      : QStringLiteral("★ NEW SALE ★");
+    case ShareTemplate::milestone:
+        return QStringLiteral("★ MILESTONE ★");
+    case ShareTemplate::recap:
+        return QStringLiteral("DAILY RECAP");
+    }
+    return {};
+}
+
+QString receiptTotalText(const ShareCardView& card) {
+    const ShareAmountMode mode = card.options().amountMode;
+    const auto amountText = [mode](const Money& amount) {
+        return mode == ShareAmountMode::rounded ? roundedAmountText(amount) : exactAmountText(amount);
+    };
+    const bool hidden = mode == ShareAmountMode::hidden;
+    if (card.options().shareTemplate == ShareTemplate::recap)
+        return hidden ? QStringLiteral("★★★★★") : amountText(card.request().recap.total);
+    if (card.options().shareTemplate != ShareTemplate::sale || !card.request().sale)
+        return {};
+    const SaleShare& sale = *card.request().sale;
+    if (hidden)
+        return sale.isNegative ? QStringLiteral("REFUNDED") : QStringLiteral("PAID ✓");
+    // The amount text never carries a sign of its own here.
+    return sale.isNegative ? minusSign + amountText(amountMagnitude(sale.amount)) : amountText(sale.amount);
+}
+
+QString receiptThanks(const ShareCardView& card) {
+    return card.showsNegativeSale() ? QStringLiteral("SEE YOU NEXT TIME")
+                                    : QStringLiteral("THANK YOU, CUSTOMER!");
+}
 
 void paintReceiptPaper(QPainter& painter, const ShareCardView& card, const ShareCardContext& context) {
     const Receipt receipt(card, context);

@@ -2,8 +2,10 @@
 #include "sharing/cardcanvases.h"
 #include "sharing/cardgenerator.h"
 #include "sharing/recapchart.h"
+#include "sharing/receiptpaper.h"
 #include "sharing/receiptshape.h"
 #include "sharing/sharecardview.h"
+#include "support/currentlocale.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,44 @@ ShareCardView card(ShareTemplate shareTemplate, ShareStyle style = ShareStyle::c
     options.style = style;
     options.dark = dark;
     return ShareCardView(request, options);
+}
+
+TEST(Receipt, PrintsRefundsWithOneSignOrTheirWords) {
+    const CurrentLocale english("en_US");
+    ShareRequest request = fixtures::fullRequest();
+    request.sale = fixtures::refund();
+    struct Case {
+        ShareTemplate shareTemplate;
+        ShareAmountMode mode;
+        const char* title;
+        const char* total;
+        const char* thanks;
+    };
+    for (const Case& c :
+         {Case{ShareTemplate::sale, ShareAmountMode::hidden, "REFUND", "REFUNDED", "SEE YOU NEXT TIME"},
+          Case{ShareTemplate::sale, ShareAmountMode::exact, "REFUND", "\u2212$12.00", "SEE YOU NEXT TIME"},
+          Case{ShareTemplate::recap, ShareAmountMode::hidden, "DAILY RECAP", "★★★★★", "THANK YOU, CUSTOMER!"},
+          Case{ShareTemplate::recap, ShareAmountMode::rounded, "DAILY RECAP", "$400+",
+               "THANK YOU, CUSTOMER!"}}) {
+        ShareOptions options;
+        options.style = ShareStyle::receipt;
+        options.shareTemplate = c.shareTemplate;
+        options.amountMode = c.mode;
+        const ShareCardView card(request, options);
+        EXPECT_EQ(receiptTitle(card).toStdString(), c.title);
+        EXPECT_EQ(receiptTotalText(card), QString::fromUtf8(c.total));
+        EXPECT_EQ(receiptThanks(card).toStdString(), c.thanks);
+    }
+    ShareOptions options;
+    options.style = ShareStyle::receipt;
+    request.sale = fixtures::sale();
+    options.amountMode = ShareAmountMode::hidden;
+    EXPECT_EQ(receiptTotalText(ShareCardView(request, options)).toStdString(), "PAID ✓");
+    request.sale->amount.minor = std::numeric_limits<qint64>::min();
+    request.sale->isNegative = true;
+    options.amountMode = ShareAmountMode::exact;
+    EXPECT_EQ(receiptTotalText(ShareCardView(request, options)),
+              QStringLiteral("\u2212$92,233,720,368,547,758.07"));
 }
 
 TEST(CardColours, AccentFollowsTheTemplate) {

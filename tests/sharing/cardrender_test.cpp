@@ -98,25 +98,44 @@ TEST_F(CardRender, EveryPngPassesPngcheckAndReadsBackAtItsSize) {
     }
 }
 
-TEST_F(CardRender, PreviewItemAtScaleOneIsTheExportedImage) {
+int differingPixels(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+TEST_F(CardRender, PreviewItemIsTheExportedImageAtEveryScale) {
     const ShareOptions options =
         optionsFor(ShareTemplate::milestone, ShareStyle::celebrate, ShareFormat::landscape, false);
+    const QSize size = cardSize(options.format);
     QQuickWindow window;
     window.setColor(Qt::transparent);
-    window.resize(cardSize(options.format));
+    window.resize(size);
     auto* item = new ShareCardItem(window.contentItem());
-    item->setSize(QSizeF(cardSize(options.format)));
+    item->setSize(QSizeF(size));
     item->setCard(fixtures::fullRequest(), options, fixtures::context());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage expected = renderCardImage(fixtures::fullRequest(), options, fixtures::context());
     ASSERT_EQ(grabbed.size(), expected.size());
-    int differing = 0;
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            differing += grabbed.pixel(x, y) != expected.pixel(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(grabbed, expected), 0);
+
+    // The user shrinks the studio: the preview repaints the same card at half size.
+    window.resize(size / 2);
+    item->setSize(QSizeF(size) / 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.grabWindow().size() == size / 2; }));
+    QImage half(size / 2, QImage::Format_ARGB32_Premultiplied);
+    half.fill(Qt::transparent);
+    {
+        QPainter painter(&half);
+        painter.scale(0.5, 0.5);
+        ShareCardRenderer(fixtures::fullRequest(), options, fixtures::context()).paint(painter);
+    }
+    const QImage shrunk = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_LT(differingPixels(shrunk, half), half.width() * half.height() / 100);
 }
 
 TEST_F(CardRender, FlagChipHasColouredPixels) {

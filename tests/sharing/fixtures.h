@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sharerequest.h"
+#include "core/fanout/sharerequest.h"
 #include "sharing/sharecardcontext.h"
 
 #include <QByteArray>
