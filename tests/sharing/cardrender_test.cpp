@@ -186,6 +186,12 @@ TEST_F(CardRender, UndecodableIconBytesGiveTheLetterTile) {
     tile.sale->iconData.reset();
     EXPECT_EQ(renderCardImage(request, options, fixtures::context()),
               renderCardImage(tile, options, fixtures::context()));
+    // A PNG whose header claims 60000 × 60000 pixels would make the reader allocate gigabytes.
+    request.sale->iconData = QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea6008060000008"
+                                                 "0d275420000000c49444154789c6360a00c0000004000"
+                                                 "01b7347cef0000000049454e44ae426082");
+    EXPECT_EQ(renderCardImage(request, options, fixtures::context()),
+              renderCardImage(tile, options, fixtures::context()));
     request.sale->iconData = fixtures::iconPNG();
     EXPECT_NE(renderCardImage(request, options, fixtures::context()),
               renderCardImage(tile, options, fixtures::context()));
