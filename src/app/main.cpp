@@ -11,6 +11,7 @@
 #include "model/fxservice.h"
 #include "platform/log.h"
 #include "platform/userdefaults.h"
+#include "wizard/iconimage.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
                                           .scheduler = scheduler,
                                           .clock = Clock::system(),
                                           .outlets = quietAlertOutlets(),
+                                          .thumbnail = downscaledPNG,
                                           .reducedMotion = [] { return Motion::reduced(); }});
     AppUpdater updater(UpdaterConfiguration::fromBuild(), UserDefaults::standard(), network);
     DesktopStatus status(model, keychain, QDBusConnection::sessionBus());

@@ -55,6 +55,7 @@ AppModel::AppModel(UserDefaults& defaults, LiveServices services, QObject* paren
     m_rates = &live.rates;
     m_scheduler = &live.scheduler;
     m_keychain = &live.keychain;
+    m_network = &live.network;
     m_clock = &live.clock;
     m_adapters = live.adapters;
     m_pipeline = std::make_unique<EventPipeline>(*m_store, live.rates, m_defaults, live.clock);
