@@ -15,6 +15,13 @@ const QHash<QString, QString>& bundledIcons() {
     static const QHash<QString, QString> icons = {
         {"plus", ":/symbols/list-add-symbolic.svg"},
         {"chevron.right", ":/symbols/go-next-symbolic.svg"},
+        {"tree", ":/symbols/tree.svg"},
+        {"chart.xyaxis.line", ":/symbols/chart.xyaxis.line.svg"},
+        {"flag.checkered", ":/symbols/flag.checkered.svg"},
+        {"dot.radiowaves.left.and.right", ":/symbols/dot.radiowaves.left.and.right.svg"},
+        {"square.stack.3d.up", ":/symbols/square.stack.3d.up.svg"},
+        {"gearshape", ":/symbols/gearshape.svg"},
+        {"exclamationmark.triangle.fill", ":/symbols/exclamationmark.triangle.fill.svg"},
     };
     return icons;
 }
