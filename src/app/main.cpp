@@ -21,6 +21,7 @@
 #include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <csignal>
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
@@ -41,6 +42,8 @@ bool platformRequested(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A reader of standard error that went away must not end the application; writes then just fail.
+    std::signal(SIGPIPE, SIG_IGN);
     // X11 (or XWayland) is what the island's always-on-top, non-focusing panels need.
     if (qEnvironmentVariableIsSet("DISPLAY") && !platformRequested(argc, argv))
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -20,6 +20,7 @@
 #include "model/fxservice.h"
 #include "model/store.h"
 #include "platform/log.h"
+#include "platform/perflog.h"
 #include "platform/sleepwatcher.h"
 
 #include <coroutine>
@@ -126,7 +127,9 @@ QCoro::Task<bool> AppModel::ingest(QList<SaleEventDraft> drafts, std::optional<Q
     std::optional<QString> failure;
     bool sourceGone = false;
     try {
+        const double pipelineStart = perfClock();
         stored = co_await m_pipeline->ingest(std::move(drafts), sourceID, appID);
+        perfLog("pipeline", pipelineStart);
     } catch (const PipelineError& error) {
         sourceGone = error.errorCase() == PipelineError::Case::unknownSource;
         failure = error.text();
@@ -140,12 +143,16 @@ QCoro::Task<bool> AppModel::ingest(QList<SaleEventDraft> drafts, std::optional<Q
         co_return false;
     }
     if (announce) {
+        const double announceStart = perfClock();
         for (const IngestedSale& sale : stored)
             m_fanOut->handleSale(sale, m_store->mainContext());
+        perfLog("announce", announceStart);
     }
     if (anyDrafts) {
+        const double aggregatesStart = perfClock();
         refreshWidgetSnapshot();
         scheduleRevisionBump();
+        perfLog("aggregates", aggregatesStart);
     }
     co_return true;
 }
