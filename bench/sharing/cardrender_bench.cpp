@@ -53,16 +53,14 @@ void BM_RenderCelebrateSaleLandscape(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderCelebrateSaleLandscape)->Unit(benchmark::kMillisecond);
 
-// Rendering and encoding together, less the render measured above, is the encoding.
-void BM_RenderAndEncodeStoryPNG(benchmark::State& state) {
-    const ShareRequest share = request();
-    const ShareCardContext ctx = context();
+void BM_EncodeStoryPNG(benchmark::State& state) {
+    const QImage image = renderCardImage(request(), celebrateSale(ShareFormat::story), context());
     QByteArray bytes;
     for (auto _ : state)
-        bytes = renderCardPNG(share, celebrateSale(ShareFormat::story), ctx);
+        bytes = encodeCardPNG(image);
     state.counters["bytes"] = double(bytes.size());
 }
-BENCHMARK(BM_RenderAndEncodeStoryPNG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeStoryPNG)->Unit(benchmark::kMillisecond);
 
 void preview(benchmark::State& state, ShareFormat format, double scale) {
     const ShareRequest share = request();

@@ -55,13 +55,14 @@ void celebrateBackground(QPainter& painter, const ShareCardView& card) {
     painter.restore();
 
     if (!negative) {
-        // The rays fade out from the glow's centre.
-        paintMasked(painter, rect, radial(glow, 0, 0.7 * longSide, Qt::white, clear(Qt::white)),
-                    [&](QPainter& layer) {
-                        paintPieces(layer,
-                                    raysCanvas(size, card.options().shareTemplate == ShareTemplate::recap,
-                                               card.isStory(), dark, a));
-                    });
+        // The rays fade out from the glow's centre; each wedge is one colour, so the fade is its fill.
+        QList<CardPiece> rays =
+            raysCanvas(size, card.options().shareTemplate == ShareTemplate::recap, card.isStory(), dark, a);
+        for (CardPiece& ray : rays) {
+            const QColor color = ray.fill.color();
+            ray.fill = radial(glow, 0, 0.7 * longSide, color, clear(color));
+        }
+        paintPieces(painter, rays);
     }
     const QColor glowColor = withOpacity(a, negative ? 0.12 : (dark ? 0.45 : 0.22));
     painter.fillRect(rect, radial(glow, 0, 0.55 * shortSide, glowColor, clear(glowColor)));

@@ -154,6 +154,14 @@ QImage blurred(QImage image, double sigma) {
     if (sigma < 0.3 || image.isNull())
         return image;
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // A wide blur keeps no detail finer than a third of its sigma: blur a smaller copy and scale it back.
+    const int factor = std::clamp(int(sigma / 3), 1, 4);
+    if (factor > 1 && image.width() >= 4 * factor && image.height() >= 4 * factor) {
+        const QSize full = image.size();
+        QImage small = image.scaled(full / factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        small = blurred(std::move(small), sigma / factor);
+        return small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     QImage scratch(image.size(), QImage::Format_ARGB32_Premultiplied);
     for (const int width : boxWidths(sigma))
         boxBlur(image, scratch, (width - 1) / 2);
@@ -180,15 +188,6 @@ void paintShadow(QPainter& painter, const QRectF& bounds, const CardShadow& shad
     const double scale = deviceScale(painter);
     layer.image = blurred(std::move(layer.image), shadow.radius / 2 * scale);
     putLayer(painter, layer, shadow.offset * scale);
-}
-
-void paintMasked(QPainter& painter, const QRectF& bounds, const QBrush& mask, const CardDrawing& draw) {
-    Layer layer = drawLayer(painter, bounds, [&](QPainter& layerPainter) {
-        draw(layerPainter);
-        layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        layerPainter.fillRect(bounds, mask);
-    });
-    putLayer(painter, layer);
 }
 
 void paintGrey(QPainter& painter, const QRectF& bounds, const CardDrawing& draw) {

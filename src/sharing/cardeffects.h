@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QBrush>
 #include <QColor>
 #include <QImage>
 #include <QPointF>
@@ -30,9 +29,6 @@ struct CardShadow {
 // The shape `draw` paints, filled with the shadow colour, blurred and moved; the drawing itself is not
 // painted.
 void paintShadow(QPainter& painter, const QRectF& bounds, const CardShadow& shadow, const CardDrawing& draw);
-
-// `draw` kept only as far as the mask's opacity reaches.
-void paintMasked(QPainter& painter, const QRectF& bounds, const QBrush& mask, const CardDrawing& draw);
 
 // `draw` with every pixel turned to its luminance grey.
 void paintGrey(QPainter& painter, const QRectF& bounds, const CardDrawing& draw);

@@ -100,10 +100,9 @@ QImage renderCardImage(const ShareRequest& request, const ShareOptions& options,
     return image;
 }
 
-QByteArray renderCardPNG(const ShareRequest& request, const ShareOptions& options,
-                         const ShareCardContext& context) {
+QByteArray encodeCardPNG(const QImage& card) {
     // Every style fills the whole card, so the file needs no alpha channel.
-    const QImage image = renderCardImage(request, options, context).convertToFormat(QImage::Format_RGB32);
+    const QImage image = card.convertToFormat(QImage::Format_RGB32);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly))
@@ -114,4 +113,9 @@ QByteArray renderCardPNG(const ShareRequest& request, const ShareOptions& option
     if (!writer.write(image))
         return {};
     return bytes;
+}
+
+QByteArray renderCardPNG(const ShareRequest& request, const ShareOptions& options,
+                         const ShareCardContext& context) {
+    return encodeCardPNG(renderCardImage(request, options, context));
 }
