@@ -11,6 +11,7 @@
 #include "model/fxservice.h"
 #include "platform/log.h"
 #include "platform/userdefaults.h"
+#include "wizard/iconimage.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -20,6 +21,7 @@
 #include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <csignal>
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
@@ -40,6 +42,8 @@ bool platformRequested(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A reader of standard error that went away must not end the application; writes then just fail.
+    std::signal(SIGPIPE, SIG_IGN);
     // X11 (or XWayland) is what the island's always-on-top, non-focusing panels need.
     if (qEnvironmentVariableIsSet("DISPLAY") && !platformRequested(argc, argv))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
                                           .scheduler = scheduler,
                                           .clock = Clock::system(),
                                           .outlets = quietAlertOutlets(),
+                                          .thumbnail = downscaledPNG,
                                           .reducedMotion = [] { return Motion::reduced(); }});
     AppUpdater updater(UpdaterConfiguration::fromBuild(), UserDefaults::standard(), network);
     DesktopStatus status(model, keychain, QDBusConnection::sessionBus());
