@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Design
 
 // Tells that the sales database could not be opened, that this session's data lives only in memory, and
 // that new sales stay at the relay meanwhile.
@@ -24,8 +25,9 @@ Rectangle {
         anchors.margins: 8
         spacing: 6
 
-        ScreenSymbol {
+        SymbolIcon {
             name: "exclamationmark.triangle.fill"
+            color: Theme.label
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
             Accessible.ignored: true
@@ -39,13 +41,16 @@ Rectangle {
                 text: banner.text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
+                font: Typography.callout
+                color: Theme.label
             }
             Label {
                 Layout.fillWidth: true
                 text: banner.relayText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                opacity: 0.8
+                font: Typography.callout
+                color: Theme.secondaryLabel
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app/appmodelforeign.h"
 #include "app/quietalertoutlets.h"
+#include "design/theme.h"
 #include "model/clock.h"
 #include "platform/secretmemorybackend.h"
 
@@ -20,6 +21,7 @@ ShellFixture::ShellFixture(const ShellOptions& options)
     : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json"))
     , keychain(QStringLiteral("com.pennyloft.app.secrets"), std::make_unique<SecretMemoryBackend>())
     , rates(defaults, Clock::system(), rateServer.baseURL()) {
+    Theme::installOnApplication();
     if (options.blockedDataFolder) {
         QFile blocker(QDir(home.dataPath()).filePath("pennyloft"));
         EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
