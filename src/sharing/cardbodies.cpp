@@ -200,7 +200,7 @@ std::optional<CardBlock> milestoneBody(const ShareCardView& card, double width) 
         const CardBlock icon = appIconBlock(*milestone.appName, milestone.colorHex, milestone.iconData,
                                             46 * u, options.style == ShareStyle::bold);
         items.append(
-            metaChip(card, {*milestone.appName, {}, icon, 14 * u, cardFont(32 * u, QFont::DemiBold)}));
+            metaChip(card, {*milestone.appName, {}, icon, 14 * u, cardFont(32 * u, QFont::DemiBold), width}));
     }
     return column(items, 30 * u, alignment);
 }
@@ -249,7 +249,9 @@ std::optional<CardBlock> recapBody(const ShareCardView& card, const ShareCardCon
     if (options.showApp && recap.topAppName) {
         const CardBlock icon = appIconBlock(*recap.topAppName, recap.topAppColorHex.value_or("#30D158"),
                                             recap.topAppIcon, 40 * u, options.style == ShareStyle::bold);
-        chips.append(metaChip(card, {QStringLiteral("Top: ") + *recap.topAppName, {}, icon, 12 * u}));
+        const double rest = width - chips.first().size.width() - 16 * u;
+        chips.append(metaChip(
+            card, {QStringLiteral("Top: ") + *recap.topAppName, {}, icon, 12 * u, std::nullopt, rest}));
     }
     header.append(row(chips, 16 * u));
 

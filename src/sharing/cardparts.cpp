@@ -157,8 +157,12 @@ CardBlock metaChip(const ShareCardView& card, const ChipContent& content) {
         parts.append(*content.icon);
     else if (!content.symbol.isEmpty())
         parts.append(symbolBlock(content.symbol, font.pixelSize() * 0.95, color));
-    parts.append(textBlock({content.text, font, CardFill::solid(color)}, 1e6));
-    const CardBlock inner = row(parts, content.spacing > 0 ? content.spacing : font.pixelSize() * 0.4);
+    const double spacing = content.spacing > 0 ? content.spacing : font.pixelSize() * 0.4;
+    double textWidth = content.maxWidth - (minimal ? 0 : 44 * u);
+    for (const CardBlock& part : parts)
+        textWidth -= part.size.width() + spacing;
+    parts.append(textBlock({content.text, font, CardFill::solid(color)}, std::max(textWidth, 1.0)));
+    const CardBlock inner = row(parts, spacing);
     if (minimal)
         return inner;
     QColor fill, outline;

@@ -50,6 +50,7 @@ struct ChipContent {
     std::optional<CardBlock> icon;
     double spacing = 0;
     std::optional<QFont> font;
+    double maxWidth = 1e6; // the whole chip; a longer text is elided
 };
 CardBlock metaChip(const ShareCardView& card, const ChipContent& content);
 

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "sharing/cardbodies.h"
 #include "sharing/cardparts.h"
 #include "sharing/sharecarditem.h"
 #include "sharing/sharecardrenderer.h"
@@ -175,6 +176,26 @@ TEST_F(CardRender, ExtremeAmountsAndMissingDataStillDraw) {
         for (const ShareStyle style : {ShareStyle::celebrate, ShareStyle::receipt})
             renderAndSave(bare, optionsFor(t, style, ShareFormat::landscape, false),
                           QStringLiteral("missing-") + nameOf(t, style, ShareFormat::landscape, false));
+}
+
+TEST_F(CardRender, LongNamesStayInsideTheBody) {
+    ShareRequest request = fixtures::fullRequest();
+    const QString name = QStringLiteral("Endless ").repeated(30);
+    request.recap.topAppName = name;
+    request.milestone->appName = name;
+    request.milestone->title = name;
+    request.sale->phrase = name;
+    for (const ShareStyle style : {ShareStyle::celebrate, ShareStyle::minimal}) {
+        const ShareCardView recap(request,
+                                  optionsFor(ShareTemplate::recap, style, ShareFormat::landscape, false));
+        EXPECT_LE(recapBody(recap, fixtures::context(), 800)->size.width(), 800 + 1e-6);
+        const ShareCardView milestone(
+            request, optionsFor(ShareTemplate::milestone, style, ShareFormat::landscape, false));
+        EXPECT_LE(milestoneBody(milestone, 800)->size.width(), 800 + 1e-6);
+        const ShareCardView sale(request,
+                                 optionsFor(ShareTemplate::sale, style, ShareFormat::landscape, false));
+        EXPECT_LE(saleBody(sale, fixtures::context(), 800)->size.width(), 800 + 1e-6);
+    }
 }
 
 TEST_F(CardRender, UndecodableIconBytesGiveTheLetterTile) {
