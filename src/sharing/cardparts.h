@@ -33,9 +33,10 @@ struct TextSpec {
 CardBlock textBlock(const TextSpec& spec, double width);
 
 CardBlock symbolBlock(const QString& name, double size, const QBrush& brush);
-// An app icon on the card: the iOS corner radius, the decoded image or the letter tile.
-CardBlock appIconBlock(const QString& name, const QString& colorHex,
-                       const std::optional<QByteArray>& iconData, double size, bool boldOutline);
+// An app icon on the card: the iOS corner radius, the decoded image or the letter tile, its hairline in the
+// card's colour scheme and, in the bold style, the white outline.
+CardBlock appIconBlock(const ShareCardView& card, const QString& name, const QString& colorHex,
+                       const std::optional<QByteArray>& iconData, double size);
 
 // A capsule behind `content`, filled and outlined inside its bounds.
 CardBlock capsule(const CardBlock& content, double horizontal, double vertical, const QColor& fill,
