@@ -1,3 +1,4 @@
+#include "design/symbolicon.h"
 #include "fixtures.h"
 #include "sharing/cardbodies.h"
 #include "sharing/cardparts.h"
@@ -137,6 +138,35 @@ TEST_F(CardRender, PreviewItemIsTheExportedImageAtEveryScale) {
     }
     const QImage shrunk = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_LT(differingPixels(shrunk, half), half.width() * half.height() / 100);
+}
+
+TEST_F(CardRender, EverySymbolTheCardsNameDrawsSomething) {
+    const QStringList names = {"sparkles",
+                               "arrow.uturn.backward",
+                               "dollarsign",
+                               "trophy.fill",
+                               "chart.line.uptrend.xyaxis",
+                               "clock",
+                               "cart.fill",
+                               "flag.checkered",
+                               "flag.pattern.checkered.2.crossed",
+                               "sunrise.fill",
+                               "plus"};
+    QImage sheet(int(names.size()) * 72, 72, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QRect cell(int(i) * 72, 0, 72, 72);
+        SymbolIcon::paintSymbol(&painter, names[i], QRectF(cell).adjusted(8, 8, -8, -8),
+                                QColor(0x1C, 0x1C, 0x1E));
+        int inked = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                inked += qGray(sheet.pixel(x, y)) < 128;
+        EXPECT_GT(inked, 100) << names[i].toStdString();
+    }
+    painter.end();
+    sheet.save(screenshotDir() + QStringLiteral("/symbols.png"));
 }
 
 TEST_F(CardRender, FlagChipHasColouredPixels) {
