@@ -228,6 +228,31 @@ TEST_F(CardRender, LongNamesStayInsideTheBody) {
     }
 }
 
+TEST_F(CardRender, ChartEndsAtTheCurrentHourOnlyToday) {
+    struct Case {
+        const char* name;
+        QDateTime recapDate;
+        QDateTime now;
+        qsizetype bars;
+        int endIndex;
+    };
+    const QDateTime afternoon = fixtures::at(15, 41);
+    const QDateTime lateTheDayBefore = fixtures::at(0, 0).addSecs(-1);
+    for (const Case& c : {Case{"today", afternoon, afternoon, 24, 15},
+                          Case{"noBarStartedYet", lateTheDayBefore, lateTheDayBefore, 24, 23},
+                          Case{"studioLeftOpenPastMidnight", afternoon, afternoon.addDays(1), 24, 23},
+                          Case{"noBars", afternoon, afternoon, 0, 0}}) {
+        ShareRequest request = fixtures::fullRequest();
+        request.recap.hourly = request.recap.hourly.mid(0, c.bars);
+        request.recap.date = c.recapDate;
+        ShareCardContext context = fixtures::context();
+        context.now = c.now;
+        const ShareCardView card(
+            request, optionsFor(ShareTemplate::recap, ShareStyle::celebrate, ShareFormat::square, false));
+        EXPECT_EQ(chartEndIndex(card, context), c.endIndex) << c.name;
+    }
+}
+
 TEST_F(CardRender, UndecodableIconBytesGiveTheLetterTile) {
     ShareRequest request = fixtures::fullRequest();
     request.sale->iconData = QByteArray("GIF89a\x01\x00\x01\x00", 10);
