@@ -27,7 +27,7 @@ struct TextSpec {
     int maxLines = 1;
     double minScale = 1;
     CardAlignment alignment = CardAlignment::leading;
-    QList<CardShadow> shadows;
+    QList<CardShadow> shadows = {};
 };
 // The text measured for at most `width`; its block is as wide as the text needs.
 CardBlock textBlock(const TextSpec& spec, double width);
@@ -48,9 +48,9 @@ CardBlock headlinePill(const ShareCardView& card, const QString& text, const QSt
 struct ChipContent {
     QString text;
     QString symbol;
-    std::optional<CardBlock> icon;
+    std::optional<CardBlock> icon = std::nullopt;
     double spacing = 0;
-    std::optional<QFont> font;
+    std::optional<QFont> font = std::nullopt;
     double maxWidth = 1e6; // the whole chip; a longer text is elided
 };
 CardBlock metaChip(const ShareCardView& card, const ChipContent& content);
