@@ -18,8 +18,14 @@ const QHash<QString, QString>& bundledIcons() {
         {"chevron.right", ":/symbols/go-next-symbolic.svg"},
         {"arrow.uturn.backward", ":/symbols/edit-undo-symbolic.svg"},
         {"clock", ":/symbols/preferences-system-time-symbolic.svg"},
-        {"flag.checkered", ":/symbols/emoji-flags-symbolic.svg"},
         {"sunrise.fill", ":/symbols/daytime-sunrise-symbolic.svg"},
+        {"tree", ":/symbols/tree.svg"},
+        {"chart.xyaxis.line", ":/symbols/chart.xyaxis.line.svg"},
+        {"flag.checkered", ":/symbols/flag.checkered.svg"},
+        {"dot.radiowaves.left.and.right", ":/symbols/dot.radiowaves.left.and.right.svg"},
+        {"square.stack.3d.up", ":/symbols/square.stack.3d.up.svg"},
+        {"gearshape", ":/symbols/gearshape.svg"},
+        {"exclamationmark.triangle.fill", ":/symbols/exclamationmark.triangle.fill.svg"},
     };
     return icons;
 }

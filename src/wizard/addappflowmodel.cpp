@@ -66,6 +66,8 @@ AddAppFlowModel::AddAppFlowModel(AppModel& model, std::optional<TrackedApp> app,
 }
 
 AddAppFlowModel::~AddAppFlowModel() {
+    // The aborted request may resume its lookup right here; moving on first makes it write nothing.
+    ++m_lookupGeneration;
     if (m_lookup)
         m_lookup->cancel();
 }

@@ -112,6 +112,18 @@ TEST_F(AddAppFlowFaultsTest, ASupersededLookupWritesNothing) {
     EXPECT_FALSE(wizard->resolveMessage());
 }
 
+TEST_F(AddAppFlowFaultsTest, ClosingTheSheetMidLookupEndsItQuietly) {
+    StalledServer hanging;
+    auto wizard = newWizard();
+    QSignalSpy connected(&hanging, &QTcpServer::newConnection);
+    wizard->setInput(hanging.url("/slow").toString());
+    ASSERT_TRUE(connected.wait(5000));
+    QSignalSpy messages(wizard.get(), &AddAppFlowModel::resolveMessageChanged);
+    wizard.reset();
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(AddAppFlowFaultsTest, AFailedEndpointIsAskedForAgain) {
     relay.answerNext(QStringLiteral("POST v1/endpoints"), {500, R"({"error":"down"})"});
     const auto wizard = newWizard();
