@@ -64,9 +64,23 @@ void drawInfoCircle(QPainter* painter, const QRectF& box, const QColor& color) {
     painter->drawEllipse(QPointF(c.x(), c.y() - s * 0.2), line * 0.8, line * 0.8);
 }
 
+// Two axes with a line rising across them.
+void drawUptrendChart(QPainter* painter, const QRectF& box, const QColor& color) {
+    const double s = std::min(box.width(), box.height());
+    const QRectF r(box.center().x() - s * 0.42, box.center().y() - s * 0.42, s * 0.84, s * 0.84);
+    painter->setPen(QPen(color, std::max(1.2, s * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPolyline(QPolygonF{r.topLeft(), r.bottomLeft(), r.bottomRight()});
+    painter->drawPolyline(QPolygonF{{r.left() + s * 0.14, r.top() + s * 0.62},
+                                    {r.left() + s * 0.36, r.top() + s * 0.38},
+                                    {r.left() + s * 0.54, r.top() + s * 0.52},
+                                    {r.right(), r.top() + s * 0.1}});
+}
+
 const QHash<QString, Drawing>& drawnSymbols() {
     static const QHash<QString, Drawing> symbols = {
         {"info.circle", &drawInfoCircle},
+        {"chart.line.uptrend.xyaxis", &drawUptrendChart},
         {"arrow.up.right", [](QPainter* p, const QRectF& r, const QColor& c) { drawArrow(p, r, c, true); }},
         {"arrow.down.right",
          [](QPainter* p, const QRectF& r, const QColor& c) { drawArrow(p, r, c, false); }},
