@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -52,17 +54,18 @@ Pane {
                 font: Typography.body
                 Layout.fillWidth: true
                 delegate: ItemDelegate {
+                    id: option
                     required property var modelData
                     required property int index
                     width: choice.width
                     contentItem: Text {
-                        text: parent.modelData.name
+                        text: option.modelData.name
                         textFormat: Text.PlainText
                         color: Theme.label
                         font: Typography.body
                         elide: Text.ElideRight
                     }
-                    highlighted: choice.highlightedIndex === index
+                    highlighted: choice.highlightedIndex === option.index
                 }
                 contentItem: Text {
                     leftPadding: 8

@@ -18,31 +18,38 @@ RowLayout {
         radius: 3.5
         color: Colors.color(line.sale.colorHex)
     }
-    Text {
-        text: line.showApp ? line.sale.appName : line.sale.kindLabel
-        textFormat: Text.PlainText
-        color: Theme.label
-        font: Typography.caption
-        elide: Text.ElideRight
-        maximumLineCount: 1
-        // Takes what it needs and gives way first when the row is short.
+    // The app (or the kind) and, beside it, the kind: the first gives way when the row is short.
+    Item {
+        id: labels
         Layout.fillWidth: true
         Layout.minimumWidth: 0
-        Layout.maximumWidth: implicitWidth
+        Layout.rightMargin: 4
+        implicitWidth: name.implicitWidth + (line.showApp ? 6 + kind.implicitWidth : 0)
+        implicitHeight: name.implicitHeight
+
+        Text {
+            id: name
+            width: Math.min(implicitWidth, labels.width - (line.showApp ? 6 + kind.implicitWidth : 0))
+            text: line.showApp ? line.sale.appName : line.sale.kindLabel
+            textFormat: Text.PlainText
+            color: Theme.label
+            font: Typography.caption
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            id: kind
+            x: name.width + 6
+            visible: line.showApp
+            text: line.sale.kindLabel
+            textFormat: Text.PlainText
+            color: Theme.secondaryLabel
+            font: Typography.caption
+            maximumLineCount: 1
+        }
     }
     Text {
-        visible: line.showApp
-        text: line.sale.kindLabel
-        textFormat: Text.PlainText
-        color: Theme.secondaryLabel
-        font: Typography.caption
-        maximumLineCount: 1
-    }
-    Item {
-        Layout.fillWidth: true
-        Layout.minimumWidth: 4
-    }
-    Text {
+        id: time
         text: line.sale.timeText
         textFormat: Text.PlainText
         color: Theme.secondaryLabel
@@ -50,6 +57,7 @@ RowLayout {
         font.pixelSize: line.smallSize
     }
     Text {
+        id: amount
         text: line.sale.amountText
         textFormat: Text.PlainText
         color: Theme.label
