@@ -1,21 +1,9 @@
-#include <benchmark/benchmark.h>
+#include "runbenchmarks.h"
 
-#ifdef PENNYLOFT_BENCH_GUI
-#include <QGuiApplication>
-using BenchApplication = QGuiApplication;
-#else
 #include <QCoreApplication>
-using BenchApplication = QCoreApplication;
-#endif
 
-// Benchmarks run inside a Qt application so that loopback sockets and coroutines have an event loop; views
-// need the GUI one.
+// Benchmarks run inside a Qt application so that loopback sockets and coroutines have an event loop.
 int main(int argc, char** argv) {
-    BenchApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QCoreApplication app(argc, argv);
+    return runBenchmarks(argc, argv);
 }

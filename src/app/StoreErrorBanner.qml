@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Design
 
 // Tells that the sales database could not be opened and this session's data lives only in memory.
 Rectangle {
@@ -22,8 +23,9 @@ Rectangle {
         anchors.margins: 8
         spacing: 6
 
-        ScreenSymbol {
+        SymbolIcon {
             name: "exclamationmark.triangle.fill"
+            color: Theme.label
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
             Accessible.ignored: true
@@ -33,6 +35,8 @@ Rectangle {
             text: banner.text
             textFormat: Text.PlainText
             elide: Text.ElideRight
+            font: Typography.callout
+            color: Theme.label
         }
     }
 }

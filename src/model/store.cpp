@@ -8,10 +8,13 @@
 #include "platform/uuidtext.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUuid>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,6 +97,29 @@ CREATE TABLE revenue_goal (
     reached_keys TEXT NOT NULL DEFAULT '[]'
 );
 )sql";
+
+// Sales are private: the folder and the store's files are for their owner alone, also when an earlier
+// version left them readable by everyone.
+void keepOwnerOnly(const QString& folder, const QString& location) {
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFile::exists(location + suffix))
+            QFile::setPermissions(location + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+// Files created while it lives are for their owner alone.
+class OwnerOnlyFiles {
+public:
+    OwnerOnlyFiles()
+        : m_previous(::umask(077)) {}
+    ~OwnerOnlyFiles() { ::umask(m_previous); }
+    OwnerOnlyFiles(const OwnerOnlyFiles&) = delete;
+    OwnerOnlyFiles& operator=(const OwnerOnlyFiles&) = delete;
+
+private:
+    mode_t m_previous;
+};
 
 // Settings every connection needs; foreign keys are off in SQLite unless each connection asks.
 // A context is used by one thread at a time, so the connection needs no mutex of its own: locking it on
@@ -213,9 +239,12 @@ std::unique_ptr<Store> Store::makeSharedContainer(bool inMemoryOnly) {
         if (!QDir().mkpath(folder))
             throw StoreError(QStringLiteral("The folder %1 could not be created.").arg(folder));
         location = QDir(folder).filePath(QStringLiteral("Kestrel.sqlite"));
+        keepOwnerOnly(folder, location);
     }
     std::unique_ptr<Store> store(new Store(location, inMemoryOnly));
     try {
+        // The journal files SQLite creates later take the database file's mode, so the first file decides.
+        const OwnerOnlyFiles ownerOnly;
         auto database = store->connect();
         prepareSchema(*database);
         keepSaleCounts(*database);

@@ -15,6 +15,72 @@
 
 #include <functional>
 
+namespace {
+
+// The texts of a menu's items, with each item's shortcut after a tab.
+QStringList menuItems(QQuickWindow* window, const char* menu) {
+    QStringList texts;
+    QObject* found = window->findChild<QObject*>(QString::fromLatin1(menu));
+    EXPECT_TRUE(found) << menu;
+    if (!found)
+        return texts;
+    for (int i = 0; i < found->property("count").toInt(); ++i) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(found, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        const QString text = item ? item->property("text").toString() : QString();
+        const QString shortcut = item ? item->property("shortcut").toString() : QString();
+        if (!text.isEmpty())
+            texts << (shortcut.isEmpty() ? text : text + "\t" + shortcut);
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(Shell, MenusHoldTheCommandsWithTheirShortcuts) {
+    ShellFixture f;
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(menuItems(window, "fileMenu"), QStringList({"Add App…\tCtrl+N", "Settings…\tCtrl+,",
+                                                          "Close Window\tCtrl+W", "Quit Pennyloft\tCtrl+Q"}));
+    EXPECT_EQ(menuItems(window, "viewMenu"),
+              QStringList({"My Tree\tCtrl+1", "Overview\tCtrl+2", "Milestones\tCtrl+3", "Live Feed\tCtrl+4",
+                           "Apps\tCtrl+5", "Settings\tCtrl+6"}));
+}
+
+TEST(Shell, CommandShortcutsWorkFromEveryWindow) {
+    ShellFixture f;
+    QPointer<QQuickWindow> main = f.openMainWindow();
+    ASSERT_TRUE(main);
+    // Ctrl+, opens Settings; from there Ctrl+3 shows Milestones in the main window.
+    QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);
+    QPointer<QQuickWindow> settings = f.shell->settingsWindow();
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    settings->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QTest::keyClick(settings, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::milestones);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+
+    // Ctrl+W closes the window that has the keyboard, and only that one.
+    settings->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    QTRY_VERIFY(settings.isNull());
+    EXPECT_TRUE(main);
+
+    // The About window names the version and the bundled licences.
+    f.shell->openAboutWindow();
+    QQuickWindow* about = f.shell->aboutWindow();
+    ASSERT_TRUE(about);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    EXPECT_EQ(about->findChild<QObject*>("aboutVersion")->property("text").toString(),
+              "Version " + AppModel::appVersionString());
+    saveScreenshot(about, "about-window");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
 TEST(Shell, MainWindowOpensAtItsDefaultSizeOnTheTree) {
     ShellFixture f;
     QQuickWindow* window = f.openMainWindow();
@@ -125,8 +191,7 @@ TEST(Shell, UpdateCommandsAreHiddenWithoutAFeed) {
 
     QQuickWindow* window = f.openMainWindow();
     ASSERT_TRUE(window);
-    // File and View, no Help menu with "Check for Updates…".
-    EXPECT_EQ(window->property("menuBar").value<QObject*>()->property("count").toInt(), 2);
+    EXPECT_EQ(menuItems(window, "helpMenu"), QStringList({"About Pennyloft"}));
 }
 
 TEST(Shell, TheSidebarFootShowsTheRelayAndWhatTheDesktopLacks) {

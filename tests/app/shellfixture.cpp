@@ -1,6 +1,7 @@
 #include "shellfixture.h"
 
 #include "app/appmodelforeign.h"
+#include "design/theme.h"
 #include "platform/secretmemorybackend.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 ShellFixture::ShellFixture(const ShellOptions& options)
     : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json"))
     , keychain(QStringLiteral("com.pennyloft.app.secrets"), std::make_unique<SecretMemoryBackend>()) {
+    Theme::installOnApplication();
     if (options.blockedDataFolder) {
         QFile blocker(QDir(home.dataPath()).filePath("pennyloft"));
         EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));

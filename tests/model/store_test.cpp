@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 
 namespace {
@@ -267,6 +269,49 @@ TEST(StoreFile, SchemaVersionAndJournal) {
     // Reopening an existing store keeps its rows.
     auto again = Store::makeSharedContainer(false);
     EXPECT_TRUE(again->mainContext().apps().empty());
+}
+
+// The mode bits of a file, as ls shows them in octal.
+int modeOf(const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return int(info.st_mode & 07777);
+}
+
+TEST(StoreFile, TheFolderAndEveryStoreFileAreTheOwnersAlone) {
+    TemporaryHome home;
+    const QString folder = AppGroup::containerPath();
+    const QString path = QDir(folder).filePath(QStringLiteral("Kestrel.sqlite"));
+    // A permissive umask, as some desktops set: the store must not depend on it.
+    const mode_t previous = ::umask(002);
+    {
+        auto store = Store::makeSharedContainer(false);
+        store->mainContext().insert(makeApp(QStringLiteral("Kite")));
+        EXPECT_EQ(modeOf(folder), 0700);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            EXPECT_EQ(modeOf(path + suffix), 0600) << suffix;
+    }
+    ::umask(previous);
+}
+
+TEST(StoreFile, FilesLeftReadableByEarlierVersionsAreTightenedWhenOpened) {
+    TemporaryHome home;
+    const QString folder = AppGroup::containerPath();
+    const QString path = QDir(folder).filePath(QStringLiteral("Kestrel.sqlite"));
+    Store::makeSharedContainer(false)->mainContext().insert(makeApp(QStringLiteral("Kite")));
+    // A connection that stays open keeps the journal files on disk, as another process would.
+    SQLite::Database keeper(path.toStdString(), SQLite::OPEN_READWRITE);
+    keeper.exec("BEGIN; SELECT count(*) FROM tracked_app; COMMIT");
+    const mode_t everyone = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        ASSERT_EQ(::chmod(QFile::encodeName(path + suffix).constData(), everyone), 0) << suffix;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    auto reopened = Store::makeSharedContainer(false);
+    EXPECT_EQ(reopened->mainContext().apps().size(), 1u);
+    EXPECT_EQ(modeOf(folder), 0700);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_EQ(modeOf(path + suffix), 0600) << suffix;
 }
 
 TEST(StoreFile, AnUnreadableFileFallsBackToMemoryAndKeepsTheError) {

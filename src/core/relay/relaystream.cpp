@@ -209,6 +209,7 @@ QCoro::Task<> RelayStream::runStream(std::shared_ptr<Run> run) {
     while (!run->cancelled && !m_paused) {
         setState(RelayConnectionState::connecting());
         bool refused = false;
+        QString reason;
         try {
             const QString token = co_await m_client.registerDevice();
             if (run->cancelled)
@@ -218,7 +219,8 @@ QCoro::Task<> RelayStream::runStream(std::shared_ptr<Run> run) {
         } catch (const std::exception& error) {
             if (run->cancelled)
                 co_return;
-            qCInfo(Log::relay).noquote() << "Relay disconnected:" << describe(error);
+            reason = describe(error);
+            qCInfo(Log::relay).noquote() << "Relay disconnected:" << reason;
             const auto* relayError = dynamic_cast<const RelayError*>(&error);
             refused = relayError && (relayError->isHttpStatus(401) || relayError->isHttpStatus(403));
         }
@@ -232,7 +234,7 @@ QCoro::Task<> RelayStream::runStream(std::shared_ptr<Run> run) {
             co_return;
         ++attempt;
         const std::chrono::milliseconds delay = ReconnectBackoff::delay(attempt, m_random);
-        setState(RelayConnectionState::retrying(m_scheduler.now().addMSecs(delay.count()), attempt));
+        setState(RelayConnectionState::retrying(m_scheduler.now().addMSecs(delay.count()), attempt, reason));
         co_await sleep(run, delay);
     }
 }
