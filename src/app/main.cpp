@@ -12,6 +12,7 @@
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "platform/log.h"
+#include "platform/preferx11.h"
 #include "platform/singleinstance.h"
 #include "platform/userdefaults.h"
 #include "wizard/iconimage.h"
@@ -25,24 +26,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
-#include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
-
-namespace {
-
-bool platformRequested(int argc, char** argv) {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return true;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     // A reader of standard error that went away must not end the application; writes then just fail.
@@ -59,8 +45,7 @@ int main(int argc, char** argv) {
     }
 
     // X11 (or XWayland) is what the island's always-on-top, non-focusing panels need.
-    if (qEnvironmentVariableIsSet("DISPLAY") && !platformRequested(argc, argv))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    preferX11(argc, argv);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pennyloft"));
