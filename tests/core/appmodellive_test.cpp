@@ -269,13 +269,14 @@ TEST_F(AppModelLiveTest, AWakeRunsWhatFellDueDuringTheSleep) {
     login.prepareForSleep(false);
     ASSERT_TRUE(passes.wait(5000));
     EXPECT_FALSE(lateCallRan);
+    // The stream's own timers would judge the connection on the moved clock: it has done its part.
+    ASSERT_TRUE(waitForState(RelayConnectionState::Case::connected));
+    model->relayStream().stop();
 
     scheduler.advance(std::chrono::hours(2) - std::chrono::milliseconds(1));
     EXPECT_FALSE(lateCallRan);
     scheduler.advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(lateCallRan);
-    // Nothing of the reconnect may still be under way when the model goes.
-    EXPECT_TRUE(waitForState(RelayConnectionState::Case::connected));
 }
 
 TEST_F(AppModelLiveTest, StartFetchesExchangeRatesOnceAndKeepsOneStream) {
