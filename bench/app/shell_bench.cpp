@@ -1,0 +1,165 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// The real program on the display of this session (run under xvfb-run): its start to the first frame
+// beside an empty Qt Quick window's, the time from Quit to the end of the process, and what it does while
+// nothing happens. Frames are counted from the scene graph's own render log.
+
+namespace {
+
+const QString renderLog = QStringLiteral("qt.scenegraph.time.renderloop.debug=true");
+
+// A fresh home for each launch, so that no run finds another's instance or data.
+struct Launch {
+    QTemporaryDir home;
+    QProcess process;
+    int frames = 0;
+
+    explicit Launch(const QString& program) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString path = home.filePath(QString::fromLatin1(folder));
+            QDir().mkpath(path);
+            QFile::setPermissions(path,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            environment.insert(QString::fromLatin1(folder), path);
+        }
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), renderLog);
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+    }
+
+    ~Launch() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    // Frames the render loop reported since the last call.
+    int newFrames() {
+        const QByteArray log = process.readAllStandardError();
+        const int found = int(log.count("Frame rendered")) + int(log.count("frame rendered")) +
+                          int(log.count("Frame prepared"));
+        frames += found;
+        return found;
+    }
+
+    bool waitForFirstFrame() {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30'000) {
+            process.waitForReadyRead(50);
+            if (newFrames() > 0 || process.readAllStandardOutput().contains("first frame"))
+                return true;
+            if (process.state() == QProcess::NotRunning)
+                return false;
+        }
+        return false;
+    }
+
+    // Voluntary and involuntary context switches of all the process's threads: each is a wake-up.
+    qint64 wakeUps() const {
+        qint64 total = 0;
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(process.processId());
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile status(tasks + u'/' + task + QStringLiteral("/status"));
+            if (!status.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.endsWith("ctxt_switches:") || !line.contains("ctxt_switches:"))
+                    continue;
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            }
+        }
+        return total;
+    }
+};
+
+const QString shell = QStringLiteral(PENNYLOFT_EXECUTABLE);
+const QString emptyWindow = QStringLiteral(EMPTY_WINDOW_EXECUTABLE);
+
+void startToFirstFrame(benchmark::State& state, const QString& program) {
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        Launch launch(program);
+        if (!launch.waitForFirstFrame()) {
+            state.SkipWithError("no first frame");
+            return;
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+
+void BM_EmptyQuickWindowFirstFrame(benchmark::State& state) {
+    startToFirstFrame(state, emptyWindow);
+}
+BENCHMARK(BM_EmptyQuickWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ShellFirstFrame(benchmark::State& state) {
+    startToFirstFrame(state, shell);
+}
+BENCHMARK(BM_ShellFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The shell with its first frame on screen and its start's own work settled; none when it never drew.
+std::unique_ptr<Launch> settledShell(benchmark::State& state, int settleSeconds) {
+    auto launch = std::make_unique<Launch>(shell);
+    if (!launch->waitForFirstFrame()) {
+        state.SkipWithError("no first frame");
+        return nullptr;
+    }
+    QThread::sleep(settleSeconds);
+    return launch;
+}
+
+// Ctrl+Q in the main window, as a user quits, until the process is gone.
+void BM_ShellQuitToExit(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto launch = settledShell(state, 1);
+        if (!launch)
+            return;
+        const QString pid = QString::number(launch->process.processId());
+        QProcess::execute(QStringLiteral("xdotool"), {"search", "--sync", "--pid", pid, "--name",
+                                                      "^Pennyloft$", "windowfocus", "--sync"});
+        QElapsedTimer timer;
+        timer.start();
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+q"});
+        if (!launch->process.waitForFinished(10'000)) {
+            state.SkipWithError("Quit did not end the process");
+            return;
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_ShellQuitToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window open and nothing happening: frames drawn and wake-ups per second over the arg's seconds.
+void BM_ShellIdle(benchmark::State& state) {
+    const int seconds = int(state.range(0));
+    for (auto _ : state) {
+        const auto launch = settledShell(state, 5);
+        if (!launch)
+            return;
+        launch->process.waitForReadyRead(0);
+        launch->newFrames();
+        const qint64 before = launch->wakeUps();
+        QThread::sleep(seconds);
+        const qint64 after = launch->wakeUps();
+        launch->process.waitForReadyRead(100);
+        state.counters["frames"] = launch->newFrames();
+        state.counters["wakeUpsPerSecond"] = double(after - before) / seconds;
+    }
+}
+BENCHMARK(BM_ShellIdle)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
