@@ -1,10 +1,15 @@
+#include "platform/userdefaults.h"
+#include "support/testrelay.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -18,13 +23,21 @@ namespace {
 
 const QString renderLog = QStringLiteral("qt.scenegraph.time.renderloop.debug=true");
 
-// A fresh home for each launch, so that no run finds another's instance or data.
+// Lets the loopback relay answer while the benchmark waits.
+void waitServing(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A fresh home for each launch, so that no run finds another's instance or data; with a relay, the shell
+// connects to it and so has nothing to retry.
 struct Launch {
     QTemporaryDir home;
     QProcess process;
     int frames = 0;
 
-    explicit Launch(const QString& program) {
+    explicit Launch(const QString& program, const TestRelay* relay = nullptr) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
             const QString path = home.filePath(QString::fromLatin1(folder));
@@ -32,6 +45,10 @@ struct Launch {
             QFile::setPermissions(path,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             environment.insert(QString::fromLatin1(folder), path);
+        }
+        if (relay) {
+            UserDefaults defaults(home.filePath(QStringLiteral("XDG_CONFIG_HOME/pennyloft/defaults.json")));
+            defaults.set(QStringLiteral("relayBaseURL"), relay->baseURL().toString());
         }
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), renderLog);
         process.setProcessEnvironment(environment);
@@ -48,8 +65,8 @@ struct Launch {
     // Frames the render loop reported since the last call.
     int newFrames() {
         const QByteArray log = process.readAllStandardError();
-        const int found = int(log.count("Frame rendered")) + int(log.count("frame rendered")) +
-                          int(log.count("Frame prepared"));
+        // The threaded render loop says "frame rendered", the basic and software ones "Frame rendered".
+        const int found = int(log.count("Frame rendered")) + int(log.count("frame rendered"));
         frames += found;
         return found;
     }
@@ -58,7 +75,8 @@ struct Launch {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 30'000) {
-            process.waitForReadyRead(50);
+            process.waitForReadyRead(20);
+            QCoreApplication::processEvents();
             if (newFrames() > 0 || process.readAllStandardOutput().contains("first frame"))
                 return true;
             if (process.state() == QProcess::NotRunning)
@@ -67,20 +85,38 @@ struct Launch {
         return false;
     }
 
-    // Voluntary and involuntary context switches of all the process's threads: each is a wake-up.
-    qint64 wakeUps() const {
-        qint64 total = 0;
+    // Voluntary and involuntary context switches of each of the process's threads, by thread id.
+    QHash<QString, qint64> switchesByThread() const {
+        QHash<QString, qint64> switches;
         const QString tasks = QStringLiteral("/proc/%1/task").arg(process.processId());
         for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile status(tasks + u'/' + task + QStringLiteral("/status"));
             if (!status.open(QIODevice::ReadOnly))
                 continue;
             for (const QByteArray& line : status.readAll().split('\n')) {
-                if (line.endsWith("ctxt_switches:") || !line.contains("ctxt_switches:"))
-                    continue;
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+                if (line.contains("ctxt_switches:"))
+                    switches[task] += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
             }
         }
+        return switches;
+    }
+
+    // Wake-ups of all threads over `milliseconds`, sampled each second so that threads that come and go
+    // count too; every context switch is one.
+    qint64 wakeUpsOver(int milliseconds) {
+        QHash<QString, qint64> first = switchesByThread();
+        QHash<QString, qint64> last = first;
+        for (int waited = 0; waited < milliseconds; waited += 1000) {
+            waitServing(1000);
+            for (const auto& [task, count] : switchesByThread().asKeyValueRange()) {
+                if (!first.contains(task))
+                    first[task] = 0;
+                last[task] = count;
+            }
+        }
+        qint64 total = 0;
+        for (const auto& [task, count] : last.asKeyValueRange())
+            total += count - first.value(task);
         return total;
     }
 };
@@ -112,13 +148,14 @@ void BM_ShellFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_ShellFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The shell with its first frame on screen and its start's own work settled; none when it never drew.
-std::unique_ptr<Launch> settledShell(benchmark::State& state, int settleSeconds) {
-    auto launch = std::make_unique<Launch>(shell);
+std::unique_ptr<Launch> settledShell(benchmark::State& state, int settleSeconds,
+                                     const TestRelay* relay = nullptr) {
+    auto launch = std::make_unique<Launch>(shell, relay);
     if (!launch->waitForFirstFrame()) {
         state.SkipWithError("no first frame");
         return nullptr;
     }
-    QThread::sleep(settleSeconds);
+    waitServing(settleSeconds * 1000);
     return launch;
 }
 
@@ -129,8 +166,8 @@ void BM_ShellQuitToExit(benchmark::State& state) {
         if (!launch)
             return;
         const QString pid = QString::number(launch->process.processId());
-        QProcess::execute(QStringLiteral("xdotool"), {"search", "--sync", "--pid", pid, "--name",
-                                                      "^Pennyloft$", "windowfocus", "--sync"});
+        QProcess::execute(QStringLiteral("xdotool"), {"search", "--sync", "--onlyvisible", "--pid", pid,
+                                                      "--name", "^Pennyloft$", "windowfocus", "--sync"});
         QElapsedTimer timer;
         timer.start();
         QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+q"});
@@ -143,21 +180,21 @@ void BM_ShellQuitToExit(benchmark::State& state) {
 }
 BENCHMARK(BM_ShellQuitToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The window open and nothing happening: frames drawn and wake-ups per second over the arg's seconds.
+// The window open, the relay connected and nothing happening: frames drawn and wake-ups per second over
+// the arg's seconds.
 void BM_ShellIdle(benchmark::State& state) {
     const int seconds = int(state.range(0));
+    TestRelay relay;
     for (auto _ : state) {
-        const auto launch = settledShell(state, 5);
+        const auto launch = settledShell(state, 5, &relay);
         if (!launch)
             return;
         launch->process.waitForReadyRead(0);
         launch->newFrames();
-        const qint64 before = launch->wakeUps();
-        QThread::sleep(seconds);
-        const qint64 after = launch->wakeUps();
+        const qint64 wakeUps = launch->wakeUpsOver(seconds * 1000);
         launch->process.waitForReadyRead(100);
         state.counters["frames"] = launch->newFrames();
-        state.counters["wakeUpsPerSecond"] = double(after - before) / seconds;
+        state.counters["wakeUpsPerSecond"] = double(wakeUps) / seconds;
     }
 }
 BENCHMARK(BM_ShellIdle)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1);
