@@ -124,7 +124,17 @@ struct Launch {
 const QString shell = QStringLiteral(PENNYLOFT_EXECUTABLE);
 const QString emptyWindow = QStringLiteral(EMPTY_WINDOW_EXECUTABLE);
 
+// The programs need an X display; without one each benchmark says so and is skipped.
+bool displayMissing(benchmark::State& state) {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    state.SkipWithError("needs an X display: run under xvfb-run, in a session bus with a keyring");
+    return true;
+}
+
 void startToFirstFrame(benchmark::State& state, const QString& program) {
+    if (displayMissing(state))
+        return;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -161,6 +171,8 @@ std::unique_ptr<Launch> settledShell(benchmark::State& state, int settleSeconds,
 
 // Ctrl+Q in the main window, as a user quits, until the process is gone.
 void BM_ShellQuitToExit(benchmark::State& state) {
+    if (displayMissing(state))
+        return;
     for (auto _ : state) {
         const auto launch = settledShell(state, 1);
         if (!launch)
@@ -183,6 +195,8 @@ BENCHMARK(BM_ShellQuitToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 // The window open, the relay connected and nothing happening: frames drawn and wake-ups per second over
 // the arg's seconds.
 void BM_ShellIdle(benchmark::State& state) {
+    if (displayMissing(state))
+        return;
     const int seconds = int(state.range(0));
     TestRelay relay;
     for (auto _ : state) {

@@ -13,8 +13,10 @@
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "platform/log.h"
+#include "platform/preferx11.h"
 #include "platform/singleinstance.h"
 #include "platform/userdefaults.h"
+#include "wizard/iconimage.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -24,26 +26,15 @@
 #include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <cstring>
+#include <csignal>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 
-namespace {
-
-bool platformRequested(int argc, char** argv) {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return true;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
+    // A reader of standard error that went away must not end the application; writes then just fail.
+    std::signal(SIGPIPE, SIG_IGN);
+
     // Before the display is opened, so that --help and --version work without one.
     {
         QStringList arguments;
@@ -55,8 +46,7 @@ int main(int argc, char** argv) {
     }
 
     // X11 (or XWayland) is what the island's always-on-top, non-focusing panels need.
-    if (qEnvironmentVariableIsSet("DISPLAY") && !platformRequested(argc, argv))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    preferX11(argc, argv);
 
     QApplication app(argc, argv);
     ProcessEnd end;
@@ -80,6 +70,7 @@ int main(int argc, char** argv) {
                                           .scheduler = scheduler,
                                           .clock = Clock::system(),
                                           .outlets = quietAlertOutlets(),
+                                          .thumbnail = downscaledPNG,
                                           .reducedMotion = [] { return Motion::reduced(); }});
     AppUpdater updater(UpdaterConfiguration::fromBuild(), UserDefaults::standard(), network);
     DesktopStatus status(model, keychain, QDBusConnection::sessionBus());

@@ -5,11 +5,13 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
 #include <QWebSocketServer>
 
+#include <chrono>
 #include <optional>
 
 class QTcpSocket;
@@ -73,6 +75,9 @@ public:
 
     // Fault switches.
     void answerNext(const QString& route, Answer answer);
+    // Answers every request held by a stalled answer so far.
+    void answerStalled(const Answer& answer);
+    int stalledCount() const { return static_cast<int>(m_stalled.size()); }
     // Refuses the next `count` stream upgrades (-1: all until called again with 0) with the status.
     void refuseStreamUpgrades(int status, int count = -1);
     void setSealFrames(bool sealed) { m_sealFrames = sealed; }
@@ -81,6 +86,8 @@ public:
     // A stalled stream accepts connections but sends nothing; un-stalling sends what is due.
     void setStreamStalled(bool stalled);
     void setDuplicateFrames(bool duplicate) { m_duplicateEvery = duplicate ? 1 : 0; }
+    // Moves the relay's own clock, which stamps each delivery's receivedAt, away from the system clock.
+    void setClockOffset(std::chrono::milliseconds offset) { m_clockOffset = offset; }
     // Sends every n-th frame (counted over all connections) twice; 0 sends each once.
     void duplicateEveryNthFrame(int n) { m_duplicateEvery = n; }
     // Sends any bytes to every open stream, as a text message or a binary one.
@@ -125,6 +132,7 @@ private:
     void upgrade(QTcpSocket* socket, const TestRelayHttpRequest& request);
     void openStream();
     void answer(QTcpSocket* socket, const Request& request, const TestRelayHttpRequest& http);
+    void write(QTcpSocket* socket, const Answer& reply);
     Answer handle(const Request& request, const QList<QByteArray>& segments,
                   const TestRelayHttpRequest& http);
     Answer registerDevice(const QByteArray& body);
@@ -144,6 +152,7 @@ private:
     QHash<QTcpSocket*, QByteArray> m_pending;
     QHash<QWebSocket*, Stream> m_streams;
     QMap<QString, QList<Answer>> m_answers;
+    QList<QPointer<QTcpSocket>> m_stalled;
     std::optional<int> m_refuseStatus;
     int m_refuseCount = 0;
     bool m_sealFrames = true;
@@ -161,4 +170,5 @@ private:
     int m_refusedUpgrades = 0;
     int m_framesSent = 0;
     int m_nextID = 1;
+    std::chrono::milliseconds m_clockOffset{0};
 };
