@@ -16,9 +16,9 @@ ColumnLayout {
         : DesktopStatus.relayState === "connecting" || retrying ? Colors.gold
         : Theme.tertiaryLabel
 
-    // The countdown moves on only while someone can see it.
+    // The countdown moves on only while someone can see it, and only when its text changes.
     Timer {
-        interval: 1000
+        interval: DesktopStatus.countdownInterval
         repeat: true
         running: status.retrying && status.visible && status.Window.window !== null
                  && status.Window.window.visibility !== Window.Minimized

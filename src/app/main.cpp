@@ -3,6 +3,7 @@
 #include "app/appupdater.h"
 #include "app/commandline.h"
 #include "app/desktopstatus.h"
+#include "app/processend.h"
 #include "app/quietalertoutlets.h"
 #include "core/appmodel.h"
 #include "core/ingest/keychainstore.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     preferX11(argc, argv);
 
     QApplication app(argc, argv);
+    ProcessEnd end;
     QApplication::setApplicationName(QStringLiteral("Pennyloft"));
     QApplication::setDesktopFileName(QStringLiteral("com.pennyloft.app"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/pennyloft.svg")));
@@ -89,5 +91,5 @@ int main(int argc, char** argv) {
     // Opening the window runs its root task: the widget snapshot, a revision bump and, once the event loop
     // runs, the live core's start.
     shell.openMainWindow();
-    return QApplication::exec();
+    return end.code = QApplication::exec();
 }

@@ -61,6 +61,7 @@ TEST(Shell, CommandShortcutsWorkFromEveryWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     settings->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    saveScreenshot(settings, "settings-window");
     QTest::keyClick(settings, Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::milestones);
     EXPECT_TRUE(QTest::qWaitForWindowActive(main));
