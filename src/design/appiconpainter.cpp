@@ -52,33 +52,51 @@ void AppIconPainter::setOutlineColor(const QColor& color) {
     emit changed();
 }
 
-QString AppIconPainter::letter() const {
-    const QStringList characters = graphemeClusters(m_name);
+namespace {
+
+QString firstLetter(const QString& name) {
+    const QStringList characters = graphemeClusters(name);
     return characters.isEmpty() ? QString() : characters.first().toUpper();
 }
 
+double cornerRadiusFor(const QString& platformText, double size) {
+    const AppPlatform platform = fromStoredText<AppPlatform>(platformText).value_or(AppPlatform::other);
+    return size * (isApplePlatform(platform) ? 0.2237 : 0.18);
+}
+
+} // namespace
+
+QString AppIconPainter::letter() const {
+    return firstLetter(m_name);
+}
+
 double AppIconPainter::cornerRadius() const {
-    const AppPlatform platform = fromStoredText<AppPlatform>(m_platform).value_or(AppPlatform::other);
-    return width() * (isApplePlatform(platform) ? 0.2237 : 0.18);
+    return cornerRadiusFor(m_platform, width());
 }
 
 void AppIconPainter::paint(QPainter* painter) {
-    const QRectF square(0, 0, width(), width());
-    const double radius = cornerRadius();
+    paintIcon(painter, QRectF(0, 0, width(), width()), m_name, m_colorHex, m_image, m_platform,
+              m_outlineColor);
+}
+
+void AppIconPainter::paintIcon(QPainter* painter, const QRectF& square, const QString& name,
+                               const QString& colorHex, const QImage& image, const QString& platform,
+                               const QColor& outlineColor) {
+    const double radius = cornerRadiusFor(platform, square.width());
     QPainterPath shape;
     shape.addRoundedRect(square, radius, radius);
 
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter->save();
     painter->setClipPath(shape);
-    if (!m_image.isNull()) {
+    if (!image.isNull()) {
         // Fill the square keeping the aspect ratio; the clip cuts what lies outside.
-        const QSizeF scaled = QSizeF(m_image.size()).scaled(square.size(), Qt::KeepAspectRatioByExpanding);
+        const QSizeF scaled = QSizeF(image.size()).scaled(square.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(square.center().x() - scaled.width() / 2,
                             square.center().y() - scaled.height() / 2, scaled.width(), scaled.height());
-        painter->drawImage(target, m_image);
+        painter->drawImage(target, image);
     } else {
-        const QColor color = colorFromHex(m_colorHex);
+        const QColor color = colorFromHex(colorHex);
         QColor faded = color;
         faded.setAlphaF(color.alphaF() * 0.7f);
         QLinearGradient gradient(square.topLeft(), square.bottomRight());
@@ -86,14 +104,14 @@ void AppIconPainter::paint(QPainter* painter) {
         gradient.setColorAt(1, faded);
         painter->fillRect(square, gradient);
         painter->setPen(Qt::white);
-        painter->setFont(Typography::font(width() * 0.46, QFont::Bold));
-        painter->drawText(square, Qt::AlignCenter, letter());
+        painter->setFont(Typography::font(square.width() * 0.46, QFont::Bold));
+        painter->drawText(square, Qt::AlignCenter, firstLetter(name));
     }
     painter->restore();
 
     // A hairline drawn inside the edge.
     const double inset = 0.25;
-    painter->setPen(QPen(m_outlineColor, 0.5));
+    painter->setPen(QPen(outlineColor, 0.5));
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(square.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
 }

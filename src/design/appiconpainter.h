@@ -42,6 +42,11 @@ public:
 
     void paint(QPainter* painter) override;
 
+    // The same icon in `square`, for painters outside Qt Quick (cards rendered into images).
+    static void paintIcon(QPainter* painter, const QRectF& square, const QString& name,
+                          const QString& colorHex, const QImage& image, const QString& platform,
+                          const QColor& outlineColor);
+
 signals:
     void changed();
 

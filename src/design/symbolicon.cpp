@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QSvgRenderer>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -64,9 +65,79 @@ void drawInfoCircle(QPainter* painter, const QRectF& box, const QColor& color) {
     painter->drawEllipse(QPointF(c.x(), c.y() - s * 0.2), line * 0.8, line * 0.8);
 }
 
+// A cup on a stem and base.
+void drawTrophy(QPainter* painter, const QRectF& box, const QColor& color) {
+    const double s = std::min(box.width(), box.height());
+    const QPointF o(box.center().x() - s / 2, box.center().y() - s / 2);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    QPainterPath cup;
+    cup.moveTo(o.x() + s * 0.22, o.y() + s * 0.08);
+    cup.lineTo(o.x() + s * 0.78, o.y() + s * 0.08);
+    cup.cubicTo(o.x() + s * 0.78, o.y() + s * 0.5, o.x() + s * 0.64, o.y() + s * 0.62, o.x() + s * 0.5,
+                o.y() + s * 0.62);
+    cup.cubicTo(o.x() + s * 0.36, o.y() + s * 0.62, o.x() + s * 0.22, o.y() + s * 0.5, o.x() + s * 0.22,
+                o.y() + s * 0.08);
+    painter->drawPath(cup);
+    painter->drawRect(QRectF(o.x() + s * 0.45, o.y() + s * 0.6, s * 0.1, s * 0.2));
+    painter->drawRoundedRect(QRectF(o.x() + s * 0.3, o.y() + s * 0.8, s * 0.4, s * 0.12), s * 0.03, s * 0.03);
+    painter->setPen(QPen(color, s * 0.07));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawArc(QRectF(o.x() + s * 0.06, o.y() + s * 0.14, s * 0.3, s * 0.28), 90 * 16, 180 * 16);
+    painter->drawArc(QRectF(o.x() + s * 0.64, o.y() + s * 0.14, s * 0.3, s * 0.28), 270 * 16, 180 * 16);
+}
+
+// A flag on a pole, checkered when `squares` is set.
+void drawFlag(QPainter* painter, const QRectF& box, const QColor& color, bool squares) {
+    const double s = std::min(box.width(), box.height());
+    const QPointF o(box.center().x() - s / 2, box.center().y() - s / 2);
+    painter->setPen(QPen(color, s * 0.09, Qt::SolidLine, Qt::RoundCap));
+    painter->drawLine(QPointF(o.x() + s * 0.18, o.y() + s * 0.08),
+                      QPointF(o.x() + s * 0.18, o.y() + s * 0.94));
+    const QRectF cloth(o.x() + s * 0.22, o.y() + s * 0.1, s * 0.64, s * 0.46);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    if (!squares) {
+        painter->drawRect(cloth);
+        return;
+    }
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(color, s * 0.05));
+    painter->drawRect(cloth);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    const double cell = cloth.width() / 4;
+    for (int row = 0; row < 3; ++row)
+        for (int column = row % 2; column < 4; column += 2)
+            painter->drawRect(QRectF(cloth.x() + column * cell, cloth.y() + row * cloth.height() / 3, cell,
+                                     cloth.height() / 3));
+}
+
+// Half a sun over the horizon.
+void drawSunrise(QPainter* painter, const QRectF& box, const QColor& color) {
+    const double s = std::min(box.width(), box.height());
+    const QPointF c(box.center().x(), box.center().y() + s * 0.18);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawChord(QRectF(c.x() - s * 0.26, c.y() - s * 0.26, s * 0.52, s * 0.52), 0, 180 * 16);
+    painter->setPen(QPen(color, s * 0.08, Qt::SolidLine, Qt::RoundCap));
+    painter->drawLine(QPointF(box.center().x() - s * 0.46, c.y() + s * 0.06),
+                      QPointF(box.center().x() + s * 0.46, c.y() + s * 0.06));
+    for (int ray = 0; ray < 5; ++ray) {
+        const double angle = M_PI * (0.1 + 0.2 * ray);
+        const QPointF direction(std::cos(angle), -std::sin(angle));
+        painter->drawLine(c + direction * s * 0.34, c + direction * s * 0.44);
+    }
+}
+
 const QHash<QString, Drawing>& drawnSymbols() {
     static const QHash<QString, Drawing> symbols = {
         {"info.circle", &drawInfoCircle},
+        {"trophy.fill", &drawTrophy},
+        {"flag.checkered", [](QPainter* p, const QRectF& r, const QColor& c) { drawFlag(p, r, c, true); }},
+        {"flag.pattern.checkered.2.crossed",
+         [](QPainter* p, const QRectF& r, const QColor& c) { drawFlag(p, r, c, true); }},
+        {"sunrise.fill", &drawSunrise},
         {"arrow.up.right", [](QPainter* p, const QRectF& r, const QColor& c) { drawArrow(p, r, c, true); }},
         {"arrow.down.right",
          [](QPainter* p, const QRectF& r, const QColor& c) { drawArrow(p, r, c, false); }},
@@ -114,17 +185,23 @@ QString SymbolIcon::iconResource(const QString& name) {
 }
 
 void SymbolIcon::paint(QPainter* painter) {
+    paintSymbol(painter, m_name, boundingRect(), m_color,
+                window() ? window()->effectiveDevicePixelRatio() : 1.0);
+}
+
+void SymbolIcon::paintSymbol(QPainter* painter, const QString& name, const QRectF& box, const QColor& color,
+                             qreal ratio) {
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF box = boundingRect();
-    if (const auto drawn = drawnSymbols().find(m_name); drawn != drawnSymbols().end()) {
-        (*drawn)(painter, box, m_color);
+    if (const auto drawn = drawnSymbols().find(name); drawn != drawnSymbols().end()) {
+        painter->save();
+        (*drawn)(painter, box, color);
+        painter->restore();
         return;
     }
-    const QString resource = iconResource(m_name);
+    const QString resource = iconResource(name);
     if (resource.isEmpty())
         return;
     // The icon set's symbols are single-colour shapes: render them, then recolour through their coverage.
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     QImage image((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -132,7 +209,7 @@ void SymbolIcon::paint(QPainter* painter) {
         QSvgRenderer renderer(resource);
         renderer.render(&icon, QRectF(QPointF(0, 0), image.size()));
         icon.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        icon.fillRect(image.rect(), m_color);
+        icon.fillRect(image.rect(), color);
     }
     image.setDevicePixelRatio(ratio);
     painter->drawImage(box.topLeft(), image);

@@ -26,6 +26,10 @@ public:
 
     void paint(QPainter* painter) override;
 
+    // The symbol in `box`, for painters outside Qt Quick; an unknown name draws nothing.
+    static void paintSymbol(QPainter* painter, const QString& name, const QRectF& box, const QColor& color,
+                            qreal ratio);
+
 signals:
     void changed();
 

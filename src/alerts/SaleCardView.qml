@@ -1,0 +1,17 @@
+import QtQuick
+import Pennyloft.Design
+import Pennyloft.Alerts
+
+// The sale card; once revealed its digits roll up from zero on the reveal spring.
+SaleCardCanvas {
+    id: card
+
+    rollProgress: card.revealed ? 1 : 0
+    Behavior on rollProgress {
+        enabled: card.revealed
+        MotionAnimation { curve: Motion.islandReveal }
+    }
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: card.card.accessibleName
+}
