@@ -1,9 +1,9 @@
 #include "alerts/islandcard.h"
 
 #include "alerts/islandgeometry.h"
-#include "core/islanditemtexts.h"
-#include "core/islanditemtotal.h"
-#include "core/sharerequest.h"
+#include "core/fanout/islanditemtexts.h"
+#include "core/fanout/islanditemtotal.h"
+#include "core/fanout/sharerequest.h"
 #include "design/colorhex.h"
 #include "design/confetti.h"
 #include "model/countryflag.h"

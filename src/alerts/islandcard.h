@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/islanditem.h"
+#include "core/fanout/islanditem.h"
 
 #include <QColor>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "alerts/islandqueue.h"
 #include "alerts/islandwindow.h"
-#include "core/islanditemtotal.h"
+#include "core/fanout/islanditemtotal.h"
 #include "core/scheduler.h"
 
 #include <QGuiApplication>

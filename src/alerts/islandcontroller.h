@@ -2,9 +2,9 @@
 
 #include "alerts/islandcard.h"
 #include "alerts/islandgeometry.h"
-#include "core/alertactions.h"
-#include "core/islanditem.h"
-#include "core/islandpresenter.h"
+#include "core/fanout/alertactions.h"
+#include "core/fanout/islanditem.h"
+#include "core/fanout/islandpresenter.h"
 #include "design/motion.h"
 
 #include <QObject>

@@ -95,10 +95,11 @@ void IslandPanel::updateMask() {
     const QRectF outline = m_root->property("outline").toRectF();
     const double radius = m_root->property("outlineRadius").toDouble();
     QPainterPath path;
+    // The card's antialiased rim would show black on an uncomposited screen: the cut keeps inside it.
     if (m_root->property("notchOutline").toBool())
         path = notchIslandShape(outline, radius);
     else
-        path.addRoundedRect(outline, radius, radius);
+        path.addRoundedRect(outline.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     QRegion region(path.toFillPolygon().toPolygon());
     region &= QRegion(QRect(QPoint(0, 0), size()));
     if (region.isEmpty())

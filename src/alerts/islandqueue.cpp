@@ -1,6 +1,6 @@
 #include "alerts/islandqueue.h"
 
-#include "core/islanditem.h"
+#include "core/fanout/islanditem.h"
 
 IslandItem takeNextIslandItem(QList<IslandItem>& queue) {
     if (queue.size() < islandMergeThreshold)

@@ -1,6 +1,6 @@
 #include "alerts/salecardpainter.h"
 
-#include "core/islanditemtotal.h"
+#include "core/fanout/islanditemtotal.h"
 #include "design/appiconpainter.h"
 #include "design/symbolicon.h"
 #include "design/typography.h"

@@ -6,7 +6,7 @@
 #include "app/desktopstatus.h"
 #include "app/quietalertoutlets.h"
 #include "core/appmodel.h"
-#include "core/keychainstore.h"
+#include "core/ingest/keychainstore.h"
 #include "core/systemscheduler.h"
 #include "design/motion.h"
 #include "model/clock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alerts/islandwindow.h"
-#include "core/islanditem.h"
+#include "core/fanout/islanditem.h"
 
 #include <QList>
 #include <QRect>

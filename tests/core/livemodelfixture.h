@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/appmodel.h"
-#include "core/keychainstore.h"
-#include "core/pollingservice.h"
+#include "core/ingest/keychainstore.h"
+#include "core/ingest/pollingservice.h"
 #include "manualscheduler.h"
 #include "model/fxservice.h"
 #include "model/store.h"
