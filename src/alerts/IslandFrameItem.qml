@@ -41,24 +41,29 @@ Item {
             }
         }
     ]
-    // Each change of phase runs on the curve of its direction; the curves follow the desktop's motion
-    // setting. Within a phase (a screen change) the island jumps.
+    // Each change of phase runs for the time of its direction's spring, or the reduced ease-in-out; within
+    // a phase (a screen change) the island jumps. Qt 6.4 crashed in the springs' spline easing when these
+    // animations started it, so a standard easing of the same length stands in (a slight overshoot
+    // opening, none closing).
     transitions: [
         Transition {
             to: "expanded"
 
-            MotionAnimation {
+            NumberAnimation {
                 properties: "x,y,width,height,radius,openness"
-                curve: Motion.islandIn
+                duration: Motion.islandIn.duration
+                easing.type: Motion.reduceMotion ? Easing.InOutCubic : Easing.OutBack
+                easing.overshoot: 1.2
             }
         },
         Transition {
             from: "expanded"
             to: "collapsed"
 
-            MotionAnimation {
+            NumberAnimation {
                 properties: "x,y,width,height,radius,openness"
-                curve: Motion.islandOut
+                duration: Motion.islandOut.duration
+                easing.type: Motion.reduceMotion ? Easing.InOutCubic : Easing.OutCubic
             }
         }
     ]

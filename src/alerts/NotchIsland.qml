@@ -14,9 +14,10 @@ IslandFrameItem {
 
     // Shadows of the body: the shoulders lie flat on the top panel.
     IslandShadow {
-        x: island.radius
-        width: island.width - 2 * island.radius
-        height: island.height
+        x: island.radius - 2 * blur
+        y: -2 * blur
+        width: island.width - 2 * island.radius + 4 * blur
+        height: island.height + 4 * blur
         visible: island.composited
         cornerRadius: island.radius
         blur: 14
@@ -26,9 +27,10 @@ IslandFrameItem {
     }
 
     IslandShadow {
-        x: island.radius
-        width: island.width - 2 * island.radius
-        height: island.height
+        x: island.radius - 2 * blur
+        y: -2 * blur
+        width: island.width - 2 * island.radius + 4 * blur
+        height: island.height + 4 * blur
         visible: island.composited && !island.card.reversal
         cornerRadius: island.radius
         blur: 24
@@ -60,6 +62,11 @@ IslandFrameItem {
         opacity: island.card.hasItem && island.expanded ? 1 : 0
         scale: opacity > 0.999 || Motion.reduceMotion ? 1 : 0.92 + 0.08 * opacity
 
-        Behavior on opacity { MotionAnimation { curve: Motion.standard } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: Motion.reducedCurve.duration
+                easing.type: Easing.OutCubic
+            }
+        }
     }
 }

@@ -7,9 +7,13 @@ SaleCardCanvas {
     id: card
 
     rollProgress: card.revealed ? 1 : 0
+    // The reveal's critically damped spring, as an ease-out of its length (see IslandFrameItem).
     Behavior on rollProgress {
         enabled: card.revealed
-        MotionAnimation { curve: Motion.islandReveal }
+        NumberAnimation {
+            duration: Motion.islandReveal.duration
+            easing.type: Easing.OutCubic
+        }
     }
 
     Accessible.role: Accessible.StaticText

@@ -102,17 +102,16 @@ void IslandShadow::paint(QPainter* painter) {
         m_tileRadius = std::max(radius, 28);
         m_tile = shadowTile(m_tileRadius, int(std::lround(m_blur)), m_color);
     }
+    // The item is the shape grown by the blur's margin on every side; the shadow fills it, moved down.
     const int margin = 2 * int(std::lround(m_blur));
     const int corner = m_tileRadius + margin;
-    const QRectF target = boundingRect().adjusted(-margin, -margin + m_offsetY, margin, margin + m_offsetY);
+    const QRectF target = boundingRect().translated(0, m_offsetY);
     const int side = m_tile.width();
-    const QMargins slices(corner, corner, corner, corner);
     const double c = std::min({double(corner), target.width() / 2, target.height() / 2});
-    // Corners, edges and centre.
     const double xs[] = {target.left(), target.left() + c, target.right() - c, target.right()};
     const double ys[] = {target.top(), target.top() + c, target.bottom() - c, target.bottom()};
-    const int sx[] = {0, slices.left(), side - slices.right(), side};
-    const int sy[] = {0, slices.top(), side - slices.bottom(), side};
+    const int sx[] = {0, corner, side - corner, side};
+    const int sy[] = {0, corner, side - corner, side};
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)

@@ -6,7 +6,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // A soft shadow under a rounded shape: one blurred corner image per radius and blur, stretched over any
-// size as nine slices, so the blur is never redone while the island morphs.
+// size as nine slices, so the blur is never redone while the island morphs. The item is the shape grown by
+// twice the blur on every side.
 class IslandShadow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
