@@ -15,6 +15,8 @@ namespace {
 
 constexpr double reversalTextOpacity = 0.65;
 constexpr double heroSize = 30;
+// The card's icons have the app-icon corners of Apple platforms.
+constexpr double appIconRadius = 0.2237;
 
 // Keeps `saturation` of each pixel's colour and mixes the rest towards its grey.
 void desaturate(QImage& image, double saturation) {
@@ -51,7 +53,7 @@ SaleCardPainter::SaleCardPainter(IslandCard card)
     : m_card(std::move(card))
     , m_icons(m_card.icons()) {
     for (const IslandCardIcon& icon : m_icons)
-        m_iconImages.append(icon.iconData.isEmpty() ? QImage() : QImage::fromData(icon.iconData));
+        m_iconImages.append(AppIconPainter::decodeIcon(icon.iconData));
 }
 
 QString SaleCardPainter::headline(const State& state) const {
@@ -77,7 +79,7 @@ void SaleCardPainter::paintIcons(QPainter* painter, const QRectF& area, qreal ra
                             area.center().y() - icon.size / 2 + icon.offset.y(), icon.size, icon.size);
         if (!m_card.reversal()) {
             AppIconPainter::paintIcon(painter, square, icon.name, icon.colorHex, m_iconImages[i],
-                                      QStringLiteral("iOS"), outline);
+                                      appIconRadius * square.width(), outline);
             continue;
         }
         // A refunded sale's icon is greyed.
@@ -87,7 +89,8 @@ void SaleCardPainter::paintIcons(QPainter* painter, const QRectF& area, qreal ra
             QPainter iconPainter(&image);
             iconPainter.scale(ratio, ratio);
             AppIconPainter::paintIcon(&iconPainter, QRectF(QPointF(0, 0), square.size()), icon.name,
-                                      icon.colorHex, m_iconImages[i], QStringLiteral("iOS"), outline);
+                                      icon.colorHex, m_iconImages[i], appIconRadius * square.width(),
+                                      outline);
         }
         desaturate(image, 0.2);
         image.setDevicePixelRatio(ratio);
@@ -113,7 +116,7 @@ void SaleCardPainter::paint(QPainter* painter, const QRectF& rect, const State& 
     if (badge) {
         const QColor color = m_card.badgeColor();
         const QRectF symbol(rect.left(), top + (badgeHeight - 14) / 2, 14, 14);
-        SymbolIcon::paintSymbol(painter, badge->second, symbol, color, ratio);
+        SymbolIcon::paintSymbol(painter, badge->second, symbol, color);
         painter->setFont(badgeFont);
         painter->setPen(color);
         const QRectF title(symbol.right() + 5, top, rect.width() - symbol.width() - 5, badgeHeight);

@@ -13,6 +13,7 @@
 #include "model/fxservice.h"
 #include "platform/log.h"
 #include "platform/userdefaults.h"
+#include "wizard/iconimage.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -22,6 +23,7 @@
 #include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <csignal>
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
@@ -43,6 +45,8 @@ bool platformRequested(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A reader of standard error that went away must not end the application; writes then just fail.
+    std::signal(SIGPIPE, SIG_IGN);
     // X11 (or XWayland) is what the island's always-on-top, non-focusing panels need.
     if (qEnvironmentVariableIsSet("DISPLAY") && !platformRequested(argc, argv))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -73,6 +77,7 @@ int main(int argc, char** argv) {
                                           .scheduler = scheduler,
                                           .clock = Clock::system(),
                                           .outlets = std::move(outlets),
+                                          .thumbnail = downscaledPNG,
                                           .reducedMotion = [] { return Motion::reduced(); }});
     model.wireFanOut(islandController.actions(), notificationActions);
     AppUpdater updater(UpdaterConfiguration::fromBuild(), UserDefaults::standard(), network);

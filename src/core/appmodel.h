@@ -130,6 +130,8 @@ public:
     SaleFanOut& fanOut() const { return *m_fanOut; }
     PollingService& poller() const { return *m_poller; }
     KeychainStore& keychain() const { return *m_keychain; }
+    // The live core's network, which the screens' own requests share.
+    QNetworkAccessManager& network() const { return *m_network; }
     const AdapterContext& adapters() const { return m_adapters; }
     // What stored times and the export's periods are measured from.
     const Clock& clock() const { return *m_clock; }
@@ -242,6 +244,7 @@ private:
     FXService* m_rates = nullptr;
     Scheduler* m_scheduler = nullptr;
     KeychainStore* m_keychain = nullptr;
+    QNetworkAccessManager* m_network = nullptr;
     const Clock* m_clock = &Clock::system();
     AdapterContext m_adapters;
     RelayConnectionState m_relayState;

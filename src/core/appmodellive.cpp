@@ -20,6 +20,7 @@
 #include "model/fxservice.h"
 #include "model/store.h"
 #include "platform/log.h"
+#include "platform/perflog.h"
 #include "platform/sleepwatcher.h"
 
 #include <coroutine>
@@ -54,6 +55,7 @@ AppModel::AppModel(UserDefaults& defaults, LiveServices services, QObject* paren
     m_rates = &live.rates;
     m_scheduler = &live.scheduler;
     m_keychain = &live.keychain;
+    m_network = &live.network;
     m_clock = &live.clock;
     m_adapters = live.adapters;
     m_pipeline = std::make_unique<EventPipeline>(*m_store, live.rates, m_defaults, live.clock);
@@ -125,7 +127,9 @@ QCoro::Task<bool> AppModel::ingest(QList<SaleEventDraft> drafts, std::optional<Q
     std::optional<QString> failure;
     bool sourceGone = false;
     try {
+        const double pipelineStart = perfClock();
         stored = co_await m_pipeline->ingest(std::move(drafts), sourceID, appID);
+        perfLog("pipeline", pipelineStart);
     } catch (const PipelineError& error) {
         sourceGone = error.errorCase() == PipelineError::Case::unknownSource;
         failure = error.text();
@@ -139,12 +143,16 @@ QCoro::Task<bool> AppModel::ingest(QList<SaleEventDraft> drafts, std::optional<Q
         co_return false;
     }
     if (announce) {
+        const double announceStart = perfClock();
         for (const IngestedSale& sale : stored)
             m_fanOut->handleSale(sale, m_store->mainContext());
+        perfLog("announce", announceStart);
     }
     if (anyDrafts) {
+        const double aggregatesStart = perfClock();
         refreshWidgetSnapshot();
         scheduleRevisionBump();
+        perfLog("aggregates", aggregatesStart);
     }
     co_return true;
 }

@@ -5,6 +5,8 @@
 #include "model/recordenums.h"
 #include "shared/widget/graphemes.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,7 +36,7 @@ void AppIconPainter::setIconData(const QByteArray& iconData) {
     if (iconData == m_iconData)
         return;
     m_iconData = iconData;
-    m_image = iconData.isEmpty() ? QImage() : QImage::fromData(iconData);
+    m_image = decodeIcon(iconData);
     emit changed();
 }
 
@@ -52,43 +54,53 @@ void AppIconPainter::setOutlineColor(const QColor& color) {
     emit changed();
 }
 
-namespace {
+QImage AppIconPainter::decodeIcon(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg")
+        return {};
+    // An icon needs no more than this; a larger header would make the reader allocate for it.
+    constexpr int largestSide = 2048;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > largestSide || size.height() > largestSide)
+        return {};
+    return reader.read();
+}
 
-QString firstLetter(const QString& name) {
+QString AppIconPainter::letter() const {
+    return letter(m_name);
+}
+
+QString AppIconPainter::letter(const QString& name) {
     const QStringList characters = graphemeClusters(name);
     return characters.isEmpty() ? QString() : characters.first().toUpper();
 }
 
-double cornerRadiusFor(const QString& platformText, double size) {
-    const AppPlatform platform = fromStoredText<AppPlatform>(platformText).value_or(AppPlatform::other);
-    return size * (isApplePlatform(platform) ? 0.2237 : 0.18);
-}
-
-} // namespace
-
-QString AppIconPainter::letter() const {
-    return firstLetter(m_name);
-}
-
 double AppIconPainter::cornerRadius() const {
-    return cornerRadiusFor(m_platform, width());
+    const AppPlatform platform = fromStoredText<AppPlatform>(m_platform).value_or(AppPlatform::other);
+    return width() * (isApplePlatform(platform) ? 0.2237 : 0.18);
 }
 
 void AppIconPainter::paint(QPainter* painter) {
-    paintIcon(painter, QRectF(0, 0, width(), width()), m_name, m_colorHex, m_image, m_platform,
+    paintIcon(painter, QRectF(0, 0, width(), width()), m_name, m_colorHex, m_image, cornerRadius(),
               m_outlineColor);
 }
 
 void AppIconPainter::paintIcon(QPainter* painter, const QRectF& square, const QString& name,
-                               const QString& colorHex, const QImage& image, const QString& platform,
+                               const QString& colorHex, const QImage& image, double radius,
                                const QColor& outlineColor) {
-    const double radius = cornerRadiusFor(platform, square.width());
     QPainterPath shape;
     shape.addRoundedRect(square, radius, radius);
 
+    painter->save();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter->save();
-    painter->setClipPath(shape);
+    painter->setClipPath(shape, Qt::IntersectClip);
     if (!image.isNull()) {
         // Fill the square keeping the aspect ratio; the clip cuts what lies outside.
         const QSizeF scaled = QSizeF(image.size()).scaled(square.size(), Qt::KeepAspectRatioByExpanding);
@@ -105,7 +117,7 @@ void AppIconPainter::paintIcon(QPainter* painter, const QRectF& square, const QS
         painter->fillRect(square, gradient);
         painter->setPen(Qt::white);
         painter->setFont(Typography::font(square.width() * 0.46, QFont::Bold));
-        painter->drawText(square, Qt::AlignCenter, firstLetter(name));
+        painter->drawText(square, Qt::AlignCenter, letter(name));
     }
     painter->restore();
 
@@ -114,4 +126,5 @@ void AppIconPainter::paintIcon(QPainter* painter, const QRectF& square, const QS
     painter->setPen(QPen(outlineColor, 0.5));
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(square.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter->restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -26,9 +27,9 @@ public:
 
     void paint(QPainter* painter) override;
 
-    // The symbol in `box`, for painters outside Qt Quick; an unknown name draws nothing.
-    static void paintSymbol(QPainter* painter, const QString& name, const QRectF& box, const QColor& color,
-                            qreal ratio);
+    // The symbol in `box` on any painter, filled with `brush` (a colour or a gradient in the painter's
+    // coordinates); unknown names draw nothing.
+    static void paintSymbol(QPainter* painter, const QString& name, const QRectF& box, const QBrush& brush);
 
 signals:
     void changed();
