@@ -5,6 +5,8 @@
 #include "islandfixtures.h"
 #include "support/currentlocale.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,4 +128,20 @@ TEST(SaleCardPainter, DigitsRollUpFromZero) {
     EXPECT_EQ(sale.headline({.revealed = true, .privacy = true, .rollProgress = 0.5}), "+$•••");
     const SaleCardPainter trial(cardOf({fixtureIslandSale("Atlas", 0, SaleKind::trialStarted)}));
     EXPECT_EQ(trial.headline({.revealed = true, .rollProgress = 0.5}), "Trial") << "words do not roll";
+}
+
+TEST(SaleCardPainter, RendersTheRevealedCardIntoAnImage) {
+    CurrentLocale english("en_US");
+    const SaleCardPainter painter(cardOf({fixtureIslandSale("Atlas", 1999)}));
+    const QImage image = painter.render(QSizeF(380, 88), {}, QColor("#1C1C1E"), 2);
+    ASSERT_EQ(image.size(), QSize(760, 176));
+    EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0) << "outside the rounded corner";
+    EXPECT_EQ(image.pixel(380, 170), QColor("#1C1C1E").rgba()) << "the background below the text";
+    // The icon tile sits at the left of the content.
+    const QColor icon = image.pixelColor(2 * (22 + 22), 88);
+    EXPECT_GT(icon.blue(), icon.red());
+    const QString dir =
+        qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + "/island-card-image.png"));
 }
