@@ -6,6 +6,7 @@
 #include "design/typography.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,6 +46,28 @@ QFont fittedHeroFont(const QString& text, double width) {
     if (natural > width && natural > 0)
         font.setPointSizeF(std::max(heroSize * 0.6, heroSize * width / natural));
     return font;
+}
+
+// A flag drawn once per text and pixel ratio: colour emoji glyphs are scaled bitmaps, the dearest part of
+// the card to draw.
+const QImage& flagImage(const QString& flag, const QFont& font, qreal ratio) {
+    static QHash<std::pair<QString, qreal>, QImage> images;
+    const auto key = std::pair(flag, ratio);
+    if (const auto found = images.constFind(key); found != images.constEnd())
+        return *found;
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(flag), metrics.height());
+    QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
+        painter.setFont(font);
+        painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter | Qt::TextSingleLine, flag);
+    }
+    return *images.insert(key, image);
 }
 
 } // namespace
@@ -130,12 +153,12 @@ void SaleCardPainter::paint(QPainter* painter, const QRectF& rect, const State& 
 
     const std::optional<QString> flag = m_card.flag();
     const QFont flagFont = Typography::font(22, QFont::Normal);
-    const double flagWidth = flag ? QFontMetricsF(flagFont).horizontalAdvance(*flag) + 12 : 0;
-    if (flag) {
-        painter->setFont(flagFont);
-        painter->setPen(state.foreground);
-        painter->drawText(QRectF(rect.right() - flagWidth, top, flagWidth, rowHeight),
-                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, *flag);
+    const QImage* flagPicture = flag ? &flagImage(*flag, flagFont, ratio) : nullptr;
+    const double flagWidth = flagPicture ? flagPicture->deviceIndependentSize().width() + 12 : 0;
+    if (flagPicture) {
+        const QSizeF size = flagPicture->deviceIndependentSize();
+        painter->drawImage(QPointF(rect.right() - size.width(), top + (rowHeight - size.height()) / 2),
+                           *flagPicture);
     }
 
     const double textLeft = rect.left() + iconWidth + 12;
