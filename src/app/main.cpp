@@ -1,3 +1,5 @@
+#include "alerts/desktopisland.h"
+#include "alerts/islandcontroller.h"
 #include "app/appmodelforeign.h"
 #include "app/appshell.h"
 #include "app/appupdater.h"
@@ -28,6 +30,7 @@
 
 #include <csignal>
 
+Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 
@@ -63,23 +66,32 @@ int main(int argc, char** argv) {
     QNetworkAccessManager network;
     SystemScheduler scheduler;
     KeychainStore& keychain = KeychainStore::shared();
+    // Before the model: the island's panel loads its view in this engine and goes before it.
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    SaleFanOut::Outlets outlets = quietAlertOutlets();
+    // PENNYLOFT_FAKE_NOTCH=200x32 draws a notch of that size, to see the island's black shape.
+    auto island =
+        makeDesktopIsland(scheduler, engine, parseFakeNotch(qEnvironmentVariable("PENNYLOFT_FAKE_NOTCH")));
+    IslandController& islandController = *island;
+    outlets.island = std::move(island);
+    NotificationActions notificationActions;
     AppModel model(UserDefaults::standard(),
                    AppModel::LiveServices{.keychain = keychain,
                                           .rates = FXService::shared(),
                                           .network = network,
                                           .scheduler = scheduler,
                                           .clock = Clock::system(),
-                                          .outlets = quietAlertOutlets(),
+                                          .outlets = std::move(outlets),
                                           .thumbnail = downscaledPNG,
                                           .reducedMotion = [] { return Motion::reduced(); }});
+    model.wireFanOut(islandController.actions(), notificationActions);
     AppUpdater updater(UpdaterConfiguration::fromBuild(), UserDefaults::standard(), network);
     DesktopStatus status(model, keychain, QDBusConnection::sessionBus());
     AppModelForeign::instance = &model;
     AppUpdater::setProcessInstance(&updater);
     DesktopStatus::setProcessInstance(&status);
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     AppShell shell(engine, model, updater);
     QObject::connect(&instance, &SingleInstance::activationRequested, &shell, &AppShell::openMainWindow);
     // The tray item keeps the application reachable after its last window closes; without a tray there

@@ -97,6 +97,10 @@ MotionCurve Motion::islandOut() const {
     return springOrReduced(0.38, 0.9);
 }
 
+MotionCurve Motion::islandReveal() const {
+    return springCurve(0.6, 1.0);
+}
+
 MotionCurve Motion::reducedCurve() const {
     // Ease-in-out over 0.25 s: the standard cubic (0.42, 0) (0.58, 1).
     return MotionCurve{250, {0.42, 0.0, 0.58, 1.0, 1.0, 1.0}};

@@ -30,6 +30,7 @@ class Motion : public QObject {
     Q_PROPERTY(MotionCurve islandIn READ islandIn NOTIFY reducedChanged)
     Q_PROPERTY(MotionCurve islandOut READ islandOut NOTIFY reducedChanged)
     Q_PROPERTY(MotionCurve reducedCurve READ reducedCurve CONSTANT)
+    Q_PROPERTY(MotionCurve islandReveal READ islandReveal CONSTANT)
     Q_PROPERTY(bool reduceMotion READ reduced NOTIFY reducedChanged)
 public:
     static Motion* create(QQmlEngine*, QJSEngine*);
@@ -46,6 +47,8 @@ public:
     MotionCurve islandIn() const;
     MotionCurve islandOut() const;
     MotionCurve reducedCurve() const;
+    // The island's amount reveal keeps its spring under reduced motion.
+    MotionCurve islandReveal() const;
 
 signals:
     void reducedChanged();
