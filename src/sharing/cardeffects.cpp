@@ -64,21 +64,23 @@ double deviceScale(const QPainter& painter) {
     return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
 }
 
-// A transparent layer over the device pixels of `bounds`, with `draw` painted into it in card coordinates.
+// A transparent layer over the device pixels of `bounds`, with `draw` painted into it in card coordinates;
+// a blurred layer is drawn `factor` times smaller, since the blur keeps no finer detail.
 struct Layer {
     QImage image;
-    QPoint origin; // device pixel of the layer's top-left corner
+    QRect device; // the device pixels the layer covers
 };
 
-Layer drawLayer(QPainter& painter, const QRectF& bounds, const CardDrawing& draw) {
+Layer drawLayer(QPainter& painter, const QRectF& bounds, const CardDrawing& draw, int factor = 1) {
     const QRect device = painter.deviceTransform().mapRect(bounds).toAlignedRect();
-    Layer layer{QImage(device.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied),
-                device.topLeft()};
+    const QSize size((device.width() + factor - 1) / factor, (device.height() + factor - 1) / factor);
+    Layer layer{QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied), device};
     layer.image.fill(Qt::transparent);
     QPainter layerPainter(&layer.image);
     layerPainter.setRenderHints(painter.renderHints());
     layerPainter.setTransform(painter.deviceTransform() *
-                              QTransform::fromTranslate(-device.left(), -device.top()));
+                              QTransform::fromTranslate(-device.left(), -device.top()) *
+                              QTransform::fromScale(1.0 / factor, 1.0 / factor));
     draw(layerPainter);
     return layer;
 }
@@ -86,8 +88,18 @@ Layer drawLayer(QPainter& painter, const QRectF& bounds, const CardDrawing& draw
 void putLayer(QPainter& painter, const Layer& layer, QPointF offset = {}) {
     painter.save();
     painter.resetTransform();
-    painter.drawImage(QPointF(layer.origin) + offset, layer.image);
+    if (layer.image.size() == layer.device.size()) {
+        painter.drawImage(QPointF(layer.device.topLeft()) + offset, layer.image);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(layer.device).translated(offset), layer.image);
+    }
     painter.restore();
+}
+
+// How much smaller a layer blurred by `sigma` device pixels can be drawn.
+int blurFactor(double sigma) {
+    return std::clamp(int(sigma / 3), 1, 4);
 }
 
 // Premultiplied channels, so that a clear corner fades without darkening.
@@ -154,14 +166,6 @@ QImage blurred(QImage image, double sigma) {
     if (sigma < 0.3 || image.isNull())
         return image;
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    // A wide blur keeps no detail finer than a third of its sigma: blur a smaller copy and scale it back.
-    const int factor = std::clamp(int(sigma / 3), 1, 4);
-    if (factor > 1 && image.width() >= 4 * factor && image.height() >= 4 * factor) {
-        const QSize full = image.size();
-        QImage small = image.scaled(full / factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        small = blurred(std::move(small), sigma / factor);
-        return small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
     QImage scratch(image.size(), QImage::Format_ARGB32_Premultiplied);
     for (const int width : boxWidths(sigma))
         boxBlur(image, scratch, (width - 1) / 2);
@@ -170,8 +174,10 @@ QImage blurred(QImage image, double sigma) {
 
 void paintBlurred(QPainter& painter, const QRectF& bounds, double radius, const CardDrawing& draw) {
     const double margin = 1.5 * radius;
-    Layer layer = drawLayer(painter, bounds.adjusted(-margin, -margin, margin, margin), draw);
-    layer.image = blurred(std::move(layer.image), radius / 2 * deviceScale(painter));
+    const double sigma = radius / 2 * deviceScale(painter);
+    const int factor = blurFactor(sigma);
+    Layer layer = drawLayer(painter, bounds.adjusted(-margin, -margin, margin, margin), draw, factor);
+    layer.image = blurred(std::move(layer.image), sigma / factor);
     putLayer(painter, layer);
 }
 
@@ -179,14 +185,16 @@ void paintShadow(QPainter& painter, const QRectF& bounds, const CardShadow& shad
     if (shadow.color.alphaF() <= 0)
         return;
     const double margin = 1.5 * shadow.radius;
-    Layer layer = drawLayer(painter, bounds.adjusted(-margin, -margin, margin, margin), draw);
+    const double scale = deviceScale(painter);
+    const double sigma = shadow.radius / 2 * scale;
+    const int factor = blurFactor(sigma);
+    Layer layer = drawLayer(painter, bounds.adjusted(-margin, -margin, margin, margin), draw, factor);
     {
         QPainter tint(&layer.image);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(layer.image.rect(), shadow.color);
     }
-    const double scale = deviceScale(painter);
-    layer.image = blurred(std::move(layer.image), shadow.radius / 2 * scale);
+    layer.image = blurred(std::move(layer.image), sigma / factor);
     putLayer(painter, layer, shadow.offset * scale);
 }
 
