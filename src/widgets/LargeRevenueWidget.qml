@@ -45,7 +45,9 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: 1
     }
-    ColumnLayout {
+    // Rows come and go with every answer, so they sit in a plain column rather than in the layout.
+    Column {
+        id: rows
         spacing: 5
         Layout.fillWidth: true
         Repeater {
@@ -54,7 +56,7 @@ ColumnLayout {
                 required property var modelData
                 sale: modelData
                 showApp: !widget.entry.isSingleApp
-                Layout.fillWidth: true
+                width: rows.width
             }
         }
     }

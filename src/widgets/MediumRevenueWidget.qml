@@ -27,21 +27,27 @@ RowLayout {
         TotalText { entry: widget.entry; size: 24 }
         DeltaLine { entry: widget.entry; Layout.fillWidth: true }
         Item { Layout.minimumHeight: 6; Layout.fillHeight: true }
-        Repeater {
-            model: widget.entry.isSingleApp ? widget.entry.sales.slice(0, 3) : []
-            delegate: SaleLine {
-                required property var modelData
-                sale: modelData
-                showApp: false
-                Layout.fillWidth: true
+        // Rows come and go with every answer, so they sit in a plain column rather than in the layout.
+        Column {
+            id: rows
+            spacing: 3
+            Layout.fillWidth: true
+            Repeater {
+                model: widget.entry.isSingleApp ? widget.entry.sales.slice(0, 3) : []
+                delegate: SaleLine {
+                    required property var modelData
+                    sale: modelData
+                    showApp: false
+                    width: rows.width
+                }
             }
-        }
-        Repeater {
-            model: widget.entry.isSingleApp ? [] : widget.entry.apps.slice(0, 3)
-            delegate: AppLine {
-                required property var modelData
-                app: modelData
-                Layout.fillWidth: true
+            Repeater {
+                model: widget.entry.isSingleApp ? [] : widget.entry.apps.slice(0, 3)
+                delegate: AppLine {
+                    required property var modelData
+                    app: modelData
+                    width: rows.width
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "widgets/kestrelwidgetsbundle.h"
 
+#include "design/theme.h"
 #include "design/typography.h"
 #include "platform/log.h"
 #include "widgets/widgethost.h"
@@ -20,6 +21,7 @@ int KestrelWidgetsBundle::run(QApplication& app) {
         return 0;
     }
     Typography::loadBundledFonts();
+    Theme::installOnApplication();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     WidgetHost host(engine, QApplication::applicationFilePath(), bus, QDBusConnection::systemBus());

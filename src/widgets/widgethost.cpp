@@ -1,5 +1,6 @@
 #include "widgets/widgethost.h"
 
+#include "design/theme.h"
 #include "platform/appgroup.h"
 #include "platform/log.h"
 #include "shared/widget/widgetschanged.h"
@@ -211,6 +212,7 @@ QQuickView* WidgetHost::makeView(const QString& title, const QUrl& source, const
     view->setInitialProperties(properties);
     view->setSource(source);
     view->resize(size);
+    Theme::paintWindow(view);
     return view;
 }
 
