@@ -131,6 +131,8 @@ public:
     PollingService& poller() const { return *m_poller; }
     KeychainStore& keychain() const { return *m_keychain; }
     const AdapterContext& adapters() const { return m_adapters; }
+    // The clock and timers of the live core; none without it.
+    Scheduler* scheduler() const { return m_scheduler; }
     // What stored times and the export's periods are measured from.
     const Clock& clock() const { return *m_clock; }
 

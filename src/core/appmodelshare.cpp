@@ -3,9 +3,9 @@
 
 #include "core/islanditem.h"
 #include "core/islanditemtotal.h"
-#include "core/salephrases.h"
 #include "model/countryflag.h"
 #include "model/saleevent.h"
+#include "model/salephrases.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "model/storeerror.h"

@@ -15,6 +15,15 @@ const QHash<QString, QString>& bundledIcons() {
     static const QHash<QString, QString> icons = {
         {"plus", ":/symbols/list-add-symbolic.svg"},
         {"chevron.right", ":/symbols/go-next-symbolic.svg"},
+        {"chevron.down", ":/symbols/go-down-symbolic.svg"},
+        {"square.and.arrow.up", ":/symbols/send-to-symbolic.svg"},
+        {"doc.on.doc", ":/symbols/edit-copy-symbolic.svg"},
+        {"square.stack", ":/symbols/view-app-grid-symbolic.svg"},
+        {"creditcard", ":/symbols/auth-smartcard-symbolic.svg"},
+        {"tag", ":/symbols/user-bookmarks-symbolic.svg"},
+        {"rectangle.grid.1x2", ":/symbols/view-grid-symbolic.svg"},
+        {"list.bullet", ":/symbols/view-list-bullet-symbolic.svg"},
+        {"line.3.horizontal.decrease.circle", ":/symbols/edit-clear-all-symbolic.svg"},
     };
     return icons;
 }

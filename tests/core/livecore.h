@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/appmodel.h"
-#include "manualscheduler.h"
 #include "model/fxservice.h"
 #include "support/fakerateserver.h"
+#include "support/manualscheduler.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>

@@ -3,9 +3,9 @@
 #include "core/awaitfuture.h"
 #include "core/keychainstore.h"
 #include "freezingproxy.h"
-#include "manualscheduler.h"
 #include "platform/secretmemorybackend.h"
 #include "support/currentlocale.h"
+#include "support/manualscheduler.h"
 #include "support/testrelay.h"
 #include "support/waitfortask.h"
 

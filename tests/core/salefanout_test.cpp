@@ -8,12 +8,12 @@
 #include "core/salesound.h"
 #include "core/salesoundplayer.h"
 #include "core/widgetcenter.h"
-#include "manualscheduler.h"
 #include "model/revenuegoal.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "platform/userdefaults.h"
 #include "salefixtures.h"
+#include "support/manualscheduler.h"
 #include "support/temporaryhome.h"
 
 #include <QDir>

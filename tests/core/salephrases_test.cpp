@@ -1,4 +1,4 @@
-#include "core/salephrases.h"
+#include "model/salephrases.h"
 
 #include "core/islanditem.h"
 #include "core/islanditemtotal.h"

@@ -2,7 +2,7 @@
 
 #include "core/sessionbuswidgetcenter.h"
 #include "core/widgetcenter.h"
-#include "manualscheduler.h"
+#include "support/manualscheduler.h"
 
 #include <QDBusConnection>
 #include <QSignalSpy>

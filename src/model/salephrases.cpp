@@ -1,4 +1,4 @@
-#include "core/salephrases.h"
+#include "model/salephrases.h"
 
 namespace {
 
