@@ -1,4 +1,4 @@
-#include "core/relaywire.h"
+#include "core/relay/relaywire.h"
 #include "platform/crypto/x25519.h"
 #include "platform/userfacingerror.h"
 

@@ -1,8 +1,8 @@
 #include "app/desktopstatus.h"
 
 #include "core/appmodel.h"
-#include "core/keychainerror.h"
-#include "core/keychainstore.h"
+#include "core/ingest/keychainerror.h"
+#include "core/ingest/keychainstore.h"
 
 #include <QDBusConnectionInterface>
 #include <QJSEngine>

@@ -4,13 +4,14 @@
 #include "app/desktopstatus.h"
 #include "app/quietalertoutlets.h"
 #include "core/appmodel.h"
-#include "core/keychainstore.h"
+#include "core/ingest/keychainstore.h"
 #include "core/systemscheduler.h"
 #include "design/motion.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "platform/log.h"
 #include "platform/userdefaults.h"
+#include "wizard/iconimage.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -20,6 +21,7 @@
 #include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <csignal>
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
@@ -41,6 +43,8 @@ bool platformRequested(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A reader of standard error that went away must not end the application; writes then just fail.
+    std::signal(SIGPIPE, SIG_IGN);
     // X11 (or XWayland) is what the island's always-on-top, non-focusing panels need.
     if (qEnvironmentVariableIsSet("DISPLAY") && !platformRequested(argc, argv))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -61,6 +65,7 @@ int main(int argc, char** argv) {
                                           .scheduler = scheduler,
                                           .clock = Clock::system(),
                                           .outlets = quietAlertOutlets(),
+                                          .thumbnail = downscaledPNG,
                                           .reducedMotion = [] { return Motion::reduced(); }});
     AppUpdater updater(UpdaterConfiguration::fromBuild(), UserDefaults::standard(), network);
     DesktopStatus status(model, keychain, QDBusConnection::sessionBus());

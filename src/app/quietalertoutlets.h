@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/celebrationpresenter.h"
-#include "core/islandpresenter.h"
-#include "core/salefanout.h"
-#include "core/salenotifier.h"
-#include "core/salesoundplayer.h"
-#include "core/sessionbuswidgetcenter.h"
+#include "core/fanout/celebrationpresenter.h"
+#include "core/fanout/islandpresenter.h"
+#include "core/fanout/salefanout.h"
+#include "core/fanout/salenotifier.h"
+#include "core/fanout/salesoundplayer.h"
+#include "core/widgetfeed/sessionbuswidgetcenter.h"
 
 #include <memory>
 

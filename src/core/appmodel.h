@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/alertactions.h"
 #include "core/diagnosticsreport.h"
 #include "core/exportrange.h"
-#include "core/relayconnectionstate.h"
-#include "core/relayendpoint.h"
-#include "core/relayframe.h"
-#include "core/relayunavailable.h"
-#include "core/salefanout.h"
-#include "core/sharerequest.h"
+#include "core/fanout/alertactions.h"
+#include "core/fanout/salefanout.h"
+#include "core/fanout/sharerequest.h"
+#include "core/relay/relayconnectionstate.h"
+#include "core/relay/relayendpoint.h"
+#include "core/relay/relayframe.h"
+#include "core/relay/relayunavailable.h"
 #include "core/sidebaritem.h"
 #include "model/clock.h"
 #include "model/exportrow.h"
@@ -130,6 +130,8 @@ public:
     SaleFanOut& fanOut() const { return *m_fanOut; }
     PollingService& poller() const { return *m_poller; }
     KeychainStore& keychain() const { return *m_keychain; }
+    // The live core's network, which the screens' own requests share.
+    QNetworkAccessManager& network() const { return *m_network; }
     const AdapterContext& adapters() const { return m_adapters; }
     // The clock and timers of the live core; none without it.
     Scheduler* scheduler() const { return m_scheduler; }
@@ -244,6 +246,7 @@ private:
     FXService* m_rates = nullptr;
     Scheduler* m_scheduler = nullptr;
     KeychainStore* m_keychain = nullptr;
+    QNetworkAccessManager* m_network = nullptr;
     const Clock* m_clock = &Clock::system();
     AdapterContext m_adapters;
     RelayConnectionState m_relayState;

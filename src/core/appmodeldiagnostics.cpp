@@ -1,7 +1,7 @@
 #include "core/appmodel.h"
 
 #include "core/recentloglines.h"
-#include "core/relaybaseurl.h"
+#include "core/relay/relaybaseurl.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "platform/buildinfo.h"

@@ -2,24 +2,25 @@
 // operations, sleep and wake, and the exchange-rate loop.
 #include "core/appmodel.h"
 
-#include "core/celebrationpresenter.h"
-#include "core/eventpipeline.h"
-#include "core/islandpresenter.h"
-#include "core/pipelineerror.h"
-#include "core/pollingservice.h"
-#include "core/relaybaseurl.h"
-#include "core/relayclient.h"
-#include "core/relayframerouter.h"
-#include "core/relaysourceoperations.h"
-#include "core/relaystream.h"
-#include "core/salenotifier.h"
-#include "core/salesoundplayer.h"
+#include "core/fanout/celebrationpresenter.h"
+#include "core/fanout/islandpresenter.h"
+#include "core/fanout/salenotifier.h"
+#include "core/fanout/salesoundplayer.h"
+#include "core/ingest/eventpipeline.h"
+#include "core/ingest/pipelineerror.h"
+#include "core/ingest/pollingservice.h"
+#include "core/relay/relaybaseurl.h"
+#include "core/relay/relayclient.h"
+#include "core/relay/relayframerouter.h"
+#include "core/relay/relaysourceoperations.h"
+#include "core/relay/relaystream.h"
 #include "core/scheduler.h"
-#include "core/widgetcenter.h"
+#include "core/widgetfeed/widgetcenter.h"
 #include "model/calendar.h"
 #include "model/fxservice.h"
 #include "model/store.h"
 #include "platform/log.h"
+#include "platform/perflog.h"
 #include "platform/sleepwatcher.h"
 
 #include <coroutine>
@@ -54,6 +55,7 @@ AppModel::AppModel(UserDefaults& defaults, LiveServices services, QObject* paren
     m_rates = &live.rates;
     m_scheduler = &live.scheduler;
     m_keychain = &live.keychain;
+    m_network = &live.network;
     m_clock = &live.clock;
     m_adapters = live.adapters;
     m_pipeline = std::make_unique<EventPipeline>(*m_store, live.rates, m_defaults, live.clock);
@@ -125,7 +127,9 @@ QCoro::Task<bool> AppModel::ingest(QList<SaleEventDraft> drafts, std::optional<Q
     std::optional<QString> failure;
     bool sourceGone = false;
     try {
+        const double pipelineStart = perfClock();
         stored = co_await m_pipeline->ingest(std::move(drafts), sourceID, appID);
+        perfLog("pipeline", pipelineStart);
     } catch (const PipelineError& error) {
         sourceGone = error.errorCase() == PipelineError::Case::unknownSource;
         failure = error.text();
@@ -139,12 +143,16 @@ QCoro::Task<bool> AppModel::ingest(QList<SaleEventDraft> drafts, std::optional<Q
         co_return false;
     }
     if (announce) {
+        const double announceStart = perfClock();
         for (const IngestedSale& sale : stored)
             m_fanOut->handleSale(sale, m_store->mainContext());
+        perfLog("announce", announceStart);
     }
     if (anyDrafts) {
+        const double aggregatesStart = perfClock();
         refreshWidgetSnapshot();
         scheduleRevisionBump();
+        perfLog("aggregates", aggregatesStart);
     }
     co_return true;
 }

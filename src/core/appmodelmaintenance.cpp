@@ -1,10 +1,10 @@
 // The application model's maintenance: the sales export and erasing all data.
 #include "core/appmodel.h"
 
-#include "core/keychainstore.h"
-#include "core/pollingservice.h"
-#include "core/relayclient.h"
-#include "core/relaystream.h"
+#include "core/ingest/keychainstore.h"
+#include "core/ingest/pollingservice.h"
+#include "core/relay/relayclient.h"
+#include "core/relay/relaystream.h"
 #include "model/calendar.h"
 #include "model/providerkind.h"
 #include "model/store.h"

@@ -1,11 +1,11 @@
 // Opening the main window on a sale and sharing sales, milestones and today's revenue.
 #include "core/appmodel.h"
 
-#include "core/islanditem.h"
-#include "core/islanditemtotal.h"
+#include "core/fanout/islanditem.h"
+#include "core/fanout/islanditemtotal.h"
+#include "model/salephrases.h"
 #include "model/countryflag.h"
 #include "model/saleevent.h"
-#include "model/salephrases.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "model/storeerror.h"

@@ -1,6 +1,6 @@
 #include "core/offlineerror.h"
 
-#include "providers/networkerror.h"
+#include "providers/http/networkerror.h"
 
 bool isOfflineError(QNetworkReply::NetworkError code) {
     switch (code) {

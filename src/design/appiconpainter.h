@@ -42,6 +42,15 @@ public:
 
     void paint(QPainter* painter) override;
 
+    // Icon bytes come from outside: only PNG or JPEG of a bounded size are decoded; anything else gives a
+    // null image, and the icon shows its letter tile.
+    static QImage decodeIcon(const QByteArray& bytes);
+    static QString letter(const QString& name);
+    // The icon in `square` on any painter: the image, else the tile with the letter.
+    static void paintIcon(QPainter* painter, const QRectF& square, const QString& name,
+                          const QString& colorHex, const QImage& image, double radius,
+                          const QColor& outlineColor);
+
 signals:
     void changed();
 

@@ -1,10 +1,11 @@
 #include "design/symbolicon.h"
 
+#include "design/typography.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QQuickWindow>
 #include <QSvgRenderer>
 
 #include <functional>
@@ -15,6 +16,10 @@ const QHash<QString, QString>& bundledIcons() {
     static const QHash<QString, QString> icons = {
         {"plus", ":/symbols/list-add-symbolic.svg"},
         {"chevron.right", ":/symbols/go-next-symbolic.svg"},
+        {"arrow.uturn.backward", ":/symbols/edit-undo-symbolic.svg"},
+        {"clock", ":/symbols/preferences-system-time-symbolic.svg"},
+        {"flag.checkered", ":/symbols/emoji-flags-symbolic.svg"},
+        {"sunrise.fill", ":/symbols/daytime-sunrise-symbolic.svg"},
         {"chevron.down", ":/symbols/go-down-symbolic.svg"},
         {"square.and.arrow.up", ":/symbols/send-to-symbolic.svg"},
         {"doc.on.doc", ":/symbols/edit-copy-symbolic.svg"},
@@ -28,9 +33,9 @@ const QHash<QString, QString>& bundledIcons() {
     return icons;
 }
 
-using Drawing = std::function<void(QPainter*, const QRectF&, const QColor&)>;
+using Drawing = std::function<void(QPainter*, const QRectF&, const QBrush&)>;
 
-void drawArrow(QPainter* painter, const QRectF& box, const QColor& color, bool up) {
+void drawArrow(QPainter* painter, const QRectF& box, const QBrush& color, bool up) {
     const double s = std::min(box.width(), box.height());
     const QRectF r(box.center().x() - s * 0.35, box.center().y() - s * 0.35, s * 0.7, s * 0.7);
     const QPointF tail = up ? r.bottomLeft() : r.topLeft();
@@ -59,7 +64,7 @@ QPainterPath sparkle(const QPointF& center, double radius) {
 }
 
 // A ring with a dot and a stem, the letter i.
-void drawInfoCircle(QPainter* painter, const QRectF& box, const QColor& color) {
+void drawInfoCircle(QPainter* painter, const QRectF& box, const QBrush& color) {
     const double s = std::min(box.width(), box.height());
     const QPointF c = box.center();
     const double line = std::max(1.0, s * 0.09);
@@ -73,14 +78,124 @@ void drawInfoCircle(QPainter* painter, const QRectF& box, const QColor& color) {
     painter->drawEllipse(QPointF(c.x(), c.y() - s * 0.2), line * 0.8, line * 0.8);
 }
 
+QRectF centredSquare(const QRectF& box) {
+    const double s = std::min(box.width(), box.height());
+    return QRectF(box.center().x() - s / 2, box.center().y() - s / 2, s, s);
+}
+
+// A cup on a stem and foot, with two handles.
+void drawTrophy(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const auto at = [&](double x, double y) { return QPointF(r.left() + x * s, r.top() + y * s); };
+    QPainterPath cup;
+    cup.moveTo(at(0.24, 0.08));
+    cup.lineTo(at(0.76, 0.08));
+    cup.cubicTo(at(0.76, 0.42), at(0.66, 0.6), at(0.5, 0.6));
+    cup.cubicTo(at(0.34, 0.6), at(0.24, 0.42), at(0.24, 0.08));
+    cup.addRect(QRectF(at(0.45, 0.58), at(0.55, 0.76)));
+    cup.addRoundedRect(QRectF(at(0.3, 0.76), at(0.7, 0.9)), s * 0.03, s * 0.03);
+    painter->fillPath(cup, brush);
+    QPainterPath handles;
+    handles.moveTo(at(0.25, 0.16));
+    handles.cubicTo(at(0.06, 0.16), at(0.08, 0.42), at(0.3, 0.42));
+    handles.moveTo(at(0.75, 0.16));
+    handles.cubicTo(at(0.94, 0.16), at(0.92, 0.42), at(0.7, 0.42));
+    painter->strokePath(handles, QPen(brush, s * 0.07, Qt::SolidLine, Qt::RoundCap));
+}
+
+// Two axes and a line rising to the right.
+void drawUptrend(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const auto at = [&](double x, double y) { return QPointF(r.left() + x * s, r.top() + y * s); };
+    const QPen pen(brush, s * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPainterPath axes;
+    axes.moveTo(at(0.1, 0.08));
+    axes.lineTo(at(0.1, 0.9));
+    axes.lineTo(at(0.92, 0.9));
+    painter->strokePath(axes, pen);
+    QPainterPath trend;
+    trend.moveTo(at(0.26, 0.7));
+    trend.lineTo(at(0.46, 0.48));
+    trend.lineTo(at(0.6, 0.6));
+    trend.lineTo(at(0.86, 0.24));
+    painter->strokePath(trend, pen);
+}
+
+// A basket with a handle on two wheels.
+void drawCart(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const auto at = [&](double x, double y) { return QPointF(r.left() + x * s, r.top() + y * s); };
+    QPainterPath handle;
+    handle.moveTo(at(0.04, 0.14));
+    handle.lineTo(at(0.18, 0.14));
+    handle.lineTo(at(0.3, 0.66));
+    handle.lineTo(at(0.82, 0.66));
+    painter->strokePath(handle, QPen(brush, s * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath basket;
+    basket.moveTo(at(0.22, 0.24));
+    basket.lineTo(at(0.94, 0.24));
+    basket.lineTo(at(0.84, 0.56));
+    basket.lineTo(at(0.29, 0.56));
+    basket.closeSubpath();
+    basket.addEllipse(at(0.36, 0.82), s * 0.08, s * 0.08);
+    basket.addEllipse(at(0.76, 0.82), s * 0.08, s * 0.08);
+    painter->fillPath(basket, brush);
+}
+
+// A dollar sign in the bundled type.
+void drawDollar(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QFont font = Typography::font(std::min(box.width(), box.height()) * 1.15, QFont::Bold);
+    QPainterPath glyph;
+    glyph.addText(0, 0, font, QStringLiteral("$"));
+    const QRectF bounds = glyph.boundingRect();
+    painter->fillPath(glyph.translated(box.center() - bounds.center()), brush);
+}
+
+// Two chequered flags whose poles cross.
+void drawCrossedFlags(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    for (const double side : {-1.0, 1.0}) {
+        painter->save();
+        painter->translate(r.center().x(), r.bottom() - s * 0.06);
+        painter->rotate(side * 24);
+        const double pole = s * 0.84;
+        painter->fillRect(QRectF(-s * 0.03, -pole, s * 0.06, pole), brush);
+        const double cell = s * 0.1;
+        const double x0 = side < 0 ? s * 0.03 : -s * 0.03 - 4 * cell;
+        QPainterPath checks;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column)
+                if ((row + column) % 2 == 0)
+                    checks.addRect(QRectF(x0 + column * cell, -pole + row * cell, cell, cell));
+        painter->fillPath(checks, brush);
+        painter->strokePath(
+            [&] {
+                QPainterPath frame;
+                frame.addRect(QRectF(x0, -pole, 4 * cell, 3 * cell));
+                return frame;
+            }(),
+            QPen(brush, s * 0.025));
+        painter->restore();
+    }
+}
+
 const QHash<QString, Drawing>& drawnSymbols() {
     static const QHash<QString, Drawing> symbols = {
         {"info.circle", &drawInfoCircle},
-        {"arrow.up.right", [](QPainter* p, const QRectF& r, const QColor& c) { drawArrow(p, r, c, true); }},
+        {"arrow.up.right", [](QPainter* p, const QRectF& r, const QBrush& c) { drawArrow(p, r, c, true); }},
         {"arrow.down.right",
-         [](QPainter* p, const QRectF& r, const QColor& c) { drawArrow(p, r, c, false); }},
+         [](QPainter* p, const QRectF& r, const QBrush& c) { drawArrow(p, r, c, false); }},
+        {"trophy.fill", &drawTrophy},
+        {"chart.line.uptrend.xyaxis", &drawUptrend},
+        {"cart.fill", &drawCart},
+        {"dollarsign", &drawDollar},
+        {"flag.pattern.checkered.2.crossed", &drawCrossedFlags},
         {"sparkles",
-         [](QPainter* p, const QRectF& r, const QColor& c) {
+         [](QPainter* p, const QRectF& r, const QBrush& c) {
              const double s = std::min(r.width(), r.height());
              p->setPen(Qt::NoPen);
              p->setBrush(c);
@@ -123,26 +238,39 @@ QString SymbolIcon::iconResource(const QString& name) {
 }
 
 void SymbolIcon::paint(QPainter* painter) {
+    paintSymbol(painter, m_name, boundingRect(), m_color);
+}
+
+void SymbolIcon::paintSymbol(QPainter* painter, const QString& name, const QRectF& box, const QBrush& brush) {
+    painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF box = boundingRect();
-    if (const auto drawn = drawnSymbols().find(m_name); drawn != drawnSymbols().end()) {
-        (*drawn)(painter, box, m_color);
+    if (const auto drawn = drawnSymbols().find(name); drawn != drawnSymbols().end()) {
+        (*drawn)(painter, box, brush);
+        painter->restore();
         return;
     }
-    const QString resource = iconResource(m_name);
-    if (resource.isEmpty())
+    const QString resource = iconResource(name);
+    if (resource.isEmpty() || box.isEmpty()) {
+        painter->restore();
         return;
-    // The icon set's symbols are single-colour shapes: render them, then recolour through their coverage.
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage image((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    }
+    // The icon set's symbols are single-colour shapes: render them at the device's resolution, then fill
+    // their coverage with the brush in the painter's own coordinates.
+    const QTransform device = painter->deviceTransform();
+    const QRect pixels = device.mapRect(box).toAlignedRect();
+    QImage image(pixels.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter icon(&image);
+        icon.setRenderHint(QPainter::Antialiasing);
+        icon.setTransform(device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
         QSvgRenderer renderer(resource);
-        renderer.render(&icon, QRectF(QPointF(0, 0), image.size()));
+        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+        renderer.render(&icon, box);
         icon.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        icon.fillRect(image.rect(), m_color);
+        icon.fillRect(box, brush);
     }
-    image.setDevicePixelRatio(ratio);
-    painter->drawImage(box.topLeft(), image);
+    painter->resetTransform();
+    painter->drawImage(pixels.topLeft(), image);
+    painter->restore();
 }

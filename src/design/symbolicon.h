@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +26,10 @@ public:
     static QString iconResource(const QString& name);
 
     void paint(QPainter* painter) override;
+
+    // The symbol in `box` on any painter, filled with `brush` (a colour or a gradient in the painter's
+    // coordinates); unknown names draw nothing.
+    static void paintSymbol(QPainter* painter, const QString& name, const QRectF& box, const QBrush& brush);
 
 signals:
     void changed();

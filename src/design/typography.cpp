@@ -18,8 +18,10 @@ constexpr double captionSize = 10;
 
 void Typography::loadBundledFonts() {
     static const bool loaded = [] {
-        for (const char* file : {":/fonts/Lato-Regular.ttf", ":/fonts/Lato-Medium.ttf",
-                                 ":/fonts/Lato-Semibold.ttf", ":/fonts/Lato-Bold.ttf"})
+        for (const char* file :
+             {":/fonts/Lato-Regular.ttf", ":/fonts/Lato-Medium.ttf", ":/fonts/Lato-Semibold.ttf",
+              ":/fonts/Lato-Bold.ttf", ":/fonts/Lato-Heavy.ttf", ":/fonts/Lato-Black.ttf",
+              ":/fonts/DejaVuSansMono.ttf", ":/fonts/DejaVuSansMono-Bold.ttf"})
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
         return true;
     }();
@@ -36,6 +38,16 @@ QFont Typography::font(double pointSize, QFont::Weight weight) {
     // Points as the layouts count them: one point is one device-independent pixel.
     font.setPixelSize(int(pointSize + 0.5));
     font.setWeight(weight);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QFont Typography::monospacedFont(double pointSize, QFont::Weight weight) {
+    loadBundledFonts();
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(int(pointSize + 0.5));
+    // The family has two weights: anything from semibold up is its bold.
+    font.setWeight(weight >= QFont::DemiBold ? QFont::Bold : QFont::Normal);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

@@ -30,6 +30,8 @@ public:
     static void loadBundledFonts();
     static QString family();
     static QFont font(double pointSize, QFont::Weight weight);
+    // The bundled monospaced family, for receipts.
+    static QFont monospacedFont(double pointSize, QFont::Weight weight);
 
     static QFont hero();
     static QFont number();

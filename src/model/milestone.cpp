@@ -3,6 +3,8 @@
 namespace {
 
 template <class... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
+// Clang 14 does not deduce aggregate templates by itself.
+template <class... Cases> Overloaded(Cases...) -> Overloaded<Cases...>;
 
 } // namespace
 

@@ -4,8 +4,6 @@
 
 #include <QSet>
 
-#include <ranges>
-
 MilestoneEngine::MilestoneEngine(UserDefaults& store, QString firedKey)
     : m_store(store)
     , m_firedKey(std::move(firedKey)) {}
@@ -24,7 +22,9 @@ std::optional<Milestone> MilestoneEngine::evaluateMilestones(const Totals& total
         scale *= 10;
 
     std::optional<Milestone> result;
-    for (const double step : std::views::reverse(milestoneLadder)) {
+    // A reverse iterator: clang 14 cannot use libstdc++ 12's ranges.
+    for (auto it = milestoneLadder.crbegin(); it != milestoneLadder.crend(); ++it) {
+        const double step = *it;
         const qint64 amount = static_cast<qint64>(step) * scale;
         const QString key = QStringLiteral("all:%1:%2").arg(totals.currency).arg(static_cast<qint64>(step));
         if (totals.allTimeBefore < amount && amount <= totals.allTimeAfter && !firedSet.contains(key)) {

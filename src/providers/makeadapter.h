@@ -1,8 +1,8 @@
 #pragma once
 
-#include "providers/httptransport.h"
+#include "providers/http/httptransport.h"
+#include "providers/http/readonlyhttpclient.h"
 #include "providers/provideradapter.h"
-#include "providers/readonlyhttpclient.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/providerkind.h"
-#include "providers/webhooksignaturescheme.h"
+#include "providers/webhook/webhooksignaturescheme.h"
 
 #include <QList>
 #include <QString>

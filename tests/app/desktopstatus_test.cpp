@@ -2,8 +2,8 @@
 
 #include "app/quietalertoutlets.h"
 #include "core/appmodel.h"
-#include "core/keychainstore.h"
-#include "core/relaystream.h"
+#include "core/ingest/keychainstore.h"
+#include "core/relay/relaystream.h"
 #include "core/systemscheduler.h"
 #include "model/clock.h"
 #include "model/fxservice.h"

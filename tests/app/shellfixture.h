@@ -4,7 +4,7 @@
 #include "app/appupdater.h"
 #include "app/desktopstatus.h"
 #include "core/appmodel.h"
-#include "core/keychainstore.h"
+#include "core/ingest/keychainstore.h"
 #include "platform/userdefaults.h"
 
 #include "support/temporaryhome.h"

@@ -1,7 +1,7 @@
 #include "core/appmodel.h"
 
 #include "core/awaitfuture.h"
-#include "core/relaysourceoperations.h"
+#include "core/relay/relaysourceoperations.h"
 #include "livemodelfixture.h"
 #include "model/store.h"
 #include "model/storecontext.h"

@@ -2,8 +2,8 @@
 
 #include "awaitfuture.h"
 #include "core/exportrange.h"
-#include "core/relayclient.h"
-#include "core/relaysourceoperations.h"
+#include "core/relay/relayclient.h"
+#include "core/relay/relaysourceoperations.h"
 #include "livemodelfixture.h"
 #include "model/calendar.h"
 #include "model/storeerror.h"

@@ -1,12 +1,13 @@
 #include "core/appmodel.h"
 
-#include "core/celebrationpresenter.h"
-#include "core/islanditem.h"
-#include "core/islandpresenter.h"
-#include "core/keychainstore.h"
-#include "core/salenotifier.h"
-#include "core/salesoundplayer.h"
-#include "core/widgetcenter.h"
+#include "core/fanout/celebrationpresenter.h"
+#include "core/fanout/islanditem.h"
+#include "core/fanout/islandpresenter.h"
+#include "core/fanout/salenotifier.h"
+#include "core/fanout/salesoundplayer.h"
+#include "core/ingest/keychainstore.h"
+#include "core/widgetfeed/widgetcenter.h"
+#include "support/manualscheduler.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "model/store.h"
@@ -14,7 +15,6 @@
 #include "platform/secretmemorybackend.h"
 #include "platform/userdefaults.h"
 #include "salefixtures.h"
-#include "support/manualscheduler.h"
 #include "support/temporaryhome.h"
 
 #include <QDir>

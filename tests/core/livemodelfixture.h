@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/appmodel.h"
-#include "core/keychainstore.h"
-#include "core/pollingservice.h"
+#include "core/ingest/keychainstore.h"
+#include "core/ingest/pollingservice.h"
+#include "support/manualscheduler.h"
 #include "model/fxservice.h"
 #include "model/store.h"
 #include "model/storecontext.h"
@@ -10,7 +11,6 @@
 #include "platform/userdefaults.h"
 #include "support/fakestripeapi.h"
 #include "support/manualclock.h"
-#include "support/manualscheduler.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
 

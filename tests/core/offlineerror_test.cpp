@@ -1,7 +1,7 @@
 #include "core/offlineerror.h"
 
-#include "core/urlsafetoken.h"
-#include "providers/networkerror.h"
+#include "core/relay/urlsafetoken.h"
+#include "providers/http/networkerror.h"
 #include "support/waitfortask.h"
 
 #include <QNetworkAccessManager>

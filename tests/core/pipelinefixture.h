@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/eventpipeline.h"
+#include "core/ingest/eventpipeline.h"
 #include "model/fxservice.h"
 #include "model/store.h"
 #include "model/storecontext.h"

@@ -1,5 +1,5 @@
 #include "awaitfuture.h"
-#include "core/keychainstore.h"
+#include "core/ingest/keychainstore.h"
 #include "coreprocess.h"
 #include "livecore.h"
 #include "model/providerkind.h"

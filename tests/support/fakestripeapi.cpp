@@ -1,6 +1,6 @@
 #include "support/fakestripeapi.h"
 
-#include "providers/queryitems.h"
+#include "providers/http/queryitems.h"
 
 #include <QHttpServerRequest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/networktransport.h"
+#include "providers/http/networktransport.h"
 
 #include <QUrl>
 

@@ -11,6 +11,8 @@
 #include <QWebSocket>
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 namespace {
 
 using nlohmann::json;
@@ -222,8 +224,21 @@ void TestRelay::answer(QTcpSocket* socket, const Request& incoming, const TestRe
     else
         reply = handle(request, segments, http);
     emit requestHandled(request.route);
-    if (reply.stall)
+    if (reply.stall) {
+        m_stalled.append(socket);
         return;
+    }
+    write(socket, reply);
+}
+
+void TestRelay::answerStalled(const Answer& answer) {
+    for (const QPointer<QTcpSocket>& socket : std::exchange(m_stalled, {})) {
+        if (socket)
+            write(socket, answer);
+    }
+}
+
+void TestRelay::write(QTcpSocket* socket, const Answer& reply) {
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) +
                           "\r\nContent-Type: " + reply.contentType +
                           "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +

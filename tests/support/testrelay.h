@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
@@ -73,6 +74,9 @@ public:
 
     // Fault switches.
     void answerNext(const QString& route, Answer answer);
+    // Answers every request held by a stalled answer so far.
+    void answerStalled(const Answer& answer);
+    int stalledCount() const { return static_cast<int>(m_stalled.size()); }
     // Refuses the next `count` stream upgrades (-1: all until called again with 0) with the status.
     void refuseStreamUpgrades(int status, int count = -1);
     void setSealFrames(bool sealed) { m_sealFrames = sealed; }
@@ -125,6 +129,7 @@ private:
     void upgrade(QTcpSocket* socket, const TestRelayHttpRequest& request);
     void openStream();
     void answer(QTcpSocket* socket, const Request& request, const TestRelayHttpRequest& http);
+    void write(QTcpSocket* socket, const Answer& reply);
     Answer handle(const Request& request, const QList<QByteArray>& segments,
                   const TestRelayHttpRequest& http);
     Answer registerDevice(const QByteArray& body);
@@ -144,6 +149,7 @@ private:
     QHash<QTcpSocket*, QByteArray> m_pending;
     QHash<QWebSocket*, Stream> m_streams;
     QMap<QString, QList<Answer>> m_answers;
+    QList<QPointer<QTcpSocket>> m_stalled;
     std::optional<int> m_refuseStatus;
     int m_refuseCount = 0;
     bool m_sealFrames = true;

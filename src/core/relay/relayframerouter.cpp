@@ -1,0 +1,92 @@
+#include "core/relay/relayframerouter.h"
+
+#include "core/ingest/draftcompletion.h"
+#include "core/ingest/keychainstore.h"
+#include "core/relay/relaysourceoperations.h"
+#include "model/preferredbasecurrency.h"
+#include "model/providerkind.h"
+#include "model/storecontext.h"
+#include "platform/log.h"
+
+#include <qcorofuture.h>
+
+#include <exception>
+
+RelayFrameRouter::RelayFrameRouter(StoreContext& context, KeychainStore& keychain,
+                                   const UserDefaults& defaults, Ingest ingest, AdapterContext adapters)
+    : m_context(context)
+    , m_keychain(keychain)
+    , m_defaults(defaults)
+    , m_ingest(std::move(ingest))
+    , m_adapters(std::move(adapters)) {}
+
+HttpHeaders RelayFrameRouter::adapterHeaders(const RelayFrame& frame) {
+    HttpHeaders headers;
+    for (auto it = frame.headers.begin(); it != frame.headers.end(); ++it) {
+        if (it.key().toLower() != queryHeader)
+            headers.insert(it.key(), it.value());
+    }
+    if (frame.query && !frame.query->isEmpty())
+        headers.insert(queryHeader, *frame.query);
+    return headers;
+}
+
+QCoro::Task<bool> RelayFrameRouter::handleRelayFrame(RelayFrame frame) {
+    std::optional<Source> found;
+    try {
+        found = m_context.sourceForRelayEndpoint(frame.endpointID);
+    } catch (const std::exception& error) {
+        // Only a lookup that worked and found nothing may drop the frame; this one may work next time.
+        qCWarning(Log::app).noquote() << "Source lookup failed:" << QString::fromUtf8(error.what());
+        co_return false;
+    }
+    if (!found) {
+        qCInfo(Log::app) << "Frame for unknown endpoint, dropping";
+        co_return true;
+    }
+    const Source source = *found;
+    const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(source.provider(), m_adapters);
+    if (!adapter) {
+        recordError(source.id, displayName(source.provider()) + QStringLiteral(" support is coming soon."));
+        co_return true;
+    }
+    std::optional<QByteArray> secret;
+    try {
+        secret = co_await m_keychain.data(RelaySourceOperations::signingSecretAccount(source.keychainRef));
+    } catch (const std::exception&) {
+        // The adapter decides what a delivery without a secret is worth.
+    }
+    QList<SaleEventDraft> drafts;
+    try {
+        drafts = adapter->verifyAndParse(adapterHeaders(frame), frame.body, secret);
+    } catch (const std::exception& error) {
+        recordError(source.id, QString::fromUtf8(error.what()));
+        co_return true;
+    }
+    std::optional<QString> appCurrency;
+    if (source.appID) {
+        try {
+            if (const std::optional<TrackedApp> app = m_context.app(*source.appID))
+                appCurrency = app->currencyCode;
+        } catch (const std::exception&) {
+            // The base currency stands in.
+        }
+    }
+    drafts = co_await DraftCompletion::complete(
+        std::move(drafts), *adapter, source, m_keychain,
+        DraftCompletion::fallbackCurrency(appCurrency, preferredBaseCurrency(m_defaults)));
+    const bool settled = co_await m_ingest(std::move(drafts), source.id);
+    co_return settled;
+}
+
+void RelayFrameRouter::recordError(const QUuid& sourceID, const QString& message) {
+    try {
+        std::optional<Source> source = m_context.source(sourceID);
+        if (!source)
+            return;
+        source->setStatus(SourceStatus::error(message));
+        m_context.update(*source);
+    } catch (const std::exception&) {
+        // The frame is dropped all the same; only the status shown is stale.
+    }
+}

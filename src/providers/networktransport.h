@@ -1,9 +1,0 @@
-#pragma once
-
-#include "providers/httptransport.h"
-
-// The process-wide session: each thread sends on its own QNetworkAccessManager, made on first use.
-class NetworkTransport : public HttpTransport {
-public:
-    QCoro::Task<HttpResponse> perform(HttpRequest request) const override;
-};

@@ -1,8 +1,0 @@
-#include "providers/stripesignature.h"
-
-#include "providers/timestampedsignature.h"
-
-void verifyStripeSignature(QStringView header, QByteArrayView body, QByteArrayView key,
-                           double toleranceSeconds, const QDateTime& now) {
-    verifyTimestampedSignature({u',', u"t", u"v1", '.'}, header, body, key, toleranceSeconds, now);
-}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sharing/sharecardcontext.h"
+#include "sharing/shareoptions.h"
+
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// The studio's live preview: the card renderer painted under the item's scale, so the preview is the
+// exported card shrunk. Until a request is set it paints nothing.
+class ShareCardItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit ShareCardItem(QQuickItem* parent = nullptr);
+
+    void setCard(const ShareRequest& request, const ShareOptions& options, const ShareCardContext& context);
+    void paint(QPainter* painter) override;
+
+private:
+    std::optional<ShareRequest> m_request;
+    ShareOptions m_options;
+    std::optional<ShareCardContext> m_context;
+};

@@ -1,0 +1,138 @@
+#include "core/relay/relayframerouter.h"
+
+#include "core/awaitfuture.h"
+#include "core/ingest/draftcompletion.h"
+#include "core/ingest/keychainstore.h"
+#include "core/relay/relaysourceoperations.h"
+#include "core/salefixtures.h"
+#include "core/sourcefixtures.h"
+#include "core/stripewebhook.h"
+#include "model/store.h"
+#include "model/storecontext.h"
+#include "platform/appgroup.h"
+#include "platform/secretmemorybackend.h"
+#include "platform/userdefaults.h"
+#include "support/temporaryhome.h"
+#include "support/waitfortask.h"
+
+#include <QDir>
+#include <SQLiteCpp/Database.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RelayFrameRouterTest : public testing::Test {
+protected:
+    void SetUp() override {
+        context.insert(app);
+        context.insert(source);
+        awaitFuture(
+            keychain.setString(secret, RelaySourceOperations::signingSecretAccount(source.keychainRef)));
+    }
+
+    RelayFrame signedFrame(const QString& eventID) {
+        RelayFrame frame;
+        frame.id = QStringLiteral("frame-") + eventID;
+        frame.endpointID = QStringLiteral("ep_1");
+        frame.body = stripeCheckoutBody(eventID, 1'500, QDateTime::currentDateTimeUtc());
+        frame.headers.insert(QStringLiteral("stripe-signature"),
+                             QString::fromLatin1(stripeSignatureHeader(secret.toUtf8(), frame.body,
+                                                                       QDateTime::currentDateTimeUtc())));
+        return frame;
+    }
+
+    TemporaryHome home;
+    UserDefaults defaults{QDir(home.configPath()).filePath("pennyloft/defaults.json")};
+    std::unique_ptr<Store> store = Store::makeSharedContainer(false);
+    StoreContext& context = store->mainContext();
+    KeychainStore keychain{QStringLiteral("com.pennyloft.app.secrets"),
+                           std::make_unique<SecretMemoryBackend>()};
+    QList<QList<SaleEventDraft>> ingested;
+    RelayFrameRouter router{context, keychain, defaults,
+                            [this](QList<SaleEventDraft> drafts, QUuid) -> QCoro::Task<bool> {
+                                ingested.append(drafts);
+                                co_return true;
+                            }};
+    TrackedApp app = fixtureApp(QStringLiteral("Focus"), 0, QStringLiteral("EUR"));
+    Source source = fixtureSource(app.id, ProviderKind::stripe, QStringLiteral("ep_1"));
+    QString secret = QStringLiteral("whsec_test");
+};
+
+TEST(RelayFrameHeadersTest, TheQueryTravelsAsOneHeader) {
+    const struct {
+        const char* name;
+        QMap<QString, QString> headers;
+        std::optional<QString> query;
+        HttpHeaders expected;
+    } cases[] = {
+        {"own query header in any case is dropped",
+         {{"X-Kestrel-Query", "forged"}, {"x-kestrel-query", "forged"}, {"Stripe-Signature", "s"}},
+         std::nullopt,
+         {{"Stripe-Signature", "s"}}},
+        {"the frame's query replaces it",
+         {{"X-KESTREL-QUERY", "forged"}},
+         "token=abc",
+         {{"x-kestrel-query", "token=abc"}}},
+        {"an empty query adds nothing", {{"a", "1"}}, "", {{"a", "1"}}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        RelayFrame frame;
+        frame.headers = entry.headers;
+        frame.query = entry.query;
+        EXPECT_EQ(RelayFrameRouter::adapterHeaders(frame), entry.expected);
+    }
+}
+
+TEST(DraftCompletionTest, MissingCurrenciesAreFilledAndLookupsCleared) {
+    EXPECT_EQ(DraftCompletion::fallbackCurrency(QStringLiteral("EUR"), QStringLiteral("USD")),
+              QStringLiteral("EUR"));
+    EXPECT_EQ(DraftCompletion::fallbackCurrency(std::nullopt, QStringLiteral("USD")), QStringLiteral("USD"));
+    EXPECT_EQ(DraftCompletion::fallbackCurrency(QString(), QStringLiteral("USD")), QStringLiteral("USD"));
+
+    SaleEventDraft bare;
+    bare.providerEventID = "a";
+    bare.lookup = "pi_1";
+    SaleEventDraft priced = bare;
+    priced.providerEventID = "b";
+    priced.currency = "JPY";
+    const QList<SaleEventDraft> finished = DraftCompletion::finish({bare, priced}, QStringLiteral("EUR"));
+    ASSERT_EQ(finished.size(), 2);
+    EXPECT_EQ(finished[0].currency, QStringLiteral("EUR"));
+    EXPECT_EQ(finished[1].currency, QStringLiteral("JPY"));
+    EXPECT_EQ(finished[1].providerEventID, QStringLiteral("b"));
+    for (const SaleEventDraft& draft : finished)
+        EXPECT_EQ(draft.lookup, std::nullopt);
+}
+
+TEST_F(RelayFrameRouterTest, AVerifiedDeliveryReachesTheIngestStep) {
+    EXPECT_TRUE(waitForTask(router.handleRelayFrame(signedFrame("evt_1"))));
+    ASSERT_EQ(ingested.size(), 1);
+    ASSERT_EQ(ingested[0].size(), 1);
+    EXPECT_EQ(ingested[0][0].providerEventID, QStringLiteral("evt_1"));
+    EXPECT_EQ(ingested[0][0].lookup, std::nullopt);
+}
+
+TEST_F(RelayFrameRouterTest, UnknownEndpointsAndRejectedDeliveriesAreDropped) {
+    RelayFrame stranger = signedFrame("evt_2");
+    stranger.endpointID = QStringLiteral("ep_unknown");
+    EXPECT_TRUE(waitForTask(router.handleRelayFrame(stranger)));
+
+    RelayFrame forged = signedFrame("evt_3");
+    forged.body.replace("1500", "9999");
+    EXPECT_TRUE(waitForTask(router.handleRelayFrame(forged)));
+    const Source stored = *context.source(source.id);
+    EXPECT_EQ(stored.status().status, SourceStatus::Case::error);
+    EXPECT_FALSE(stored.statusMessage.value_or(QString()).isEmpty());
+    EXPECT_TRUE(ingested.isEmpty());
+}
+
+TEST_F(RelayFrameRouterTest, AFailedSourceLookupKeepsTheFrame) {
+    SQLite::Database raw(QDir(AppGroup::containerPath()).filePath("Kestrel.sqlite").toStdString(),
+                         SQLite::OPEN_READWRITE);
+    raw.exec("ALTER TABLE source RENAME TO source_gone");
+    EXPECT_FALSE(waitForTask(router.handleRelayFrame(signedFrame("evt_4"))));
+    EXPECT_TRUE(ingested.isEmpty());
+}
+
+} // namespace
