@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -96,7 +97,8 @@ void overviewRangeChange(benchmark::State& state) {
 }
 BENCHMARK(overviewRangeChange)->Unit(benchmark::kMillisecond);
 
-// The newest 1000 read again, filtered, grouped, summed, turned into rows with their times, and diffed.
+// The newest 1000 read again, filtered, grouped, summed, turned into rows and diffed; the relative times
+// of a screenful of rows, which are written when a row is drawn.
 void feedRequery(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();
     LiveFeedModel feed;
@@ -105,7 +107,7 @@ void feedRequery(benchmark::State& state) {
     SaleRowsModel* rows = feed.rows();
     for (auto _ : state) {
         feed.reload();
-        for (int row = 0; row < rows->rowCount(); ++row)
+        for (int row = 0; row < std::min(rows->rowCount(), 20); ++row)
             benchmark::DoNotOptimize(rows->data(rows->index(row), SaleRowsModel::RelaxedTimeRole));
     }
     state.counters["rows"] = rows->rowCount();

@@ -2,7 +2,9 @@
 #include "design/revenuechartmodel.h"
 
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTimeZone>
 #include <QVariantList>
 
@@ -91,6 +93,42 @@ void chartHover(benchmark::State& state) {
     }
 }
 BENCHMARK(chartHover)->Unit(benchmark::kMicrosecond);
+
+// The floor of a full paint: twelve gradient fills and twelve 2-point antialiased curves of 90 points over
+// the whole plot, without the chart's own work.
+void areasAndLinesFloor(benchmark::State& state) {
+    QImage target(1200, 280, QImage::Format_ARGB32_Premultiplied);
+    QList<QPainterPath> curves;
+    for (int series = 0; series < 12; ++series) {
+        QPainterPath curve;
+        for (int day = 0; day < 90; ++day) {
+            const QPointF point(day * 1150.0 / 89, 250 - (series + 1) * (day % 17 + 3) * 0.8);
+            if (day == 0)
+                curve.moveTo(point);
+            else
+                curve.lineTo(point);
+        }
+        curves.append(curve);
+    }
+    for (auto _ : state) {
+        target.fill(Qt::transparent);
+        QPainter painter(&target);
+        for (int series = 0; series < 12; ++series) {
+            QLinearGradient fill(0, 4, 0, 250);
+            fill.setColorAt(0, QColor(90, 90, 230, 51));
+            fill.setColorAt(1, QColor(90, 90, 230, 5));
+            QPainterPath area = curves[series];
+            area.lineTo(1150, 250);
+            area.lineTo(0, 250);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.fillPath(area, fill);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.strokePath(curves[series],
+                               QPen(QColor(90, 90, 230), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+    }
+}
+BENCHMARK(areasAndLinesFloor)->Unit(benchmark::kMillisecond);
 
 // The floor of a hover repaint: drawing the kept picture alone.
 void imageFloor(benchmark::State& state) {

@@ -118,6 +118,7 @@ void RevenueChartCanvas::rebuild() {
     m_yTop = m_yTicks.isEmpty() ? 1 : std::max(m_yTicks.last().position, 1e-9);
     m_xTicks = m_model->xTicks();
     m_domain = m_model->xDomain(QDateTime::currentDateTimeUtc());
+    measurePlot();
     // A hovered date that is no longer charted is let go.
     if (m_hoverDate && !m_model->chartDates().contains(*m_hoverDate))
         m_hoverDate.reset();
@@ -130,6 +131,7 @@ void RevenueChartCanvas::rebuild() {
 void RevenueChartCanvas::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
+        measurePlot();
         m_base = QImage();
         emit geometryChanged();
         emit hoverChanged();
@@ -137,13 +139,18 @@ void RevenueChartCanvas::geometryChange(const QRectF& newGeometry, const QRectF&
 }
 
 QRectF RevenueChartCanvas::plotArea() const {
+    return m_plot;
+}
+
+// Measured once per change, not per mark: the labels' widths decide how much room the plot has.
+void RevenueChartCanvas::measurePlot() {
     const QFontMetricsF metrics(m_axisFont);
     double labelWidth = 0;
     for (const RevenueChartModel::Tick& tick : m_yTicks)
         labelWidth = std::max(labelWidth, metrics.horizontalAdvance(tick.label));
     const double axisHeight = metrics.height() + 6;
-    return QRectF(0, topInset, std::max(0.0, width() - labelWidth - 8),
-                  std::max(0.0, height() - axisHeight - topInset));
+    m_plot = QRectF(0, topInset, std::max(0.0, width() - labelWidth - 8),
+                    std::max(0.0, height() - axisHeight - topInset));
 }
 
 double RevenueChartCanvas::xOf(const QDateTime& date) const {
@@ -267,9 +274,12 @@ void RevenueChartCanvas::paintBase(QPainter& painter) const {
         QLinearGradient fill(0, plot.top(), 0, plot.bottom());
         fill.setColorAt(0, withAlpha(color, topOpacity));
         fill.setColorAt(1, withAlpha(color, 0.02));
+        // The fill's edge lies under the antialiased line, so the fill itself needs none.
+        painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawPath(area);
+        painter.setRenderHint(QPainter::Antialiasing, true);
         QPen stroke(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         stroke.setMiterLimit(10);
         painter.setPen(stroke);

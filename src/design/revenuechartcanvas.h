@@ -95,6 +95,7 @@ protected:
 
 private:
     void rebuild();
+    void measurePlot();
     // x of a date in the item's coordinates.
     double xOf(const QDateTime& date) const;
     double yOf(double value) const;
@@ -118,6 +119,7 @@ private:
     QList<RevenueChartModel::Tick> m_xTicks;
     std::pair<QDateTime, QDateTime> m_domain;
     double m_yTop = 1;
+    QRectF m_plot;
     std::optional<QDateTime> m_hoverDate;
     QImage m_base; // everything but the hover marks, at the item's size
 };
