@@ -3,11 +3,17 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
 import Pennyloft.Dashboards
+import Pennyloft.Design
 
 // The sidebar of screens and apps beside the detail column of the chosen one.
 SplitView {
     id: split
     orientation: Qt.Horizontal
+
+    handle: Rectangle {
+        implicitWidth: 1
+        color: Theme.separator
+    }
 
     Sidebar {
         SplitView.minimumWidth: 220

@@ -23,6 +23,8 @@ class DesktopStatus : public QObject {
     Q_PROPERTY(QString relayText READ relayText NOTIFY changed)
     // "idle", "connecting", "connected", "paused", "retrying" or "failed".
     Q_PROPERTY(QString relayState READ relayState NOTIFY changed)
+    // While retrying: why the last attempt failed; empty otherwise.
+    Q_PROPERTY(QString relayFailure READ relayFailure NOTIFY changed)
     // One sentence per missing service; empty when nothing is missing.
     Q_PROPERTY(QStringList missing READ missing NOTIFY changed)
 public:
@@ -35,6 +37,9 @@ public:
 
     QString relayText() const;
     QString relayState() const;
+    QString relayFailure() const;
+    // The retry countdown moves on with the clock: a view that shows it calls this each second.
+    Q_INVOKABLE void refreshCountdown();
     QStringList missing() const;
     bool keyringMissing() const { return m_keyringMissing; }
 

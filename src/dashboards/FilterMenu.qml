@@ -15,7 +15,7 @@ AbstractButton {
     // [{value, label}], the first one the "all" entry.
     property var options: []
     property string currentLabel: ""
-    readonly property color accent: Colors.swatches[1].hex
+    readonly property color accent: Theme.accentSymbol
 
     signal chosen(string value)
 

@@ -78,7 +78,7 @@ Item {
                             value: modelData.value
                             estimated: modelData.estimated
                             currency: overview.baseCurrency
-                            color: Colors.swatches[1].hex
+                            color: Theme.accentSymbol
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                         }
@@ -116,7 +116,7 @@ Item {
                                         width: 52
                                         text: modelData[1]
                                         selected: overview.storedRange === modelData[0]
-                                        tint: selected ? Colors.swatches[1].hex : Theme.label
+                                        tint: selected ? Theme.accentSymbol : Theme.label
                                         onClicked: overview.setRange(modelData[0])
                                     }
                                 }
@@ -160,7 +160,7 @@ Item {
                 TopCountriesList {
                     rows: overview.topCountries
                     currency: overview.baseCurrency
-                    tint: Colors.swatches[1].hex
+                    tint: Theme.accentSymbol
                     Layout.fillWidth: true
                     Layout.bottomMargin: 24
                 }

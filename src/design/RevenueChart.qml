@@ -41,7 +41,7 @@ ColumnLayout {
             range: chart.range
             hidden: chart.hidden
             privacy: Privacy.enabled
-            accentColor: Colors.swatches[1].hex
+            accentColor: Theme.accentSymbol
             secondaryColor: Theme.secondaryLabel
             axisFont: Typography.caption
             tooltipSize: Qt.size(tooltip.implicitWidth, tooltip.implicitHeight)

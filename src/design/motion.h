@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDBusVariant>
 #include <QList>
 #include <QObject>
 #include <QVariantList>
@@ -55,9 +54,6 @@ public:
 
 signals:
     void reducedChanged();
-
-private slots:
-    void desktopSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
     // One instance, so that a change of the desktop setting reaches every engine.

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cmath>
 
 using namespace TreeGrowth;
 
@@ -45,6 +45,17 @@ TEST(TreeGeometry, ZeroTotalGrowsTheSmallestTree) {
     EXPECT_TRUE(tree.limbOrigins.empty());
     EXPECT_GE(tree.crownTop, tree.trunkHeight);
     EXPECT_FLOAT_EQ(tree.spread, 0.4f);
+}
+
+TEST(TreeGeometry, AFullGrownTrunkFlaresAtItsRoot) {
+    const Geometry tree = geometry(appsInput(1, 100000, 10));
+    EXPECT_FLOAT_EQ(tree.trunkHeight, 2.32f);
+    const Branch& trunk = tree.branches[0];
+    // R0 = 0.022 + 0.13 + 0.05 at g = 1; the stub and the foot carry the whole flare of 1.7.
+    EXPECT_FLOAT_EQ(trunk.radii[0], 0.206f * 1.7f);
+    EXPECT_FLOAT_EQ(trunk.radii[1], 0.206f * 1.7f);
+    EXPECT_FLOAT_EQ(trunk.radii[11], (0.34f * 0.202f + 0.004f) * (1 + 0.7f * std::exp(-16.0f)));
+    EXPECT_FLOAT_EQ(trunk.points[11].y, 2.32f);
 }
 
 TEST(TreeGeometry, CountsMatchAnIndependentModel) {

@@ -1,45 +1,15 @@
 #pragma once
 
 #include "tree/growth/float3.h"
+#include "tree/growth/landscapepalette.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
 // The generated landscape round the tree: a sky dome, a round meadow, three rings of mountain ridges with
-// bands of haze before them, and the colours of the light and dark appearance. Meshes and gradient stops
-// are data here; the scene turns them into nodes, textures and materials.
-
-struct LandscapeColor {
-    float red = 0;
-    float green = 0;
-    float blue = 0;
-
-    // 8-bit channels as written 0xRRGGBB.
-    static constexpr LandscapeColor rgb(std::uint32_t hex) {
-        return {static_cast<float>((hex >> 16) & 0xFF) / 255, static_cast<float>((hex >> 8) & 0xFF) / 255,
-                static_cast<float>(hex & 0xFF) / 255};
-    }
-    // The colour `fraction` of the way to `other`.
-    LandscapeColor blended(float fraction, LandscapeColor other) const;
-
-    friend bool operator==(const LandscapeColor&, const LandscapeColor&) = default;
-};
-
-struct LandscapePalette {
-    LandscapeColor skyTop;
-    LandscapeColor horizon;
-    LandscapeColor groundNear;
-    LandscapeColor groundMid;
-    LandscapeColor groundFar;
-    // Near, middle, far.
-    std::vector<LandscapeColor> ridges;
-
-    static const LandscapePalette& light();
-    static const LandscapePalette& dark();
-    // A missing ridge colour is the last one given.
-    LandscapeColor ridge(std::size_t index) const;
-};
+// bands of haze before them. Meshes and gradient stops are data here; the scene turns them into nodes,
+// textures and materials.
 
 struct GradientStop {
     LandscapeColor color;
