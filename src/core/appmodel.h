@@ -137,6 +137,8 @@ public:
     // The live core's network, which the screens' own requests share.
     QNetworkAccessManager& network() const { return *m_network; }
     const AdapterContext& adapters() const { return m_adapters; }
+    // The clock and timers of the live core; none without it.
+    Scheduler* scheduler() const { return m_scheduler; }
     // What stored times and the export's periods are measured from.
     const Clock& clock() const { return *m_clock; }
 

@@ -11,7 +11,7 @@
 #include "core/relay/relaysourceoperations.h"
 #include "core/relay/relaystream.h"
 #include "core/widgetfeed/widgetcenter.h"
-#include "manualscheduler.h"
+#include "support/manualscheduler.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "model/store.h"

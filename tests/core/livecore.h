@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/appmodel.h"
-#include "manualscheduler.h"
 #include "model/fxservice.h"
 #include "model/providerkind.h"
 #include "support/fakerateserver.h"
+#include "support/manualscheduler.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>

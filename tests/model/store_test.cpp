@@ -211,6 +211,43 @@ TEST_P(StoreTest, SalesInARangeIncludeTheStartAndExcludeTheEnd) {
     EXPECT_EQ(ids, (std::vector<QString>{QStringLiteral("15"), QStringLiteral("10")}));
 }
 
+TEST_P(StoreTest, LiveQueriesOfTheScreens) {
+    const TrackedApp kite = makeApp(QStringLiteral("Kite"));
+    const TrackedApp owl = makeApp(QStringLiteral("Owl"));
+    context().write([&] {
+        context().insert(kite);
+        context().insert(owl);
+        for (int second = 0; second < 6; ++second) {
+            SaleEvent sale = makeSale(QStringLiteral("s%1").arg(second), second % 2 ? owl : kite,
+                                      std::nullopt, second * 10);
+            sale.environmentRaw = second == 4 ? QStringLiteral("sandbox") : QStringLiteral("production");
+            sale.amountBaseMinor = second == 3 ? -500 : 100 * second;
+            sale.country = second == 2 ? std::optional<QString>(QStringLiteral("DE")) : std::nullopt;
+            context().insert(sale);
+        }
+    });
+
+    // Every environment, newest first, as many as asked.
+    QStringList newest;
+    for (const SaleEvent& sale : context().newestSales(3))
+        newest << sale.id;
+    EXPECT_EQ(newest, QStringList({"s5", "s4", "s3"}));
+    EXPECT_EQ(context().newestSales(100).size(), 6u);
+
+    // Production only, oldest first, from the cutoff itself on, with the stored base amount.
+    const QList<EventPoint> points = context().productionEventPoints(at(20));
+    ASSERT_EQ(points.size(), 3);
+    EXPECT_EQ(points[0].date, at(20));
+    EXPECT_EQ(points[0].country, QStringLiteral("DE"));
+    EXPECT_EQ(points[1].amount, -500);
+    EXPECT_EQ(points[2].date, at(50));
+
+    const QList<EventPoint> owls = context().productionEventPoints(at(0), owl.id);
+    ASSERT_EQ(owls.size(), 3);
+    for (const EventPoint& point : owls)
+        EXPECT_EQ(point.appID, owl.id);
+}
+
 TEST_P(StoreTest, ASecondConnectionsCommitIsSeenAndAnnounced) {
     const TrackedApp app = makeApp(QStringLiteral("Kite"));
     context().insert(app);

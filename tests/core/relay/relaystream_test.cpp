@@ -3,7 +3,7 @@
 #include "core/awaitfuture.h"
 #include "core/freezingproxy.h"
 #include "core/ingest/keychainstore.h"
-#include "core/manualscheduler.h"
+#include "support/manualscheduler.h"
 #include "platform/secretmemorybackend.h"
 #include "support/currentlocale.h"
 #include "support/testrelay.h"

@@ -1,6 +1,6 @@
 #include "core/widgetfeed/widgetreloadthrottle.h"
 
-#include "core/manualscheduler.h"
+#include "support/manualscheduler.h"
 #include "core/widgetfeed/sessionbuswidgetcenter.h"
 #include "core/widgetfeed/widgetcenter.h"
 #include "shared/widget/widgetschanged.h"

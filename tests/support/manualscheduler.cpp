@@ -1,4 +1,4 @@
-#include "manualscheduler.h"
+#include "support/manualscheduler.h"
 
 #include <algorithm>
 
