@@ -1,7 +1,7 @@
 #include "alerts/islandcontroller.h"
 
-#include "core/manualscheduler.h"
 #include "islandfixtures.h"
+#include "support/manualscheduler.h"
 
 #include <QSignalSpy>
 #include <QTimeZone>

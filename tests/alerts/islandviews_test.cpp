@@ -1,11 +1,11 @@
 #include "alerts/islandcontroller.h"
 #include "alerts/islandpanel.h"
 #include "alerts/salecardcanvas.h"
-#include "core/manualscheduler.h"
 #include "design/theme.h"
 #include "islandfixtures.h"
 #include "platform/userdefaults.h"
 #include "support/currentlocale.h"
+#include "support/manualscheduler.h"
 #include "support/qmlmessages.h"
 #include "support/temporaryhome.h"
 

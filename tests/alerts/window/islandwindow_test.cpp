@@ -1,10 +1,10 @@
 #include "alerts/islandcontroller.h"
 #include "alerts/islandpanel.h"
-#include "core/manualscheduler.h"
 #include "islandfixtures.h"
 #include "platform/userdefaults.h"
 #include "platform/x11windowshape.h"
 #include "support/currentlocale.h"
+#include "support/manualscheduler.h"
 #include "support/temporaryhome.h"
 
 #include <QDir>
