@@ -2,7 +2,7 @@
 
 #include "core/fanout/islanditem.h"
 #include "core/fanout/islanditemtotal.h"
-#include "core/fanout/salephrases.h"
+#include "model/salephrases.h"
 
 #include <QStringList>
 
