@@ -25,7 +25,7 @@ constexpr std::array keys = {
     "creem_AbCdEfGhIjKlMnOpQrStUv",
     "sk_AbCdEfGhIjKlMnOpQrStUvWxYz012345",
     "rzp_live_AbCdEfGhIjKlMn",
-    "AbCdEfGhIjKlMnOpQrStUvWx",
+    "Ab1dEfGh2jKlMn3pQrSt4vWx",
     "eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiJmdXp6In0.c2lnbmF0dXJlLWZ1enotZnV6eg",
     "-----BEGIN PRIVATE "
     "KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7\nq1w2e3r4t5y6u7i8o9p0\n-----END "
