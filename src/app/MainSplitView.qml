@@ -1,8 +1,10 @@
 import QtQuick
+import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
 import Pennyloft.Design
+import Pennyloft.Sharing
 
 // The sidebar of screens and apps beside the detail column of the chosen one.
 SplitView {
@@ -49,6 +51,19 @@ SplitView {
             ScreenPlaceholder {
                 item: AppModel.sidebarSelection
             }
+        }
+    }
+
+    // One studio per share request: a new request replaces it with a fresh one.
+    Instantiator {
+        model: AppModel.hasShareRequest ? [AppModel.shareRequestID] : []
+
+        delegate: ShareStudioWindow {
+            objectName: "shareStudio"
+            appModel: AppModel
+            transientParent: split.Window.window
+            visible: true
+            onFinished: AppModel.clearShareRequest()
         }
     }
 }

@@ -29,6 +29,7 @@
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_SharingPlugin)
 
 namespace {
 
