@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Pennyloft.App
 import Pennyloft.Design
 
-// The relay's state under the sidebar, with why the last attempt failed while it retries and a line for
-// every desktop service this machine lacks.
+// The relay's state under the sidebar, with why the last attempt failed while it retries, a line for every
+// desktop service this machine lacks, and one with its Unlock button while the keyring is locked.
 ColumnLayout {
     id: status
     spacing: 4
@@ -16,9 +16,9 @@ ColumnLayout {
         : DesktopStatus.relayState === "connecting" || retrying ? Colors.gold
         : Theme.tertiaryLabel
 
-    // The countdown moves on only while someone can see it.
+    // The countdown moves on only while someone can see it, and only when its text changes.
     Timer {
-        interval: 1000
+        interval: DesktopStatus.countdownInterval
         repeat: true
         running: status.retrying && status.visible && status.Window.window !== null
                  && status.Window.window.visibility !== Window.Minimized
@@ -60,6 +60,28 @@ ColumnLayout {
         elide: Text.ElideRight
         font: Typography.caption
         color: Theme.secondaryLabel
+    }
+
+    RowLayout {
+        objectName: "keyringLockedRow"
+        visible: AppModel.keyringLocked
+        spacing: 6
+        Layout.fillWidth: true
+
+        Label {
+            Layout.fillWidth: true
+            text: "The system keyring is locked."
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font: Typography.caption
+            color: Theme.label
+        }
+        Button {
+            objectName: "unlockKeyringButton"
+            text: "Unlock"
+            font: Typography.caption
+            onClicked: AppModel.unlockKeyring()
+        }
     }
 
     Repeater {

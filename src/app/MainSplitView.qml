@@ -3,6 +3,7 @@ import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Dashboards
 import Pennyloft.Design
 import Pennyloft.Sharing
 
@@ -38,7 +39,19 @@ SplitView {
         Loader {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen : laterScreen
+            sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen
+                : AppModel.sidebarSelection === "overview" ? overviewScreen
+                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen : laterScreen
+        }
+
+        Component {
+            id: overviewScreen
+            OverviewView { appModel: AppModel }
+        }
+
+        Component {
+            id: liveFeedScreen
+            LiveFeedView { appModel: AppModel }
         }
 
         Component {

@@ -59,6 +59,10 @@ QString DesktopStatus::relayFailure() const {
     return state.state == RelayConnectionState::Case::retrying ? state.message : QString();
 }
 
+int DesktopStatus::countdownInterval() const {
+    return int(m_model.relayState().msecsUntilTextChanges());
+}
+
 void DesktopStatus::refreshCountdown() {
     if (m_model.relayState().state == RelayConnectionState::Case::retrying)
         emit changed();

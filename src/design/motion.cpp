@@ -77,6 +77,14 @@ MotionCurve Motion::springOrReduced(double response, double dampingFraction) con
     return reduced() ? reducedCurve() : springCurve(response, dampingFraction);
 }
 
+MotionCurve Motion::plainStandard() const {
+    return springCurve(0.35, 1.0);
+}
+
+MotionCurve Motion::plainSnappy() const {
+    return springCurve(0.3, 0.85);
+}
+
 MotionCurve Motion::standard() const {
     return springOrReduced(0.35, 1.0);
 }
@@ -95,6 +103,10 @@ MotionCurve Motion::islandIn() const {
 
 MotionCurve Motion::islandOut() const {
     return springOrReduced(0.38, 0.9);
+}
+
+MotionCurve Motion::islandReveal() const {
+    return springCurve(0.6, 1.0);
 }
 
 MotionCurve Motion::reducedCurve() const {

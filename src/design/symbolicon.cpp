@@ -26,6 +26,16 @@ const QHash<QString, QString>& bundledIcons() {
         {"square.stack.3d.up", ":/symbols/square.stack.3d.up.svg"},
         {"gearshape", ":/symbols/gearshape.svg"},
         {"exclamationmark.triangle.fill", ":/symbols/exclamationmark.triangle.fill.svg"},
+        {"chevron.down", ":/symbols/chevron.down.svg"},
+        {"square.and.arrow.up", ":/symbols/square.and.arrow.up.svg"},
+        {"doc.on.doc", ":/symbols/doc.on.doc.svg"},
+        {"creditcard", ":/symbols/creditcard.svg"},
+        {"tag", ":/symbols/tag.svg"},
+        {"rectangle.grid.1x2", ":/symbols/rectangle.grid.1x2.svg"},
+        {"list.bullet", ":/symbols/list.bullet.svg"},
+        {"line.3.horizontal.decrease.circle", ":/symbols/line.3.horizontal.decrease.circle.svg"},
+        // The apps filter shares the apps screen's symbol.
+        {"square.stack", ":/symbols/square.stack.3d.up.svg"},
     };
     return icons;
 }

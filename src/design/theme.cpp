@@ -220,8 +220,9 @@ QPalette Theme::palette() const {
     const QColor text = opaque(label());
     const QColor secondary = opaque(secondaryLabel());
     const QColor base = m_dark ? QColor::fromRgbF(0.2f, 0.2f, 0.21f) : gray(1.0);
+    // Buttons and switch tracks stand apart from the window they sit on.
     const QColor button =
-        m_dark ? QColor::fromRgbF(0.24f, 0.24f, 0.25f) : QColor::fromRgbF(0.99f, 0.99f, 1.0f);
+        m_dark ? QColor::fromRgbF(0.3f, 0.3f, 0.31f) : QColor::fromRgbF(0.87f, 0.87f, 0.89f);
     QPalette palette;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool disabled = group == QPalette::Disabled;
@@ -240,7 +241,7 @@ QPalette Theme::palette() const {
         palette.setColor(group, QPalette::ToolTipText, text);
         palette.setColor(group, QPalette::Link, accentSymbol());
         palette.setColor(group, QPalette::Light, m_dark ? gray(0.35) : gray(1.0));
-        palette.setColor(group, QPalette::Midlight, m_dark ? gray(0.3) : gray(0.93));
+        palette.setColor(group, QPalette::Midlight, m_dark ? gray(0.4) : gray(0.8));
         palette.setColor(group, QPalette::Mid, opaque(separator()));
         palette.setColor(group, QPalette::Dark, m_dark ? gray(0.08) : gray(0.62));
         palette.setColor(group, QPalette::Shadow, gray(0.0));

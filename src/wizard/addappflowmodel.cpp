@@ -593,6 +593,10 @@ void AddAppFlowModel::setExtrasMap(const QVariantMap& extras) {
     setExtras(texts);
 }
 
+QString AddAppFlowModel::auditCase() const {
+    return m_audit ? QString::fromStdString(m_audit->toJson().begin().key()) : QString();
+}
+
 QString AddAppFlowModel::currentSourceIDText() const {
     return m_currentSource ? uuidText(m_currentSource->id) : QString();
 }

@@ -1,8 +1,10 @@
 #include "shellfixture.h"
 
 #include "app/appcommands.h"
+#include "support/keyringcontrol.h"
 
 #include <QAction>
+#include <QDBusServiceWatcher>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
@@ -59,6 +61,7 @@ TEST(Shell, CommandShortcutsWorkFromEveryWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     settings->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    saveScreenshot(settings, "settings-window");
     QTest::keyClick(settings, Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::milestones);
     EXPECT_TRUE(QTest::qWaitForWindowActive(main));
@@ -106,10 +109,53 @@ TEST(Shell, AnUnopenableStoreShowsTheBannerOnEveryScreen) {
     EXPECT_TRUE(banner->property("visible").toBool());
     EXPECT_EQ(banner->property("text").toString(),
               "Data couldn't be loaded, running in memory: " + *f.model->storeError());
+    EXPECT_EQ(banner->property("relayText").toString(),
+              "New sales wait at the relay until Pennyloft starts with a working database.");
     saveScreenshot(window, "store-error-banner");
     f.model->selectSidebarItem(SidebarItem::settings);
     EXPECT_TRUE(banner->property("visible").toBool());
     saveScreenshot(window, "store-error-banner-settings");
+}
+
+// A keyring of its own, locked through the Secret Service: the sidebar's foot says so and offers to unlock;
+// once unlocked the line goes.
+TEST(Shell, ALockedKeyringShowsItsLineWithAnUnlockButton) {
+    PrivateKeyring keyring;
+    if (!keyring.isRunning())
+        GTEST_SKIP() << "needs dbus-daemon and gnome-keyring-daemon";
+    KeyringControl control(keyring.bus());
+    ASSERT_TRUE(control.lock());
+    ShellFixture f({.keyringBus = keyring.bus()});
+    QSignalSpy lockedChanged(f.model.get(), &AppModel::keyringLockedChanged);
+    QSignalSpy ratesChanged(f.model.get(), &AppModel::fxRatesChanged);
+    ASSERT_TRUE(f.model->keyringLocked() || lockedChanged.wait(5000));
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    auto* row = window->findChild<QQuickItem*>("keyringLockedRow");
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->isVisible());
+    auto* button = window->findChild<QQuickItem*>("unlockKeyringButton");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->property("text").toString(), "Unlock");
+    saveScreenshot(window, "sidebar-keyring-locked");
+
+    // Unlock asks the keyring, which brings up its own prompter.
+    QDBusServiceWatcher prompter(QStringLiteral("org.gnome.keyring.SystemPrompter"), keyring.bus(),
+                                 QDBusServiceWatcher::WatchForRegistration);
+    QSignalSpy prompted(&prompter, &QDBusServiceWatcher::serviceRegistered);
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    EXPECT_TRUE(prompted.wait(10'000));
+
+    ASSERT_TRUE(control.unlock());
+    ASSERT_TRUE(!f.model->keyringLocked() || lockedChanged.wait(5000));
+    EXPECT_FALSE(row->isVisible());
+    // The core went live meanwhile; nothing of it is still under way when the fixture goes.
+    QSignalSpy relayChanged(f.model.get(), &AppModel::relayStateChanged);
+    while (f.model->relayState().state != RelayConnectionState::Case::connected)
+        ASSERT_TRUE(relayChanged.wait(5000));
+    ASSERT_TRUE(!ratesChanged.isEmpty() || ratesChanged.wait(5000));
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 
 TEST(Shell, ControlDigitsSwitchScreensAndClearTheChosenApp) {

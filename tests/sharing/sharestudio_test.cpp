@@ -1,10 +1,10 @@
-#include "../core/manualscheduler.h"
 #include "fixtures.h"
 #include "platform/userdefaults.h"
 #include "sharing/sharecardrenderer.h"
 #include "sharing/shareimagefolder.h"
 #include "sharing/sharestudiomodel.h"
 #include "support/currentlocale.h"
+#include "support/manualscheduler.h"
 #include "support/temporaryhome.h"
 
 #include <QDesktopServices>

@@ -28,4 +28,8 @@ struct RelayConnectionState {
     // "Reconnecting in 2 minutes" and the like; the relative phrase is made against `now` in the current
     // locale.
     QString displayText(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+    // For retrying: how long the countdown text stays as it is from `now` (a second under a minute, until
+    // the next whole minute under an hour, and so on), so that a view redraws it no more often than it
+    // changes.
+    qint64 msecsUntilTextChanges(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
 };

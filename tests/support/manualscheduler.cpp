@@ -1,12 +1,20 @@
-#include "manualscheduler.h"
+#include "support/manualscheduler.h"
 
 #include <algorithm>
 
 Scheduler::CallID ManualScheduler::after(std::chrono::milliseconds delay, QObject* context,
                                          std::function<void()> work) {
     const CallID id = m_nextID++;
-    m_calls.emplace(id, Call{m_elapsed + std::max<qint64>(delay.count(), 0), context, std::move(work)});
+    const qint64 wait = std::max<qint64>(delay.count(), 0);
+    m_calls.emplace(id, Call{m_elapsed + wait, now().addMSecs(wait), context, std::move(work)});
     return id;
+}
+
+void ManualScheduler::recheckDeadlines() {
+    const QDateTime current = now();
+    for (auto& [id, call] : m_calls)
+        call.due = m_elapsed + std::max<qint64>(current.msecsTo(call.deadline), 0);
+    advance(std::chrono::milliseconds(0));
 }
 
 void ManualScheduler::advance(std::chrono::milliseconds by) {

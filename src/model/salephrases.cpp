@@ -1,4 +1,4 @@
-#include "core/fanout/salephrases.h"
+#include "model/salephrases.h"
 
 namespace {
 

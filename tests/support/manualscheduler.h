@@ -16,17 +16,21 @@ public:
     QDateTime now() const override { return m_wallAtZero.addMSecs(m_elapsed); }
     CallID after(std::chrono::milliseconds delay, QObject* context, std::function<void()> work) override;
     void cancel(CallID call) override { m_calls.erase(call); }
+    void recheckDeadlines() override;
 
     void advance(std::chrono::milliseconds by);
     // Forward only: a moment in the past runs nothing.
     void advanceTo(const QDateTime& moment);
     // Changes the wall clock without any time passing.
     void setWallClock(const QDateTime& moment);
+    // A suspend: the wall clock moves on while the monotonic clock, and every pending call, stands still.
+    void sleep(std::chrono::milliseconds duration) { m_wallAtZero = m_wallAtZero.addMSecs(duration.count()); }
     size_t pendingCalls() const { return m_calls.size(); }
 
 private:
     struct Call {
         qint64 due;
+        QDateTime deadline; // by the wall clock
         QPointer<QObject> context;
         std::function<void()> work;
     };
