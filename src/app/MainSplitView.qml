@@ -1,9 +1,11 @@
 import QtQuick
+import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
 import Pennyloft.Dashboards
 import Pennyloft.Design
+import Pennyloft.Sharing
 
 // The sidebar of screens and apps beside the detail column of the chosen one.
 SplitView {
@@ -62,6 +64,19 @@ SplitView {
             ScreenPlaceholder {
                 item: AppModel.sidebarSelection
             }
+        }
+    }
+
+    // One studio per share request: a new request replaces it with a fresh one.
+    Instantiator {
+        model: AppModel.hasShareRequest ? [AppModel.shareRequestID] : []
+
+        delegate: ShareStudioWindow {
+            objectName: "shareStudio"
+            appModel: AppModel
+            transientParent: split.Window.window
+            visible: true
+            onFinished: AppModel.clearShareRequest()
         }
     }
 }

@@ -64,6 +64,8 @@ class AppModel : public QObject {
     Q_PROPERTY(QString appVersion READ appVersionString CONSTANT)
     // While true the main window presents the share studio.
     Q_PROPERTY(bool hasShareRequest READ hasShareRequest NOTIFY shareRequestChanged)
+    // A new id for every request, so that each opens a fresh studio.
+    Q_PROPERTY(QString shareRequestID READ shareRequestID NOTIFY shareRequestChanged)
     Q_PROPERTY(QString relayStateText READ relayStateText NOTIFY relayStateChanged)
     Q_PROPERTY(bool keyringLocked READ keyringLocked NOTIFY keyringLockedChanged)
 
@@ -227,6 +229,7 @@ private:
     QString sidebarAppIDText() const;
     QString highlightedEventIDText() const { return m_highlightedEventID.value_or(QString()); }
     bool hasShareRequest() const { return m_shareRequest.has_value(); }
+    QString shareRequestID() const { return m_shareRequest ? m_shareRequest->id.toString() : QString(); }
     QString relayStateText() const { return m_relayState.displayText(); }
     void setRelayState(RelayConnectionState state);
     void openIslandItem(const IslandItem& item);

@@ -3,6 +3,7 @@
 #include "sharing/sharecardrenderer.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 ShareCardItem::ShareCardItem(QQuickItem* parent)
     : QQuickPaintedItem(parent) {
@@ -19,6 +20,14 @@ void ShareCardItem::setCard(const ShareRequest& request, const ShareOptions& opt
     update();
 }
 
+void ShareCardItem::setCornerRadius(qreal radius) {
+    if (qFuzzyCompare(radius, m_cornerRadius))
+        return;
+    m_cornerRadius = radius;
+    emit cornerRadiusChanged();
+    update();
+}
+
 void ShareCardItem::paint(QPainter* painter) {
     if (!m_request || !m_context)
         return;
@@ -27,6 +36,11 @@ void ShareCardItem::paint(QPainter* painter) {
     if (scale <= 0)
         return;
     painter->save();
+    if (m_cornerRadius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(QPointF(), card * scale), m_cornerRadius, m_cornerRadius);
+        painter->setClipPath(clip);
+    }
     painter->scale(scale, scale);
     ShareCardRenderer(*m_request, m_options, *m_context).paint(*painter);
     painter->restore();

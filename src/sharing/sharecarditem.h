@@ -13,14 +13,23 @@
 class ShareCardItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
+    // The preview's rounding in item points, after scaling.
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
 public:
     explicit ShareCardItem(QQuickItem* parent = nullptr);
 
     void setCard(const ShareRequest& request, const ShareOptions& options, const ShareCardContext& context);
     void paint(QPainter* painter) override;
 
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
+
+signals:
+    void cornerRadiusChanged();
+
 private:
     std::optional<ShareRequest> m_request;
     ShareOptions m_options;
     std::optional<ShareCardContext> m_context;
+    qreal m_cornerRadius = 0;
 };
