@@ -4,11 +4,11 @@ import Pennyloft.Tree
 
 // The tree in 3D, turned by dragging and zoomed by the wheel or a pinch; drawn only while something
 // changes.
-TreeOrbitView {
-    id: view
+Item {
+    id: root
 
-    target: stage.item
-    focus: true
+    property alias scene: view.scene
+    readonly property alias orbit: view
 
     TreeMaterials {
         id: treeMaterials
@@ -21,7 +21,7 @@ TreeOrbitView {
         sourceComponent: View3D {
             environment: SceneEnvironment {
                 backgroundMode: SceneEnvironment.Transparent
-                tonemapMode: SceneEnvironment.TonemapModeNone
+                tonemapMode: SceneEnvironment.TonemapModeLinear
                 antialiasingMode: SceneEnvironment.MSAA
                 antialiasingQuality: SceneEnvironment.High
                 lightProbe: view.scene.environment ? probe : null
@@ -36,19 +36,19 @@ TreeOrbitView {
             PerspectiveCamera {
                 id: camera
                 fieldOfView: 38
-                clipNear: 0.05 * TreeOrbitView.contentScale
-                clipFar: 200 * TreeOrbitView.contentScale
+                clipNear: 0.05 * view.contentScale
+                clipFar: 200 * view.contentScale
                 position: view.cameraPosition
                 rotation: view.cameraRotation
             }
 
             Node {
-                scale: Qt.vector3d(TreeOrbitView.contentScale, TreeOrbitView.contentScale, TreeOrbitView.contentScale)
+                scale: Qt.vector3d(view.contentScale, view.contentScale, view.contentScale)
 
                 TreeSun {
                     objectName: "sun"
                     rotation: view.lookRotation(Qt.vector3d(2.5, 4.5, 3.0))
-                    shadowMapFar: view.scene.shadowReach * TreeOrbitView.contentScale
+                    shadowMapFar: view.scene.shadowReach * view.contentScale
                 }
 
                 TreeFillLight {
@@ -82,5 +82,13 @@ TreeOrbitView {
                 }
             }
         }
+    }
+
+    // Above the 3D view: it takes the mouse, the wheel and pinches.
+    TreeOrbitView {
+        id: view
+        anchors.fill: parent
+        target: stage.item
+        focus: true
     }
 }

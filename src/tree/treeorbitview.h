@@ -28,6 +28,7 @@ class TreeOrbitView : public QQuickItem {
     // False under the software scene graph, which has no 3D renderer.
     Q_PROPERTY(bool available READ available NOTIFY availableChanged)
     Q_PROPERTY(int framesDrawn READ framesDrawn NOTIFY framesDrawnChanged)
+    Q_PROPERTY(float contentScale MEMBER contentScale CONSTANT)
 
 public:
     // Qt 6.4's shadow camera has its near plane fixed at 1 unit; the tree is 3 tall, so the 3D content is
