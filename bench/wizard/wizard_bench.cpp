@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -159,6 +160,19 @@ QByteArray storedIcon() {
     return *downscaledPNG(encoded(icon(1024), "PNG"), 512);
 }
 
+// The floor of the JPEG thumbnail: the photo decoded at a quarter of its size, as the thumbnailer does.
+void decodeJPEG4000x3000AtAQuarter(benchmark::State& state) {
+    const QByteArray bytes = encoded(picture(4000, 3000), "JPEG");
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "jpeg");
+        reader.setScaledSize(QSize(1000, 750));
+        benchmark::DoNotOptimize(reader.read());
+    }
+}
+
 void dominantColorOfIcon(benchmark::State& state) {
     const QByteArray stored = storedIcon();
     for (auto _ : state)
@@ -180,5 +194,6 @@ BENCHMARK(downscalePNG1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodePNG1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(downscaleJPEG4000x3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeJPEG4000x3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeJPEG4000x3000AtAQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(dominantColorOfIcon)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeStoredIcon)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Design
 
 // The one control for starting Pennyloft at login.
 ColumnLayout {
@@ -29,8 +30,8 @@ ColumnLayout {
         visible: loginItem.error.length > 0
         text: loginItem.error
         textFormat: Text.PlainText
-        color: "red"
-        font.pixelSize: 11
+        color: Colors.negative
+        font: Typography.caption
         wrapMode: Text.WordWrap
         Layout.fillWidth: true
     }

@@ -2,11 +2,18 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Dashboards
+import Pennyloft.Design
 
 // The sidebar of screens and apps beside the detail column of the chosen one.
 SplitView {
     id: split
     orientation: Qt.Horizontal
+
+    handle: Rectangle {
+        implicitWidth: 1
+        color: Theme.separator
+    }
 
     Sidebar {
         SplitView.minimumWidth: 220
@@ -30,7 +37,19 @@ SplitView {
         Loader {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen : laterScreen
+            sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen
+                : AppModel.sidebarSelection === "overview" ? overviewScreen
+                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen : laterScreen
+        }
+
+        Component {
+            id: overviewScreen
+            OverviewView { appModel: AppModel }
+        }
+
+        Component {
+            id: liveFeedScreen
+            LiveFeedView { appModel: AppModel }
         }
 
         Component {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Pennyloft.App
+import Pennyloft.Design
 
 // The main window: menus with the application's commands, and the root view.
 ApplicationWindow {
@@ -11,67 +12,78 @@ ApplicationWindow {
     height: 860
     minimumWidth: 900
     minimumHeight: 600 + (menuBar ? menuBar.implicitHeight : 0)
+    color: Theme.background
 
     menuBar: MenuBar {
         Menu {
+            objectName: "fileMenu"
             title: qsTr("&File")
 
-            MenuItem {
+            CommandMenuItem {
                 text: "Add App…"
+                shortcut: "Ctrl+N"
                 onTriggered: AppCommands.addApp()
             }
+            CommandMenuItem {
+                text: "Settings…"
+                shortcut: "Ctrl+,"
+                onTriggered: AppCommands.openSettings()
+            }
             MenuSeparator {}
-            MenuItem {
+            CommandMenuItem {
+                text: "Close Window"
+                shortcut: "Ctrl+W"
+                onTriggered: window.close()
+            }
+            CommandMenuItem {
                 text: "Quit Pennyloft"
-                onTriggered: Qt.quit()
+                shortcut: "Ctrl+Q"
+                onTriggered: AppCommands.quit()
             }
         }
 
         Menu {
             id: viewMenu
+            objectName: "viewMenu"
             title: qsTr("&View")
 
             Instantiator {
                 model: AppCommands.screens
-                delegate: MenuItem {
+                delegate: CommandMenuItem {
                     required property var modelData
                     text: modelData.title
+                    shortcut: modelData.shortcut
                     onTriggered: AppCommands.showScreen(modelData.item)
                 }
                 onObjectAdded: (index, object) => viewMenu.insertItem(index, object)
                 onObjectRemoved: (index, object) => viewMenu.removeItem(object)
             }
         }
-    }
 
-    // "Check for Updates…" exists only where updating is configured.
-    Instantiator {
-        model: AppUpdater.isAvailable ? 1 : 0
-        delegate: Menu {
+        Menu {
+            id: helpMenu
+            objectName: "helpMenu"
             title: qsTr("&Help")
 
-            MenuItem {
-                text: "Check for Updates…"
-                onTriggered: AppCommands.checkForUpdates()
+            CommandMenuItem {
+                text: "About Pennyloft"
+                onTriggered: AppCommands.showAbout()
+            }
+            // "Check for Updates…" exists only where updating is configured, after the About item.
+            Instantiator {
+                model: AppUpdater.isAvailable ? 1 : 0
+                delegate: CommandMenuItem {
+                    text: "Check for Updates…"
+                    onTriggered: AppCommands.checkForUpdates()
+                }
+                onObjectAdded: (index, object) => helpMenu.insertItem(index + 1, object)
+                onObjectRemoved: (index, object) => helpMenu.removeItem(object)
             }
         }
-        onObjectAdded: (index, menu) => window.menuBar.addMenu(menu)
     }
 
-    Shortcut {
-        sequence: "Ctrl+N"
-        onActivated: AppCommands.addApp()
-    }
-
-    Repeater {
-        model: AppCommands.screens
-        delegate: Item {
-            required property var modelData
-            Shortcut {
-                sequence: modelData.shortcut
-                onActivated: AppCommands.showScreen(modelData.item)
-            }
-        }
+    CommandShortcuts {
+        window: window
     }
 
     RootView {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Design
 
 // The settings this version has: starting at login and, when updating is configured, automatic checks.
 Pane {
@@ -34,7 +35,8 @@ Pane {
         Label {
             text: "Version " + AppModel.appVersion
             textFormat: Text.PlainText
-            opacity: 0.7
+            font: Typography.callout
+            color: Theme.secondaryLabel
         }
     }
 }

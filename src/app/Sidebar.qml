@@ -2,45 +2,63 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Design
 
-// The six screens, then the tracked apps with their revenue; the connection's state at the foot.
-Pane {
+// The six screens, then the tracked apps with their revenue; the connection's state at the foot. One
+// focusable list: Tab reaches it, Up and Down move the selection.
+Rectangle {
     id: sidebar
-    padding: 8
+    color: Theme.sidebarBackground
+
+    SidebarAppsModel {
+        id: apps
+        model: AppModel
+    }
 
     ColumnLayout {
         anchors.fill: parent
+        anchors.margins: 8
         spacing: 8
 
         Flickable {
+            id: list
+            objectName: "sidebarList"
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentHeight: rows.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: "Sidebar"
+            Keys.onUpPressed: apps.moveSelection(-1)
+            Keys.onDownPressed: apps.moveSelection(1)
 
             ColumnLayout {
                 id: rows
                 width: parent.width
-                spacing: 0
+                spacing: 2
 
                 Repeater {
                     model: AppCommands.screens
-                    delegate: ItemDelegate {
+                    delegate: SidebarRow {
                         id: row
                         required property var modelData
                         Layout.fillWidth: true
-                        topPadding: 4 + 4
-                        bottomPadding: 4 + 4
-                        highlighted: AppModel.sidebarAppID.length === 0 && AppModel.sidebarSelection === modelData.item
-                        onClicked: AppModel.selectSidebarItem(modelData.item)
+                        selected: AppModel.sidebarAppID.length === 0 && AppModel.sidebarSelection === modelData.item
+                        showsFocus: list.activeFocus
+                        onClicked: {
+                            list.forceActiveFocus(Qt.MouseFocusReason)
+                            AppModel.selectSidebarItem(modelData.item)
+                        }
                         Accessible.name: modelData.title
 
                         contentItem: RowLayout {
                             spacing: 8
 
-                            ScreenSymbol {
+                            SymbolIcon {
                                 name: row.modelData.symbol
+                                color: row.selected ? row.foreground : Theme.accentSymbol
                                 Layout.preferredWidth: 16
                                 Layout.preferredHeight: 16
                                 Accessible.ignored: true
@@ -50,7 +68,8 @@ Pane {
                                 text: row.modelData.title
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                color: row.highlighted ? row.palette.highlightedText : row.palette.text
+                                font: row.font
+                                color: row.foreground
                             }
                         }
                     }
@@ -58,6 +77,9 @@ Pane {
 
                 SidebarAppsSection {
                     Layout.fillWidth: true
+                    apps: apps
+                    showsFocus: list.activeFocus
+                    onRowClicked: list.forceActiveFocus(Qt.MouseFocusReason)
                 }
             }
         }
@@ -65,6 +87,8 @@ Pane {
         ConnectionStatus {
             objectName: "connectionStatus"
             Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
         }
     }
 }

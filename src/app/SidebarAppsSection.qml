@@ -7,13 +7,13 @@ import Pennyloft.Design
 // "My Apps": each tracked app with its revenue for the chosen period; absent while there are no apps.
 ColumnLayout {
     id: section
-    spacing: 0
-    visible: apps.count > 0
 
-    SidebarAppsModel {
-        id: apps
-        model: AppModel
-    }
+    required property SidebarAppsModel apps
+    property bool showsFocus: false
+    signal rowClicked()
+
+    spacing: 2
+    visible: apps.count > 0
 
     RowLayout {
         Layout.fillWidth: true
@@ -31,10 +31,22 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         ToolButton {
+            id: periodButton
             objectName: "periodButton"
-            text: apps.periodButtonLabel
+            text: section.apps.periodButtonLabel
             font: Typography.caption
+            focusPolicy: Qt.NoFocus
             Layout.rightMargin: 8
+            background: Rectangle {
+                radius: 4
+                color: periodButton.hovered || periodButton.down ? Theme.quaternaryFill : "transparent"
+            }
+            contentItem: Label {
+                text: periodButton.text
+                textFormat: Text.PlainText
+                font: periodButton.font
+                color: Theme.secondaryLabel
+            }
             ToolTip.visible: hovered
             ToolTip.text: "Revenue period shown next to each app"
             onClicked: periodMenu.popup()
@@ -44,13 +56,13 @@ ColumnLayout {
                 title: "Revenue"
 
                 Repeater {
-                    model: apps.periods
+                    model: section.apps.periods
                     delegate: MenuItem {
                         required property var modelData
                         text: modelData.label
                         checkable: true
-                        checked: apps.period === modelData.period
-                        onTriggered: apps.period = modelData.period
+                        checked: section.apps.period === modelData.period
+                        onTriggered: section.apps.period = modelData.period
                     }
                 }
             }
@@ -58,8 +70,8 @@ ColumnLayout {
     }
 
     Repeater {
-        model: apps
-        delegate: ItemDelegate {
+        model: section.apps
+        delegate: SidebarRow {
             id: row
             required property string appID
             required property string name
@@ -71,10 +83,12 @@ ColumnLayout {
             required property string accessibleLabel
 
             Layout.fillWidth: true
-            topPadding: 4 + 4
-            bottomPadding: 4 + 4
-            highlighted: AppModel.sidebarAppID === appID
-            onClicked: AppModel.setSidebarAppID(appID)
+            selected: AppModel.sidebarAppID === appID
+            showsFocus: section.showsFocus
+            onClicked: {
+                section.rowClicked()
+                AppModel.setSidebarAppID(appID)
+            }
             Accessible.name: accessibleLabel
 
             contentItem: RowLayout {
@@ -94,15 +108,16 @@ ColumnLayout {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: row.highlighted ? row.palette.highlightedText : Theme.label
+                    font: row.font
+                    color: row.foreground
                 }
                 AmountText {
                     minor: row.amountMinor
                     currency: row.currency
                     compact: true
                     font: Typography.callout
-                    color: row.highlighted ? row.palette.highlightedText
-                                           : (row.amountMinor !== 0 ? Theme.secondaryLabel : Theme.tertiaryLabel)
+                    color: row.selected ? row.foreground
+                                        : (row.amountMinor !== 0 ? Theme.secondaryLabel : Theme.tertiaryLabel)
                     Accessible.ignored: true
                 }
             }

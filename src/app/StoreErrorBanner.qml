@@ -2,17 +2,20 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Design
 
-// Tells that the sales database could not be opened and this session's data lives only in memory.
+// Tells that the sales database could not be opened, that this session's data lives only in memory, and
+// that new sales stay at the relay meanwhile.
 Rectangle {
     id: banner
 
     property string errorText: ""
     readonly property string text: "Data couldn't be loaded, running in memory: " + errorText
+    readonly property string relayText: "New sales wait at the relay until Pennyloft starts with a working database."
 
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight + 16
-    radius: height / 2
+    radius: 14
     color: Qt.rgba(1.0, 0.62, 0.04, 0.3)
     border.color: Qt.rgba(1.0, 0.62, 0.04, 0.5)
 
@@ -22,17 +25,33 @@ Rectangle {
         anchors.margins: 8
         spacing: 6
 
-        ScreenSymbol {
+        SymbolIcon {
             name: "exclamationmark.triangle.fill"
+            color: Theme.label
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
             Accessible.ignored: true
         }
-        Label {
+        ColumnLayout {
             Layout.fillWidth: true
-            text: banner.text
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
+            spacing: 2
+
+            Label {
+                Layout.fillWidth: true
+                text: banner.text
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: Typography.callout
+                color: Theme.label
+            }
+            Label {
+                Layout.fillWidth: true
+                text: banner.relayText
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: Typography.callout
+                color: Theme.secondaryLabel
+            }
         }
     }
 }

@@ -1,9 +1,11 @@
 #include "app/appcommands.h"
 
 #include "app/appmodelforeign.h"
+#include "app/appshell.h"
 #include "app/appupdater.h"
 #include "core/appmodel.h"
 
+#include <QCoreApplication>
 #include <QVariantMap>
 
 AppCommands::AppCommands(AppModel& model, AppUpdater& updater, QObject* parent)
@@ -84,4 +86,23 @@ void AppCommands::showScreen(SidebarItem item) {
 
 void AppCommands::checkForUpdates() {
     m_updater.checkForUpdates();
+}
+
+QStringList AppCommands::bundledLicences() {
+    return {QStringLiteral("Lato type by Łukasz Dziedzic, SIL Open Font License 1.1."),
+            QStringLiteral("Adwaita symbolic icons by the GNOME Project, CC BY-SA 3.0.")};
+}
+
+void AppCommands::openSettings() {
+    if (AppShell* shell = AppShell::current())
+        shell->openSettingsWindow();
+}
+
+void AppCommands::showAbout() {
+    if (AppShell* shell = AppShell::current())
+        shell->openAboutWindow();
+}
+
+void AppCommands::quit() {
+    QCoreApplication::quit();
 }

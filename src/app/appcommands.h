@@ -3,6 +3,7 @@
 #include "core/sidebaritem.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,6 +20,8 @@ class AppCommands : public QObject {
     QML_SINGLETON
     // One entry per screen in sidebar order: {item, title, symbol, shortcut}.
     Q_PROPERTY(QVariantList screens READ screens CONSTANT)
+    // One line per bundled font or icon set: what it is and its licence.
+    Q_PROPERTY(QStringList bundledLicences READ bundledLicences CONSTANT)
 public:
     AppCommands(AppModel& model, AppUpdater& updater, QObject* parent = nullptr);
     static AppCommands* create(QQmlEngine*, QJSEngine*);
@@ -29,6 +32,7 @@ public:
     // "Ctrl+1" … "Ctrl+6".
     static QString shortcut(SidebarItem item);
     QVariantList screens() const;
+    static QStringList bundledLicences();
 
     // Shows the Apps screen and asks it for the add-app flow.
     Q_INVOKABLE void addApp();
@@ -36,6 +40,10 @@ public:
     Q_INVOKABLE void showScreen(const QString& item);
     void showScreen(SidebarItem item);
     Q_INVOKABLE void checkForUpdates();
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void showAbout();
+    // Ends the application; the tray item would otherwise keep it running without windows.
+    Q_INVOKABLE void quit();
 
 private:
     AppModel& m_model;

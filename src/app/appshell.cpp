@@ -2,6 +2,7 @@
 
 #include "app/appupdater.h"
 #include "core/appmodel.h"
+#include "design/theme.h"
 #include "platform/log.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 namespace {
 
 const QString qmlRoot = QStringLiteral("qrc:/qt/qml/Pennyloft/App/");
+AppShell* currentShell = nullptr;
 
 bool bringForward(const QString& identifierPrefix) {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
@@ -36,6 +38,7 @@ AppShell::AppShell(QQmlEngine& engine, AppModel& model, AppUpdater& updater, QOb
     , m_updater(updater)
     , m_trayMenu(std::make_unique<QMenu>())
     , m_tray(std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/app/pennyloft.svg")))) {
+    currentShell = this;
     m_model.setWindowSystem({.bringForward = bringForward, .activateApplication = [this] {
                                  if (m_mainWindow)
                                      m_mainWindow->requestActivate();
@@ -59,11 +62,16 @@ AppShell::AppShell(QQmlEngine& engine, AppModel& model, AppUpdater& updater, QOb
     m_tray->show();
 
     connect(&m_updater, &AppUpdater::updateAvailable, this,
-            [this](const QString& version) { showUpdateWindow(version, true); });
-    connect(&m_updater, &AppUpdater::upToDate, this, [this] { showUpdateWindow(QString(), false); });
+            [this](const QString& version) { showUpdateWindow(QStringLiteral("available"), version); });
+    connect(&m_updater, &AppUpdater::upToDate, this, [this] { showUpdateWindow(QStringLiteral("current")); });
+    connect(&m_updater, &AppUpdater::checkFailed, this,
+            [this](const QString& reason) { showUpdateWindow(QStringLiteral("failed"), QString(), reason); });
 }
 
 AppShell::~AppShell() {
+    if (currentShell == this)
+        currentShell = nullptr;
+    delete m_aboutWindow;
     delete m_mainWindow;
     delete m_settingsWindow;
     delete m_updateWindow;
@@ -77,6 +85,7 @@ QQuickWindow* AppShell::createWindow(const char* file, const char* identifier) {
         return nullptr;
     }
     window->setObjectName(QString::fromLatin1(identifier));
+    Theme::paintWindow(window);
     // Closing ends the window's content; the next opening builds it anew.
     connect(window, &QQuickWindow::visibleChanged, window, [window] {
         if (!window->isVisible())
@@ -86,38 +95,45 @@ QQuickWindow* AppShell::createWindow(const char* file, const char* identifier) {
 }
 
 void AppShell::openMainWindow() {
-    if (!m_mainWindow) {
-        m_mainWindow = createWindow("MainWindow.qml", "main");
-        if (!m_mainWindow)
-            return;
-        runRootTask();
-        emit mainWindowOpened();
-    }
-    m_mainWindow->show();
-    m_mainWindow->raise();
-    m_mainWindow->requestActivate();
+    const bool opening = !m_mainWindow;
+    if (!showWindow(m_mainWindow, "MainWindow.qml", "main") || !opening)
+        return;
+    runRootTask();
+    emit mainWindowOpened();
+}
+
+AppShell* AppShell::current() {
+    return currentShell;
+}
+
+QQuickWindow* AppShell::showWindow(QPointer<QQuickWindow>& slot, const char* file, const char* identifier) {
+    if (!slot)
+        slot = createWindow(file, identifier);
+    if (!slot)
+        return nullptr;
+    slot->show();
+    slot->raise();
+    slot->requestActivate();
+    return slot;
 }
 
 void AppShell::openSettingsWindow() {
-    if (!m_settingsWindow)
-        m_settingsWindow = createWindow("SettingsWindow.qml", "settings");
-    if (!m_settingsWindow)
-        return;
-    m_settingsWindow->show();
-    m_settingsWindow->raise();
-    m_settingsWindow->requestActivate();
+    showWindow(m_settingsWindow, "SettingsWindow.qml", "settings");
 }
 
-void AppShell::showUpdateWindow(const QString& version, bool found) {
+void AppShell::openAboutWindow() {
+    showWindow(m_aboutWindow, "AboutWindow.qml", "about");
+}
+
+void AppShell::showUpdateWindow(const QString& answer, const QString& version, const QString& reason) {
     if (!m_updateWindow)
         m_updateWindow = createWindow("UpdateWindow.qml", "update");
     if (!m_updateWindow)
         return;
+    m_updateWindow->setProperty("answer", answer);
     m_updateWindow->setProperty("version", version);
-    m_updateWindow->setProperty("found", found);
-    m_updateWindow->show();
-    m_updateWindow->raise();
-    m_updateWindow->requestActivate();
+    m_updateWindow->setProperty("reason", reason);
+    showWindow(m_updateWindow, "UpdateWindow.qml", "update");
 }
 
 void AppShell::runRootTask() {

@@ -24,10 +24,15 @@ public:
     // Shows the main window, creating it when it is closed.
     void openMainWindow();
     void openSettingsWindow();
+    void openAboutWindow();
+
+    // The shell of this process, for the commands that open its windows; none before it is made.
+    static AppShell* current();
 
     QQuickWindow* mainWindow() const { return m_mainWindow; }
     QQuickWindow* settingsWindow() const { return m_settingsWindow; }
     QQuickWindow* updateWindow() const { return m_updateWindow; }
+    QQuickWindow* aboutWindow() const { return m_aboutWindow; }
     QSystemTrayIcon& tray() const { return *m_tray; }
     QAction& openAction() const { return *m_openAction; }
 
@@ -36,7 +41,10 @@ signals:
 
 private:
     QQuickWindow* createWindow(const char* file, const char* identifier);
-    void showUpdateWindow(const QString& version, bool found);
+    // Shows the window kept in `slot`, creating it first when it is closed.
+    QQuickWindow* showWindow(QPointer<QQuickWindow>& slot, const char* file, const char* identifier);
+    // `answer` is "available" (with the version), "current" or "failed" (with the reason).
+    void showUpdateWindow(const QString& answer, const QString& version = {}, const QString& reason = {});
     // What runs each time the main window's content appears.
     void runRootTask();
 
@@ -46,6 +54,7 @@ private:
     QPointer<QQuickWindow> m_mainWindow;
     QPointer<QQuickWindow> m_settingsWindow;
     QPointer<QQuickWindow> m_updateWindow;
+    QPointer<QQuickWindow> m_aboutWindow;
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QAction* m_openAction = nullptr;

@@ -69,11 +69,13 @@ void AppUpdater::checkForUpdates() {
     if (!m_checker)
         return;
     [](QPointer<AppUpdater> self) -> QCoro::Task<> {
-        const auto found = co_await self->m_checker->checkNow();
+        const UpdateCheckResult result = co_await self->m_checker->checkNow();
         if (!self)
             co_return;
-        if (found)
+        if (const auto* found = std::get_if<UpdateEntry>(&result))
             self->announce(*found);
+        else if (const auto* failure = std::get_if<UpdateCheckFailure>(&result))
+            emit self->checkFailed(failure->reason);
         else
             emit self->upToDate();
     }(this);

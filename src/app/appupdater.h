@@ -45,7 +45,8 @@ public:
     bool automaticallyChecks() const { return m_storedAutomaticallyChecks; }
     void setAutomaticallyChecks(bool on);
 
-    // A user-initiated check: answers with updateAvailable or upToDate. Does nothing while unavailable.
+    // A user-initiated check: answers with updateAvailable, upToDate or checkFailed. Does nothing while
+    // unavailable.
     Q_INVOKABLE void checkForUpdates();
     // Opens the page of the release last announced.
     Q_INVOKABLE void openReleasePage() const;
@@ -60,6 +61,8 @@ signals:
     void automaticallyChecksChanged();
     void updateAvailable(const QString& version);
     void upToDate();
+    // The feed could not be read; `reason` says why.
+    void checkFailed(const QString& reason);
 
 private:
     void announce(const UpdateEntry& entry);

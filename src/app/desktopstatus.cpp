@@ -54,6 +54,20 @@ QString DesktopStatus::relayState() const {
     return QStringLiteral("idle");
 }
 
+QString DesktopStatus::relayFailure() const {
+    const RelayConnectionState& state = m_model.relayState();
+    return state.state == RelayConnectionState::Case::retrying ? state.message : QString();
+}
+
+int DesktopStatus::countdownInterval() const {
+    return int(m_model.relayState().msecsUntilTextChanges());
+}
+
+void DesktopStatus::refreshCountdown() {
+    if (m_model.relayState().state == RelayConnectionState::Case::retrying)
+        emit changed();
+}
+
 QStringList DesktopStatus::missing() const {
     QStringList texts;
     if (m_keyringMissing)

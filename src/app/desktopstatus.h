@@ -23,6 +23,10 @@ class DesktopStatus : public QObject {
     Q_PROPERTY(QString relayText READ relayText NOTIFY changed)
     // "idle", "connecting", "connected", "paused", "retrying" or "failed".
     Q_PROPERTY(QString relayState READ relayState NOTIFY changed)
+    // While retrying: why the last attempt failed; empty otherwise.
+    Q_PROPERTY(QString relayFailure READ relayFailure NOTIFY changed)
+    // While retrying: milliseconds until the countdown text changes.
+    Q_PROPERTY(int countdownInterval READ countdownInterval NOTIFY changed)
     // One sentence per missing service; empty when nothing is missing.
     Q_PROPERTY(QStringList missing READ missing NOTIFY changed)
 public:
@@ -35,6 +39,10 @@ public:
 
     QString relayText() const;
     QString relayState() const;
+    QString relayFailure() const;
+    int countdownInterval() const;
+    // The retry countdown moves on with the clock: a view that shows it calls this each countdownInterval.
+    Q_INVOKABLE void refreshCountdown();
     QStringList missing() const;
     bool keyringMissing() const { return m_keyringMissing; }
 

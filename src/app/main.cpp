@@ -1,15 +1,22 @@
+#include "alerts/desktopisland.h"
+#include "alerts/islandcontroller.h"
 #include "app/appmodelforeign.h"
 #include "app/appshell.h"
 #include "app/appupdater.h"
+#include "app/commandline.h"
 #include "app/desktopstatus.h"
+#include "app/processend.h"
 #include "app/quietalertoutlets.h"
 #include "core/appmodel.h"
 #include "core/ingest/keychainstore.h"
 #include "core/systemscheduler.h"
 #include "design/motion.h"
+#include "design/theme.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "platform/log.h"
+#include "platform/preferx11.h"
+#include "platform/singleinstance.h"
 #include "platform/userdefaults.h"
 #include "wizard/iconimage.h"
 
@@ -22,59 +29,72 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
-#include <cstring>
 
+Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
-
-namespace {
-
-bool platformRequested(int argc, char** argv) {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return true;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
+Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
 
 int main(int argc, char** argv) {
     // A reader of standard error that went away must not end the application; writes then just fail.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // Before the display is opened, so that --help and --version work without one.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        QTextStream out(stdout);
+        if (CommandLine::answerInformational(arguments, out))
+            return 0;
+    }
+
     // X11 (or XWayland) is what the island's always-on-top, non-focusing panels need.
-    if (qEnvironmentVariableIsSet("DISPLAY") && !platformRequested(argc, argv))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    preferX11(argc, argv);
 
     QApplication app(argc, argv);
+    ProcessEnd end;
     QApplication::setApplicationName(QStringLiteral("Pennyloft"));
     QApplication::setDesktopFileName(QStringLiteral("com.pennyloft.app"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/pennyloft.svg")));
     Log::install();
+    // A second launch brings the running copy forward and ends here, before it opens the store.
+    SingleInstance instance(QDBusConnection::sessionBus(), SingleInstance::defaultLockFolder());
+    if (!instance.claim())
+        return 0;
+    Theme::installOnApplication();
 
     QNetworkAccessManager network;
     SystemScheduler scheduler;
     KeychainStore& keychain = KeychainStore::shared();
+    // Before the model: the island's panel loads its view in this engine and goes before it.
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    SaleFanOut::Outlets outlets = quietAlertOutlets();
+    // PENNYLOFT_FAKE_NOTCH=200x32 draws a notch of that size, to see the island's black shape.
+    auto island =
+        makeDesktopIsland(scheduler, engine, parseFakeNotch(qEnvironmentVariable("PENNYLOFT_FAKE_NOTCH")));
+    IslandController& islandController = *island;
+    outlets.island = std::move(island);
+    NotificationActions notificationActions;
     AppModel model(UserDefaults::standard(),
                    AppModel::LiveServices{.keychain = keychain,
                                           .rates = FXService::shared(),
                                           .network = network,
                                           .scheduler = scheduler,
                                           .clock = Clock::system(),
-                                          .outlets = quietAlertOutlets(),
+                                          .outlets = std::move(outlets),
                                           .thumbnail = downscaledPNG,
                                           .reducedMotion = [] { return Motion::reduced(); }});
+    model.wireFanOut(islandController.actions(), notificationActions);
     AppUpdater updater(UpdaterConfiguration::fromBuild(), UserDefaults::standard(), network);
     DesktopStatus status(model, keychain, QDBusConnection::sessionBus());
     AppModelForeign::instance = &model;
     AppUpdater::setProcessInstance(&updater);
     DesktopStatus::setProcessInstance(&status);
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     AppShell shell(engine, model, updater);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &shell, &AppShell::openMainWindow);
     // The tray item keeps the application reachable after its last window closes; without a tray there
     // would be no way back, so closing the last window then quits.
     QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());
@@ -84,5 +104,5 @@ int main(int argc, char** argv) {
     // Opening the window runs its root task: the widget snapshot, a revision bump and, once the event loop
     // runs, the live core's start.
     shell.openMainWindow();
-    return QApplication::exec();
+    return end.code = QApplication::exec();
 }

@@ -12,6 +12,8 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace {
 
 const QString periodKey = QStringLiteral("sidebarRevenuePeriod");
@@ -196,4 +198,26 @@ void SidebarAppsModel::reloadTotalsWhenStale() {
     if (!m_apps.empty())
         emit dataChanged(index(0), index(rowCount() - 1),
                          {AmountMinorRole, CurrencyRole, AccessibleLabelRole});
+}
+
+void SidebarAppsModel::moveSelection(int step) {
+    if (!m_model)
+        return;
+    const auto items = allCases<SidebarItem>();
+    const int screenCount = int(items.size());
+    int current = 0;
+    const auto& appID = m_model->sidebarAppID();
+    const auto selectedApp = std::find_if(m_apps.begin(), m_apps.end(),
+                                          [&](const TrackedApp& app) { return appID && app.id == *appID; });
+    if (selectedApp != m_apps.end())
+        current = screenCount + int(selectedApp - m_apps.begin());
+    else if (const auto item = m_model->sidebarSelection())
+        current = int(std::find(items.begin(), items.end(), *item) - items.begin());
+    const int target = std::clamp(current + step, 0, screenCount + int(m_apps.size()) - 1);
+    if (target == current)
+        return;
+    if (target < screenCount)
+        m_model->selectSidebarItem(items[size_t(target)]);
+    else
+        m_model->setSidebarAppID(m_apps[size_t(target - screenCount)].id);
 }

@@ -57,6 +57,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // Moves the sidebar's selection `step` rows down (negative: up) through the screens and then these apps,
+    // stopping at either end.
+    Q_INVOKABLE void moveSelection(int step);
+
     // The amount a row shows: the total when one was worked out, else zero in the app's currency.
     Money amount(const TrackedApp& app) const;
     const std::vector<TrackedApp>& apps() const { return m_apps; }

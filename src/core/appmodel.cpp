@@ -10,6 +10,7 @@
 #include "model/store.h"
 #include "model/storeerror.h"
 #include "platform/buildinfo.h"
+#include "platform/keyringlock.h"
 #include "platform/log.h"
 #include "platform/sleepwatcher.h"
 #include "platform/userdefaults.h"

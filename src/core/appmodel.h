@@ -42,6 +42,7 @@ class RelayFrameRouter;
 class RelaySourceOperations;
 class RelayStream;
 class Scheduler;
+class KeyringLock;
 class SleepWatcher;
 class Store;
 class UserDefaults;
@@ -64,6 +65,7 @@ class AppModel : public QObject {
     // While true the main window presents the share studio.
     Q_PROPERTY(bool hasShareRequest READ hasShareRequest NOTIFY shareRequestChanged)
     Q_PROPERTY(QString relayStateText READ relayStateText NOTIFY relayStateChanged)
+    Q_PROPERTY(bool keyringLocked READ keyringLocked NOTIFY keyringLockedChanged)
 
 public:
     // How the model reaches the window system, which the core cannot see. The application installs it.
@@ -86,6 +88,8 @@ public:
         AdapterContext adapters = {};
         IconThumbnailer thumbnail = {};
         std::function<bool()> reducedMotion = [] { return false; };
+        // Where the keyring's Secret Service tells whether it is locked.
+        QDBusConnection keyringBus = QDBusConnection::sessionBus();
     };
     using RelayUnavailable = ::RelayUnavailable;
     using ExportRange = ::ExportRange;
@@ -133,6 +137,8 @@ public:
     // The live core's network, which the screens' own requests share.
     QNetworkAccessManager& network() const { return *m_network; }
     const AdapterContext& adapters() const { return m_adapters; }
+    // The clock and timers of the live core; none without it.
+    Scheduler* scheduler() const { return m_scheduler; }
     // What stored times and the export's periods are measured from.
     const Clock& clock() const { return *m_clock; }
 
@@ -193,6 +199,11 @@ public:
     // "<short version> (<build>)".
     static QString appVersionString();
 
+    // The desktop keyring is locked: nothing can be read from it, so deliveries wait at the relay.
+    bool keyringLocked() const;
+    // Asks the keyring to unlock, with its own prompt; the stream connects again once it is unlocked.
+    Q_INVOKABLE void unlockKeyring();
+
     // What the Diagnostics tab shows; with `includeLogs` the recent log is read off the main thread.
     // Throws nothing.
     QCoro::Task<DiagnosticsReport> buildDiagnostics(bool includeLogs);
@@ -208,6 +219,7 @@ signals:
     void openMainWindowActionChanged();
     void shareRequestChanged();
     void relayStateChanged();
+    void keyringLockedChanged();
 
 private:
     QString storeErrorText() const { return m_storeError.value_or(QString()); }
@@ -255,6 +267,7 @@ private:
     std::unique_ptr<RelayFrameRouter> m_router;
     std::unique_ptr<RelaySourceOperations> m_sources;
     std::unique_ptr<SleepWatcher> m_sleep;
+    std::unique_ptr<KeyringLock> m_keyringLock;
     std::unique_ptr<PollingService> m_poller;
     bool m_exchangeRatesStarted = false;
     std::coroutine_handle<> m_exchangeRateSleeper;

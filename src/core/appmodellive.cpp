@@ -19,6 +19,7 @@
 #include "model/calendar.h"
 #include "model/fxservice.h"
 #include "model/store.h"
+#include "platform/keyringlock.h"
 #include "platform/log.h"
 #include "platform/perflog.h"
 #include "platform/sleepwatcher.h"
@@ -79,24 +80,38 @@ AppModel::AppModel(UserDefaults& defaults, LiveServices services, QObject* paren
     RelayStream* stream = m_stream.get();
     connect(m_sleep.get(), &SleepWatcher::aboutToSleep, stream, [stream] { stream->pause(); });
     connect(m_sleep.get(), &SleepWatcher::didWake, stream, [stream] { stream->resume(); });
+    // Frames left for a locked keyring come again only on a new connection.
+    m_keyringLock = std::make_unique<KeyringLock>(live.keyringBus);
+    connect(m_keyringLock.get(), &KeyringLock::lockedChanged, this, [this] {
+        emit keyringLockedChanged();
+        if (!m_keyringLock->isLocked())
+            m_stream->reconnect();
+    });
+    // Timers count no time while the machine sleeps; a deadline that passed meanwhile is due now.
+    Scheduler* scheduler = &live.scheduler;
+    connect(m_sleep.get(), &SleepWatcher::didWake, this, [scheduler] { scheduler->recheckDeadlines(); });
 }
 
 QCoro::Task<> AppModel::start() {
     if (!m_stream)
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
-    m_stream->connect(
-        [this, alive](RelayFrame frame) -> QCoro::Task<bool> {
-            if (!*alive)
-                co_return false;
-            const bool settled = co_await handleRelayFrame(std::move(frame));
-            co_return settled;
-        },
-        [this, alive](const RelayConnectionState& state) {
-            if (*alive)
-                setRelayState(state);
-        });
-    m_poller->startPolling(*this);
+    // A sale stored in memory is lost at quit, while an acknowledged frame is gone from the relay: as long
+    // as the store is the fallback, deliveries wait at the relay and nothing is polled.
+    if (!m_store->isInMemory()) {
+        m_stream->connect(
+            [this, alive](RelayFrame frame) -> QCoro::Task<bool> {
+                if (!*alive)
+                    co_return false;
+                const bool settled = co_await handleRelayFrame(std::move(frame));
+                co_return settled;
+            },
+            [this, alive](const RelayConnectionState& state) {
+                if (*alive)
+                    setRelayState(state);
+            });
+        m_poller->startPolling(*this);
+    }
     try {
         co_await m_pipeline->refreshAppCurrencies();
     } catch (const std::exception&) {
@@ -106,6 +121,15 @@ QCoro::Task<> AppModel::start() {
         co_return;
     m_exchangeRatesStarted = true;
     exchangeRateLoop(alive);
+}
+
+bool AppModel::keyringLocked() const {
+    return m_keyringLock && m_keyringLock->isLocked();
+}
+
+void AppModel::unlockKeyring() {
+    if (m_keyringLock)
+        m_keyringLock->unlock();
 }
 
 void AppModel::setRelayState(RelayConnectionState state) {

@@ -3,7 +3,7 @@
 
 #include "core/fanout/islanditem.h"
 #include "core/fanout/islanditemtotal.h"
-#include "core/fanout/salephrases.h"
+#include "model/salephrases.h"
 #include "model/countryflag.h"
 #include "model/saleevent.h"
 #include "model/store.h"

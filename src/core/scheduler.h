@@ -21,4 +21,7 @@ public:
     virtual CallID after(std::chrono::milliseconds delay, QObject* context, std::function<void()> work) = 0;
     // An unknown or finished call is no error.
     virtual void cancel(CallID call) = 0;
+    // After the machine has slept, when a monotonic clock stood still: every pending call whose deadline by
+    // the wall clock has passed runs at once, the others wait only for the time they have left.
+    virtual void recheckDeadlines() = 0;
 };

@@ -12,8 +12,14 @@ public:
     QDateTime now() const override;
     CallID after(std::chrono::milliseconds delay, QObject* context, std::function<void()> work) override;
     void cancel(CallID call) override;
+    void recheckDeadlines() override;
 
 private:
+    struct Pending {
+        QPointer<QTimer> timer;
+        QDateTime deadline; // by the wall clock
+    };
+
     CallID m_nextID = 1;
-    QHash<CallID, QPointer<QTimer>> m_timers;
+    QHash<CallID, Pending> m_timers;
 };

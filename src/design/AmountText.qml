@@ -18,8 +18,10 @@ Text {
     color: Theme.label
     font: Typography.body
 
-    ToolTip.visible: detail.length > 0 && hover.hovered
-    ToolTip.text: detail
+    PlainToolTip {
+        visible: amount.detail.length > 0 && hover.hovered
+        text: amount.detail
+    }
 
     // A changed amount rolls in from below; the first value does not (the animation is not set up yet).
     property bool shown: false

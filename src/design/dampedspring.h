@@ -20,7 +20,9 @@ public:
 
     // The motion over its settling time as cubic Bézier segments in normalised time and value (each segment
     // six numbers: two control points and the end point), the form Qt's BezierSpline easing takes.
-    QList<double> bezierSpline(int segments = 48) const;
+    // Qt's BezierSpline easing holds at most 10 segments: more write past its buffers and corrupt the heap.
+    static constexpr int maxSplineSegments = 10;
+    QList<double> bezierSpline(int segments = maxSplineSegments) const;
 
 private:
     double m_response;

@@ -1,10 +1,8 @@
 #include "design/motion.h"
 
 #include "design/dampedspring.h"
+#include "platform/desktopsettings.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QJSEngine>
 
 #include <cmath>
@@ -14,30 +12,12 @@
 
 namespace {
 
-// xdg-desktop-portal's Settings interface carries the desktop's "enable-animations" switch.
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString portalSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString interfaceGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString animationsKey = QStringLiteral("enable-animations");
 
-// The portal wraps a value in one or two variants.
-QVariant unwrapped(QVariant value) {
-    while (value.userType() == qMetaTypeId<QDBusVariant>())
-        value = qvariant_cast<QDBusVariant>(value).variant();
-    return value;
-}
-
 bool readReducedFromDesktop() {
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, "Read");
-    call << interfaceGroup << animationsKey;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 500);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    const QVariant value = unwrapped(reply.arguments().constFirst());
-    if (value.typeId() != QMetaType::Bool)
-        return false;
-    return !value.toBool();
+    const std::optional<QVariant> value = DesktopSettings::instance().read(interfaceGroup, animationsKey);
+    return value && value->typeId() == QMetaType::Bool && !value->toBool();
 }
 
 std::optional<bool>& reducedState() {
@@ -60,16 +40,11 @@ MotionCurve springCurve(double response, double dampingFraction) {
 } // namespace
 
 Motion::Motion() {
-    // The slot's argument type must be known before D-Bus can match the signal to it.
-    qRegisterMetaType<QDBusVariant>();
-    QDBusConnection::sessionBus().connect(portalService, portalPath, portalSettings, "SettingChanged", this,
-                                          SLOT(desktopSettingChanged(QString, QString, QDBusVariant)));
-}
-
-void Motion::desktopSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    const QVariant enabled = unwrapped(value.variant());
-    if (group == interfaceGroup && key == animationsKey && enabled.typeId() == QMetaType::Bool)
-        setReduced(!enabled.toBool());
+    connect(&DesktopSettings::instance(), &DesktopSettings::settingChanged, this,
+            [](const QString& group, const QString& key, const QVariant& enabled) {
+                if (group == interfaceGroup && key == animationsKey && enabled.typeId() == QMetaType::Bool)
+                    setReduced(!enabled.toBool());
+            });
 }
 
 Motion* Motion::create(QQmlEngine*, QJSEngine*) {
@@ -102,6 +77,14 @@ MotionCurve Motion::springOrReduced(double response, double dampingFraction) con
     return reduced() ? reducedCurve() : springCurve(response, dampingFraction);
 }
 
+MotionCurve Motion::plainStandard() const {
+    return springCurve(0.35, 1.0);
+}
+
+MotionCurve Motion::plainSnappy() const {
+    return springCurve(0.3, 0.85);
+}
+
 MotionCurve Motion::standard() const {
     return springOrReduced(0.35, 1.0);
 }
@@ -120,6 +103,10 @@ MotionCurve Motion::islandIn() const {
 
 MotionCurve Motion::islandOut() const {
     return springOrReduced(0.38, 0.9);
+}
+
+MotionCurve Motion::islandReveal() const {
+    return springCurve(0.6, 1.0);
 }
 
 MotionCurve Motion::reducedCurve() const {

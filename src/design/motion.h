@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDBusVariant>
 #include <QList>
 #include <QObject>
 #include <QVariantList>
@@ -31,6 +30,10 @@ class Motion : public QObject {
     Q_PROPERTY(MotionCurve islandIn READ islandIn NOTIFY reducedChanged)
     Q_PROPERTY(MotionCurve islandOut READ islandOut NOTIFY reducedChanged)
     Q_PROPERTY(MotionCurve reducedCurve READ reducedCurve CONSTANT)
+    Q_PROPERTY(MotionCurve islandReveal READ islandReveal CONSTANT)
+    // The springs of standard and snappy whatever the desktop asks, for views that keep their motion.
+    Q_PROPERTY(MotionCurve plainStandard READ plainStandard CONSTANT)
+    Q_PROPERTY(MotionCurve plainSnappy READ plainSnappy CONSTANT)
     Q_PROPERTY(bool reduceMotion READ reduced NOTIFY reducedChanged)
 public:
     static Motion* create(QQmlEngine*, QJSEngine*);
@@ -47,12 +50,13 @@ public:
     MotionCurve islandIn() const;
     MotionCurve islandOut() const;
     MotionCurve reducedCurve() const;
+    // The island's amount reveal keeps its spring under reduced motion.
+    MotionCurve islandReveal() const;
+    MotionCurve plainStandard() const;
+    MotionCurve plainSnappy() const;
 
 signals:
     void reducedChanged();
-
-private slots:
-    void desktopSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
     // One instance, so that a change of the desktop setting reaches every engine.

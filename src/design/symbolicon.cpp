@@ -18,8 +18,24 @@ const QHash<QString, QString>& bundledIcons() {
         {"chevron.right", ":/symbols/go-next-symbolic.svg"},
         {"arrow.uturn.backward", ":/symbols/edit-undo-symbolic.svg"},
         {"clock", ":/symbols/preferences-system-time-symbolic.svg"},
-        {"flag.checkered", ":/symbols/emoji-flags-symbolic.svg"},
         {"sunrise.fill", ":/symbols/daytime-sunrise-symbolic.svg"},
+        {"tree", ":/symbols/tree.svg"},
+        {"chart.xyaxis.line", ":/symbols/chart.xyaxis.line.svg"},
+        {"flag.checkered", ":/symbols/flag.checkered.svg"},
+        {"dot.radiowaves.left.and.right", ":/symbols/dot.radiowaves.left.and.right.svg"},
+        {"square.stack.3d.up", ":/symbols/square.stack.3d.up.svg"},
+        {"gearshape", ":/symbols/gearshape.svg"},
+        {"exclamationmark.triangle.fill", ":/symbols/exclamationmark.triangle.fill.svg"},
+        {"chevron.down", ":/symbols/chevron.down.svg"},
+        {"square.and.arrow.up", ":/symbols/square.and.arrow.up.svg"},
+        {"doc.on.doc", ":/symbols/doc.on.doc.svg"},
+        {"creditcard", ":/symbols/creditcard.svg"},
+        {"tag", ":/symbols/tag.svg"},
+        {"rectangle.grid.1x2", ":/symbols/rectangle.grid.1x2.svg"},
+        {"list.bullet", ":/symbols/list.bullet.svg"},
+        {"line.3.horizontal.decrease.circle", ":/symbols/line.3.horizontal.decrease.circle.svg"},
+        // The apps filter shares the apps screen's symbol.
+        {"square.stack", ":/symbols/square.stack.3d.up.svg"},
     };
     return icons;
 }
@@ -145,31 +161,27 @@ void drawDollar(QPainter* painter, const QRectF& box, const QBrush& brush) {
     painter->fillPath(glyph.translated(box.center() - bounds.center()), brush);
 }
 
-// Two chequered flags whose poles cross.
+// Two chequered flags whose poles cross: each stands on one side and leans over to the other.
 void drawCrossedFlags(QPainter* painter, const QRectF& box, const QBrush& brush) {
     const QRectF r = centredSquare(box);
     const double s = r.width();
+    const double cell = s * 0.09;
     for (const double side : {-1.0, 1.0}) {
         painter->save();
-        painter->translate(r.center().x(), r.bottom() - s * 0.06);
-        painter->rotate(side * 24);
-        const double pole = s * 0.84;
+        painter->translate(r.center().x() - side * s * 0.26, r.bottom() - s * 0.04);
+        painter->rotate(side * 26);
+        const double pole = s * 0.9;
         painter->fillRect(QRectF(-s * 0.03, -pole, s * 0.06, pole), brush);
-        const double cell = s * 0.1;
-        const double x0 = side < 0 ? s * 0.03 : -s * 0.03 - 4 * cell;
+        const double x0 = side > 0 ? s * 0.03 : -s * 0.03 - 4 * cell;
         QPainterPath checks;
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 4; ++column)
                 if ((row + column) % 2 == 0)
                     checks.addRect(QRectF(x0 + column * cell, -pole + row * cell, cell, cell));
         painter->fillPath(checks, brush);
-        painter->strokePath(
-            [&] {
-                QPainterPath frame;
-                frame.addRect(QRectF(x0, -pole, 4 * cell, 3 * cell));
-                return frame;
-            }(),
-            QPen(brush, s * 0.025));
+        QPainterPath frame;
+        frame.addRect(QRectF(x0, -pole, 4 * cell, 3 * cell));
+        painter->strokePath(frame, QPen(brush, s * 0.025));
         painter->restore();
     }
 }

@@ -8,6 +8,7 @@
 #include "model/storeerror.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -140,12 +141,19 @@ qint64 total(const std::vector<Point>& points, const std::optional<QUuid>& appID
 
 std::optional<QString> evaluateGoals(const IngestedSale& sale,
                                      const std::vector<GoalEvaluator::Point>& points, StoreContext& context,
-                                     const RateTable& rates, const QDateTime& now, const Calendar& calendar) {
+                                     const RateTable& rates, const QDateTime& now, const Calendar& calendar,
+                                     UnsavedReachedKeys& unsaved) {
     std::vector<RevenueGoal> goals;
     try {
         goals = context.goals();
     } catch (const StoreError&) {
         return std::nullopt;
+    }
+    for (RevenueGoal& goal : goals) {
+        for (const QString& key : unsaved.value(goal.id)) {
+            if (!goal.reachedKeys.contains(key))
+                goal.reachedKeys.append(key);
+        }
     }
     if (std::none_of(goals.begin(), goals.end(), [](const RevenueGoal& goal) { return goal.celebrate; }))
         return std::nullopt;
@@ -176,7 +184,7 @@ std::optional<QString> evaluateGoals(const IngestedSale& sale,
     const std::vector<qint64> periodTotals = GoalEvaluator::totals(points, queries, rates);
 
     std::optional<QString> label;
-    std::vector<const RevenueGoal*> reached;
+    std::vector<std::pair<const RevenueGoal*, QString>> reached;
     for (size_t i = 0; i < candidates.size(); ++i) {
         RevenueGoal& goal = *candidates[i].goal;
         // The same rule as the sale's own point, so the total before the sale is exact.
@@ -186,7 +194,7 @@ std::optional<QString> evaluateGoals(const IngestedSale& sale,
         if (!(periodTotals[i] - own < goal.targetMinor && goal.targetMinor <= periodTotals[i]))
             continue;
         goal.reachedKeys.append(candidates[i].key);
-        reached.push_back(&goal);
+        reached.emplace_back(&goal, candidates[i].key);
         if (!label)
             label = periodLabel(goal.target(), candidates[i].period,
                                 goal.appID ? std::optional(sale.appName) : std::nullopt);
@@ -195,11 +203,20 @@ std::optional<QString> evaluateGoals(const IngestedSale& sale,
         return std::nullopt;
     try {
         context.write([&] {
-            for (const RevenueGoal* goal : reached)
-                context.update(*goal);
+            QSet<QUuid> changed(unsaved.keyBegin(), unsaved.keyEnd());
+            for (const auto& entry : reached)
+                changed.insert(entry.first->id);
+            for (const RevenueGoal& goal : goals) {
+                if (changed.contains(goal.id))
+                    context.update(goal);
+            }
         });
+        unsaved.clear();
     } catch (const StoreError&) {
-        // Celebrating matters more than the record; the period may fire again after a failed save.
+        // Celebrating matters more than the record; the keys wait for the next save, so the period does not
+        // fire twice meanwhile.
+        for (const auto& [goal, key] : reached)
+            unsaved[goal->id].append(key);
     }
     return label;
 }

@@ -4,7 +4,9 @@
 #include "model/fxrates.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -55,8 +57,13 @@ qint64 total(const std::vector<Point>& points, const std::optional<QUuid>& appID
 
 } // namespace GoalEvaluator
 
+// Reached keys by goal id that a failed save did not write: they count as reached all the same and go
+// with the next save.
+using UnsavedReachedKeys = QHash<QUuid, QStringList>;
+
 // The label of the first goal (in fetch order) that `sale` has just reached, recording the period in every
 // goal it reached with one save; none when it reached none. `points` must include the sale itself.
 std::optional<QString> evaluateGoals(const IngestedSale& sale,
                                      const std::vector<GoalEvaluator::Point>& points, StoreContext& context,
-                                     const RateTable& rates, const QDateTime& now, const Calendar& calendar);
+                                     const RateTable& rates, const QDateTime& now, const Calendar& calendar,
+                                     UnsavedReachedKeys& unsaved);

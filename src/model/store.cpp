@@ -8,10 +8,13 @@
 #include "platform/uuidtext.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUuid>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,6 +98,29 @@ CREATE TABLE revenue_goal (
 );
 )sql";
 
+// Sales are private: the folder and the store's files are for their owner alone, also when an earlier
+// version left them readable by everyone.
+void keepOwnerOnly(const QString& folder, const QString& location) {
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFile::exists(location + suffix))
+            QFile::setPermissions(location + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+// Files created while it lives are for their owner alone.
+class OwnerOnlyFiles {
+public:
+    OwnerOnlyFiles()
+        : m_previous(::umask(077)) {}
+    ~OwnerOnlyFiles() { ::umask(m_previous); }
+    OwnerOnlyFiles(const OwnerOnlyFiles&) = delete;
+    OwnerOnlyFiles& operator=(const OwnerOnlyFiles&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
 // Settings every connection needs; foreign keys are off in SQLite unless each connection asks.
 // A context is used by one thread at a time, so the connection needs no mutex of its own: locking it on
 // every call cost about a sixth of a whole-history read.
@@ -107,16 +133,27 @@ std::unique_ptr<SQLite::Database> openConnection(const QString& location, bool i
     // Statement journals and temporary sorts stay in memory: on disk each was a system call per page, a
     // large share of a big batch of sales.
     database->exec("PRAGMA temp_store = MEMORY");
-    if (!inMemory) {
-        database->exec("PRAGMA journal_mode = WAL");
-        database->exec("PRAGMA synchronous = NORMAL");
-        // Reading a large history through the page cache alone costs a system call per page; mapping the
-        // file (up to the 2 GiB SQLite maps at most) and a larger cache make whole-history reads
-        // (milestones, snapshots) several times faster.
-        database->exec("PRAGMA mmap_size = 2147483648");
-        database->exec("PRAGMA cache_size = -32768");
-    }
     return database;
+}
+
+// Settings of a file connection. Switching to WAL rewrites the file's header, so the first connection
+// runs this only once the file's schema version is known to be one this build can read.
+void useFileSettings(SQLite::Database& database) {
+    database.exec("PRAGMA journal_mode = WAL");
+    database.exec("PRAGMA synchronous = NORMAL");
+    // Reading a large history through the page cache alone costs a system call per page; mapping the
+    // file (up to the 2 GiB SQLite maps at most) and a larger cache make whole-history reads
+    // (milestones, snapshots) several times faster.
+    database.exec("PRAGMA mmap_size = 2147483648");
+    database.exec("PRAGMA cache_size = -32768");
+}
+
+// Reads only: a file this build refuses is left exactly as it was.
+int readableSchemaVersion(SQLite::Database& database) {
+    const int version = database.execAndGet("PRAGMA user_version").getInt();
+    if (version != 0 && version != Store::schemaVersion)
+        throw StoreError(QStringLiteral("The sales database was written by a newer version of Pennyloft."));
+    return version;
 }
 
 // Indexes added after a file of this schema version may have been written; cheap to ask for again. The
@@ -129,14 +166,11 @@ constexpr const char* laterIndexesSQL =
     "app_id, kind_raw, amount_minor, currency, amount_base_minor, base_currency, id);"
     "DROP INDEX IF EXISTS sale_event_environment_occurred_at";
 
-void prepareSchema(SQLite::Database& database) {
-    const int version = database.execAndGet("PRAGMA user_version").getInt();
+void prepareSchema(SQLite::Database& database, int version) {
     if (version == Store::schemaVersion) {
         database.exec(laterIndexesSQL);
         return;
     }
-    if (version != 0)
-        throw StoreError(QStringLiteral("The sales database was written by a newer version of Pennyloft."));
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
     database.exec(schemaSQL);
     database.exec(laterIndexesSQL);
@@ -195,9 +229,15 @@ Store::Store(QString location, bool inMemory)
 
 std::unique_ptr<SQLite::Database> Store::connect() {
     auto database = openConnection(m_location, m_inMemory);
-    if (m_checkpointer)
-        m_checkpointer->watch(*database);
+    configure(*database);
     return database;
+}
+
+void Store::configure(SQLite::Database& database) {
+    if (m_inMemory)
+        return;
+    useFileSettings(database);
+    m_checkpointer->watch(database);
 }
 
 Store::~Store() = default;
@@ -213,11 +253,16 @@ std::unique_ptr<Store> Store::makeSharedContainer(bool inMemoryOnly) {
         if (!QDir().mkpath(folder))
             throw StoreError(QStringLiteral("The folder %1 could not be created.").arg(folder));
         location = QDir(folder).filePath(QStringLiteral("Kestrel.sqlite"));
+        keepOwnerOnly(folder, location);
     }
     std::unique_ptr<Store> store(new Store(location, inMemoryOnly));
     try {
-        auto database = store->connect();
-        prepareSchema(*database);
+        // The journal files SQLite creates later take the database file's mode, so the first file decides.
+        const OwnerOnlyFiles ownerOnly;
+        auto database = openConnection(store->m_location, inMemoryOnly);
+        const int version = readableSchemaVersion(*database);
+        store->configure(*database);
+        prepareSchema(*database, version);
         keepSaleCounts(*database);
         store->m_mainContext = std::make_unique<StoreContext>(*store, std::move(database));
     } catch (const SQLite::Exception& error) {

@@ -46,6 +46,8 @@ private:
     Store(QString location, bool inMemory);
     // Throws SQLite::Exception.
     std::unique_ptr<SQLite::Database> connect();
+    // The file settings and the checkpointer's watch; throws SQLite::Exception.
+    void configure(SQLite::Database& database);
     // Safe from any thread.
     void announceCommit();
 

@@ -543,6 +543,42 @@ std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTi
                   readSale, [&](Binder& b) { b << start << end; });
 }
 
+std::vector<SaleEvent> StoreContext::newestSales(int limit) const {
+    return select(*m_statements,
+                  std::string("SELECT ") + saleColumns + " FROM sale_event ORDER BY occurred_at DESC LIMIT ?",
+                  readSale, [&](Binder& b) { b << static_cast<qint64>(limit); });
+}
+
+namespace {
+
+EventPoint readEventPoint(SQLite::Statement& statement) {
+    Row row(statement);
+    EventPoint point;
+    point.date = row.date();
+    point.appID = row.optionalUuid();
+    point.provider = fromStoredText<ProviderKind>(row.text()).value_or(ProviderKind::stripe);
+    point.kind = fromStoredText<SaleKind>(row.text()).value_or(SaleKind::other);
+    point.amount = row.integer();
+    point.country = row.optionalText();
+    point.product = row.optionalText();
+    return point;
+}
+
+} // namespace
+
+QList<EventPoint> StoreContext::productionEventPoints(const QDateTime& since,
+                                                      const std::optional<QUuid>& appID) const {
+    static const std::string columns =
+        "SELECT occurred_at, app_id, provider_raw, kind_raw, amount_base_minor, country, product_name "
+        "FROM sale_event WHERE environment_raw = 'production' AND occurred_at >= ? ";
+    const std::vector<EventPoint> points =
+        appID ? select(*m_statements, columns + "AND app_id = ? ORDER BY occurred_at", readEventPoint,
+                       [&](Binder& b) { b << since << *appID; })
+              : select(*m_statements, columns + "ORDER BY occurred_at", readEventPoint,
+                       [&](Binder& b) { b << since; });
+    return QList<EventPoint>(points.begin(), points.end());
+}
+
 namespace {
 
 StoreContext::AmountTally readAmountTally(SQLite::Statement& statement) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/eventpoint.h"
 #include "model/fxrate.h"
 #include "model/revenuegoal.h"
 #include "model/saleevent.h"
@@ -7,6 +8,7 @@
 #include "model/trackedapp.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -72,6 +74,12 @@ public:
     std::vector<SaleEvent> sales(const QUuid& appID) const;
     // occurredAt in [start, end), newest first.
     std::vector<SaleEvent> sales(const QDateTime& start, const QDateTime& end) const;
+    // The `limit` newest sales of every environment, newest first.
+    std::vector<SaleEvent> newestSales(int limit) const;
+    // The production sales from `since` on, oldest first, of one app when given, flattened for analytics
+    // with their stored base amounts.
+    QList<EventPoint> productionEventPoints(const QDateTime& since,
+                                            const std::optional<QUuid>& appID = std::nullopt) const;
     // The app's sales from `since` on whose amount is not 0, grouped by their stored currency, kind and
     // environment texts: how many, and the sum of their magnitudes as magnitudeHigh × 2^32 + magnitudeLow
     // (exact, since no single 64-bit sum can hold it).

@@ -18,6 +18,7 @@ Q_LOGGING_CATEGORY(poll, "poll")
 Q_LOGGING_CATEGORY(relay, "relay")
 Q_LOGGING_CATEGORY(tree, "tree")
 Q_LOGGING_CATEGORY(notifications, "notifications")
+Q_LOGGING_CATEGORY(widgets, "widgets")
 
 namespace {
 

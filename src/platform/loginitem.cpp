@@ -25,16 +25,17 @@ QString quotedExecArgument(const QString& program) {
 
 } // namespace
 
-LoginItem::LoginItem(QString program)
-    : m_program(std::move(program)) {}
+LoginItem::LoginItem(QString program, QString entryName)
+    : m_program(std::move(program))
+    , m_entryName(std::move(entryName)) {}
 
-QString LoginItem::entryPath() {
+QString LoginItem::entryPath(const QString& entryName) {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("autostart/") + BuildInfo::bundleIdentifier + QStringLiteral(".desktop"));
+        .filePath(QStringLiteral("autostart/") + entryName + QStringLiteral(".desktop"));
 }
 
 LoginItem::Status LoginItem::status() const {
-    QFile file(entryPath());
+    QFile file(entryPath(m_entryName));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return Status::notRegistered;
     QTextStream in(&file);
@@ -47,7 +48,7 @@ LoginItem::Status LoginItem::status() const {
 }
 
 void LoginItem::registerItem() const {
-    const QString path = entryPath();
+    const QString path = entryPath(m_entryName);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw LoginItemError(QStringLiteral("The autostart folder could not be created."));
     QSaveFile file(path);
@@ -67,7 +68,7 @@ void LoginItem::registerItem() const {
 }
 
 void LoginItem::unregisterItem() const {
-    QFile file(entryPath());
+    QFile file(entryPath(m_entryName));
     if (file.exists() && !file.remove())
         throw LoginItemError(file.errorString());
 }

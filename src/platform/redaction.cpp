@@ -11,17 +11,24 @@ struct Rule {
 };
 
 QList<Rule> compiledRules() {
-    // Key prefixes of the supported providers: Stripe's secret, restricted, publishable and webhook keys,
-    // Polar's tokens, Paddle's keys, Razorpay's keys, Shopify's access tokens and shared secrets, Creem's
-    // keys and Whop's webhook secrets.
+    // A private key in PEM, also with its line breaks escaped inside JSON (a service account), and also
+    // when the message ends before its END line. Then the key prefixes of the supported providers:
+    // Stripe's secret, restricted, publishable and webhook keys, Polar's tokens, Paddle's keys, Razorpay's
+    // keys, Shopify's access tokens and shared secrets, Creem's keys and Whop's webhook secrets; webhook
+    // secrets may carry base64 after their prefix. A prefix may follow a digit, as in "Bearer%20sk_…".
+    // Last, 24 or more letters and digits mixed, such as Razorpay's key secret, which has no prefix.
     const QList<std::pair<const char*, const char*>> table = {
-        {R"(\b(?:sk|rk|pk|whsec|polar|pdl|rzp|shpat|shpss|creem|ws)_[A-Za-z0-9_\-]{6,})", "[key]"},
-        {R"((?i)\b(bearer|basic)\s+[A-Za-z0-9._~+/=\-]{8,})", "\\1 [token]"},
+        {R"(-----BEGIN [A-Z0-9 ]*PRIVATE KEY-----(?s:.*?)(?:-----END [A-Z0-9 ]*PRIVATE KEY-----|$))",
+         "[private key]"},
+        {R"((?<![A-Za-z])(?:sk|rk|pk|whsec|polar|pdl|rzp|shpat|shpss|creem|ws)_[A-Za-z0-9_\-+/=]{6,})",
+         "[key]"},
+        {R"((?i)\b(bearer|basic)(\s+|%20)[A-Za-z0-9._~+/=\-]{8,})", "\\1\\2[token]"},
         {R"(\beyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,})", "[jws]"},
         {R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})", "[email]"},
         {R"((https?://[^\s?#]+)\?[^\s#]+)", "\\1?[query]"},
         {R"(\b[A-Fa-f0-9]{32,}\b)", "[hex]"},
         {R"([A-Za-z0-9+/_\-]{32,}={0,2})", "[blob]"},
+        {R"(\b(?=[A-Za-z]*[0-9])(?=[0-9]*[A-Za-z])[A-Za-z0-9]{24,}\b)", "[blob]"},
     };
     QList<Rule> rules;
     for (const auto& [pattern, replacement] : table) {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <stdexcept>
 
-// Why a secret store refused an operation: `unavailable` when no keyring answers or it will not open its
-// items (no service on the bus, a locked collection nobody can unlock); `failed` for anything else, with the
+// Why a secret store refused an operation: `unavailable` when no keyring answers (no service on the bus);
+// `locked` when the keyring is there but its collection is locked; `failed` for anything else, with the
 // store's own code and text.
 class SecretBackendError : public std::runtime_error {
 public:
-    enum class Kind { unavailable, failed };
+    enum class Kind { unavailable, locked, failed };
 
     SecretBackendError(Kind kind, int code, QString message)
         : std::runtime_error(message.toStdString())

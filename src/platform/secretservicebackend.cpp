@@ -38,8 +38,7 @@ using ErrorHandle = std::unique_ptr<GError, ErrorFree>;
 using ValueHandle = std::unique_ptr<SecretValue, ValueUnref>;
 using ListHandle = std::unique_ptr<GList, ListFree>;
 
-// Errors that mean no keyring can serve us: no session bus, no Secret Service on it, or a collection that
-// stays locked because nobody could answer the unlock prompt.
+// Errors that mean no keyring can serve us: no session bus, no Secret Service on it, or no collection.
 bool meansUnavailable(const GError* error) {
     if (error->domain == G_DBUS_ERROR) {
         switch (error->code) {
@@ -59,7 +58,7 @@ bool meansUnavailable(const GError* error) {
         }
     }
     if (error->domain == SECRET_ERROR)
-        return error->code == SECRET_ERROR_IS_LOCKED || error->code == SECRET_ERROR_NO_SUCH_OBJECT;
+        return error->code == SECRET_ERROR_NO_SUCH_OBJECT;
     // Connecting to a session bus that is absent fails before any D-Bus error exists.
     return error->domain == G_IO_ERROR;
 }
@@ -67,14 +66,41 @@ bool meansUnavailable(const GError* error) {
 [[noreturn]] void raise(GError* rawError) {
     const ErrorHandle error(rawError);
     const QString message = QString::fromUtf8(error->message);
-    throw SecretBackendError(meansUnavailable(error.get()) ? SecretBackendError::Kind::unavailable
-                                                           : SecretBackendError::Kind::failed,
-                             error->code, message);
+    SecretBackendError::Kind kind = SecretBackendError::Kind::failed;
+    if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED)
+        kind = SecretBackendError::Kind::locked;
+    else if (meansUnavailable(error.get()))
+        kind = SecretBackendError::Kind::unavailable;
+    throw SecretBackendError(kind, error->code, message);
 }
 
 [[noreturn]] void raiseLocked() {
-    throw SecretBackendError(SecretBackendError::Kind::unavailable, SECRET_ERROR_IS_LOCKED,
+    throw SecretBackendError(SecretBackendError::Kind::locked, SECRET_ERROR_IS_LOCKED,
                              QStringLiteral("The keyring collection is locked."));
+}
+
+struct ServiceUnref {
+    void operator()(SecretService* service) const { g_object_unref(service); }
+};
+struct CollectionUnref {
+    void operator()(SecretCollection* collection) const { g_object_unref(collection); }
+};
+
+// Storing into a locked collection would make libsecret ask the user to unlock it from whatever thread
+// stores; unlocking is the user's own step (the keyring's prompt, asked for on purpose), so a locked default
+// collection refuses the write instead.
+void refuseWhenLocked() {
+    GError* error = nullptr;
+    const std::unique_ptr<SecretService, ServiceUnref> service(
+        secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
+    if (error)
+        raise(error);
+    const std::unique_ptr<SecretCollection, CollectionUnref> collection(secret_collection_for_alias_sync(
+        service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+    if (error)
+        raise(error);
+    if (collection && secret_collection_get_locked(collection.get()))
+        raiseLocked();
 }
 
 ListHandle search(const QByteArray& service, const QByteArray* account, SecretSearchFlags flags) {
@@ -95,6 +121,7 @@ void SecretServiceBackend::store(const QString& service, const QString& account,
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     const QByteArray label = serviceText + ' ' + accountText;
+    refuseWhenLocked();
     const ValueHandle value(secret_value_new(secret.constData(), secret.size(), "application/octet-stream"));
     GError* error = nullptr;
     const gboolean stored = secret_password_store_binary_sync(
@@ -108,9 +135,7 @@ void SecretServiceBackend::store(const QString& service, const QString& account,
 
 std::optional<QByteArray> SecretServiceBackend::lookup(const QString& service, const QString& account) {
     const QByteArray accountText = account.toUtf8();
-    const ListHandle items =
-        search(service.toUtf8(), &accountText,
-               static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS));
+    const ListHandle items = search(service.toUtf8(), &accountText, SECRET_SEARCH_LOAD_SECRETS);
     if (!items)
         return std::nullopt;
     GError* error = nullptr;
@@ -129,6 +154,7 @@ std::optional<QByteArray> SecretServiceBackend::lookup(const QString& service, c
 void SecretServiceBackend::clear(const QString& service, const QString& account) {
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
+    refuseWhenLocked();
     GError* error = nullptr;
     secret_password_clear_sync(schema(), nullptr, &error, "service", serviceText.constData(), "account",
                                accountText.constData(), nullptr);

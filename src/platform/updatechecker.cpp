@@ -41,7 +41,7 @@ void UpdateChecker::setAutomaticallyChecks(bool on) {
         startAutomaticChecks();
 }
 
-QCoro::Task<std::optional<UpdateEntry>> UpdateChecker::checkNow() {
+QCoro::Task<UpdateCheckResult> UpdateChecker::checkNow() {
     // Copied before the first await: the checker may be gone when the answer arrives.
     const QByteArray publicKey = m_publicKey;
     const QVersionNumber current = m_current;
@@ -51,14 +51,26 @@ QCoro::Task<std::optional<UpdateEntry>> UpdateChecker::checkNow() {
     std::unique_ptr<QNetworkReply> reply(m_network.get(request));
     co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        qCInfo(Log::app) << "Update check failed:" << reply->errorString();
-        co_return std::nullopt;
+    UpdateCheckFailure failure;
+    QByteArray feed;
+    if (status != 0 && (status < 200 || status > 299)) {
+        failure.reason = QStringLiteral("The update server answered with status %1.").arg(status);
+    } else if (reply->error() != QNetworkReply::NoError) {
+        failure.reason = reply->errorString();
+    } else {
+        feed = reply->read(feedSizeCap + 1);
+        if (feed.size() > feedSizeCap)
+            failure.reason = QStringLiteral("The update feed is larger than it may be.");
+        else if (!isUpdateFeed(feed))
+            failure.reason = QStringLiteral("The update feed could not be read.");
     }
-    const QByteArray feed = reply->read(feedSizeCap + 1);
-    if (feed.size() > feedSizeCap)
-        co_return std::nullopt;
-    co_return newestSignedEntry(feed, publicKey, current);
+    if (!failure.reason.isEmpty()) {
+        qCInfo(Log::app).noquote() << "Update check failed:" << failure.reason;
+        co_return failure;
+    }
+    if (auto newest = newestSignedEntry(feed, publicKey, current))
+        co_return *newest;
+    co_return UpToDate{};
 }
 
 void UpdateChecker::startAutomaticChecks() {
@@ -71,10 +83,11 @@ void UpdateChecker::startAutomaticChecks() {
 QCoro::Task<> UpdateChecker::automaticLoop() {
     QPointer<UpdateChecker> self(this);
     while (self && self->automaticallyChecks()) {
-        const auto found = co_await self->checkNow();
+        const UpdateCheckResult result = co_await self->checkNow();
         if (!self)
             co_return;
-        if (found)
+        // Automatic checks stay quiet unless there is something new.
+        if (const auto* found = std::get_if<UpdateEntry>(&result))
             emit self->updateFound(*found);
         co_await QCoro::sleepFor(checkInterval);
     }

@@ -7,8 +7,18 @@
 
 #include <qcorotask.h>
 
+#include <variant>
+
 class QNetworkAccessManager;
 class UserDefaults;
+
+// A feed that was read and holds nothing newer.
+struct UpToDate {};
+// Why a check could not read the feed, in words for the user.
+struct UpdateCheckFailure {
+    QString reason;
+};
+using UpdateCheckResult = std::variant<UpdateEntry, UpToDate, UpdateCheckFailure>;
 
 // Checks a signed update feed and announces a newer release. It only reads the feed and points the user
 // at the release page; it never downloads or runs anything. Its automatic-check flag persists in the
@@ -22,8 +32,8 @@ public:
     bool automaticallyChecks() const;
     void setAutomaticallyChecks(bool on);
 
-    // One check now; the newer release, if any. Network and feed failures give none.
-    QCoro::Task<std::optional<UpdateEntry>> checkNow();
+    // One check now: the newer release, up to date, or why the feed could not be read.
+    QCoro::Task<UpdateCheckResult> checkNow();
 
     // Checks at once and then daily while automatic checks are on, announcing each find.
     void startAutomaticChecks();

@@ -18,10 +18,22 @@ QByteArray signedUpdateText(const QString& version, const QString& build, const 
     return (QStringLiteral("pennyloft-update\n") + version + u'\n' + build + u'\n' + page).toUtf8();
 }
 
+namespace {
+
+bool isFeed(const nlohmann::json& root) {
+    return root.is_object() && root.contains("entries") && root["entries"].is_array();
+}
+
+} // namespace
+
+bool isUpdateFeed(const QByteArray& feed) {
+    return isFeed(nlohmann::json::parse(feed.toStdString(), nullptr, false));
+}
+
 std::optional<UpdateEntry> newestSignedEntry(const QByteArray& feed, const QByteArray& publicKey,
                                              const QVersionNumber& current) {
     const nlohmann::json root = nlohmann::json::parse(feed.toStdString(), nullptr, false);
-    if (!root.is_object() || !root.contains("entries") || !root["entries"].is_array())
+    if (!isFeed(root))
         return std::nullopt;
     std::optional<UpdateEntry> newest;
     for (const nlohmann::json& item : root["entries"]) {

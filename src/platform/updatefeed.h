@@ -17,6 +17,9 @@ struct UpdateEntry {
     bool operator==(const UpdateEntry&) const = default;
 };
 
+// Whether the bytes are a feed at all: a JSON object with an "entries" list.
+bool isUpdateFeed(const QByteArray& feed);
+
 // The newest entry newer than `current` whose signature verifies with `publicKey` (32 raw bytes) and whose
 // page is an https address. Unsigned, wrongly signed and malformed entries are ignored.
 std::optional<UpdateEntry> newestSignedEntry(const QByteArray& feed, const QByteArray& publicKey,

@@ -149,13 +149,14 @@ std::optional<QStringList> UserDefaults::stringList(const QString& key) const {
 void UserDefaults::set(const QString& key, Value value) {
     if (auto it = m_stored.find(key); it != m_stored.end() && it->second == value)
         return;
+    m_untyped.erase(key);
     m_stored[key] = std::move(value);
     save();
     emit changed(key);
 }
 
 void UserDefaults::remove(const QString& key) {
-    if (m_stored.erase(key) == 0)
+    if (m_stored.erase(key) + m_untyped.erase(key) == 0)
         return;
     save();
     emit changed(key);
@@ -182,11 +183,15 @@ void UserDefaults::load() {
     for (const auto& [key, node] : root.items()) {
         if (auto value = decode(node))
             m_stored[QString::fromStdString(key)] = std::move(*value);
+        else
+            m_untyped[QString::fromStdString(key)] = node.dump();
     }
 }
 
 void UserDefaults::save() const {
     json root = json::object();
+    for (const auto& [key, text] : m_untyped)
+        root[key.toStdString()] = json::parse(text);
     for (const auto& [key, value] : m_stored)
         root[key.toStdString()] = encode(value);
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <string>
 #include <variant>
 
 // Typed preferences kept as one JSON file, with an in-memory registration domain that answers for keys the
@@ -51,5 +52,8 @@ private:
 
     QString m_filePath;
     std::map<QString, Value> m_stored;
+    // Stored values of a JSON shape no reader has a type for, as their compact JSON text: a save writes
+    // them back as they were.
+    std::map<QString, std::string> m_untyped;
     std::map<QString, Value> m_registered;
 };

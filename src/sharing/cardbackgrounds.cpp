@@ -55,17 +55,14 @@ void celebrateBackground(QPainter& painter, const ShareCardView& card) {
     painter.restore();
 
     if (!negative) {
-        // The rays fade out from the glow's centre: drawn on a layer, then masked by the fade.
-        QImage rays(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-        rays.fill(Qt::transparent);
-        {
-            QPainter layer(&rays);
-            paintPieces(layer, raysCanvas(size, card.options().shareTemplate == ShareTemplate::recap,
-                                          card.isStory(), dark, a));
-            layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            layer.fillRect(rays.rect(), radial(glow, 0, 0.7 * longSide, Qt::white, clear(Qt::white)));
+        // The rays fade out from the glow's centre; each wedge is one colour, so the fade is its fill.
+        QList<CardPiece> rays =
+            raysCanvas(size, card.options().shareTemplate == ShareTemplate::recap, card.isStory(), dark, a);
+        for (CardPiece& ray : rays) {
+            const QColor color = ray.fill.color();
+            ray.fill = radial(glow, 0, 0.7 * longSide, color, clear(color));
         }
-        painter.drawImage(rect, rays);
+        paintPieces(painter, rays);
     }
     const QColor glowColor = withOpacity(a, negative ? 0.12 : (dark ? 0.45 : 0.22));
     painter.fillRect(rect, radial(glow, 0, 0.55 * shortSide, glowColor, clear(glowColor)));

@@ -142,9 +142,9 @@ std::optional<CardBlock> saleBody(const ShareCardView& card, const ShareCardCont
     items.append(sale.isNegative ? headlinePill(card, "Refund", "arrow.uturn.backward")
                                  : headlinePill(card, "New sale", "sparkles"));
 
-    const CardBlock picture = options.showApp ? appIconBlock(sale.appName, sale.colorHex, sale.iconData,
-                                                             132 * u, options.style == ShareStyle::bold)
-                                              : dollarTile(card, 132 * u);
+    const CardBlock picture = options.showApp
+                                  ? appIconBlock(card, sale.appName, sale.colorHex, sale.iconData, 132 * u)
+                                  : dollarTile(card, 132 * u);
     QList<CardShadow> shadows = glowIf(celebrate(card) && !sale.isNegative, card.accent(), 0.7, 40 * u);
     shadows.append({withOpacity(Qt::black, minimal ? 0.12 : 0.3), 16 * u, QPointF(0, 8 * u)});
     items.append(withShadows(picture, shadows, sale.isNegative));
@@ -197,10 +197,10 @@ std::optional<CardBlock> milestoneBody(const ShareCardView& card, double width) 
         options.amountMode == ShareAmountMode::hidden ? QStringLiteral("New milestone") : milestone.title;
     items.append(textBlock(figure(card, title, 104 * u, -3, false, 0.5, 30, 2, 0.45), width));
     if (options.showApp && milestone.appName) {
-        const CardBlock icon = appIconBlock(*milestone.appName, milestone.colorHex, milestone.iconData,
-                                            46 * u, options.style == ShareStyle::bold);
+        const CardBlock icon =
+            appIconBlock(card, *milestone.appName, milestone.colorHex, milestone.iconData, 46 * u);
         items.append(
-            metaChip(card, {*milestone.appName, {}, icon, 14 * u, cardFont(32 * u, QFont::DemiBold)}));
+            metaChip(card, {*milestone.appName, {}, icon, 14 * u, cardFont(32 * u, QFont::DemiBold), width}));
     }
     return column(items, 30 * u, alignment);
 }
@@ -247,9 +247,11 @@ std::optional<CardBlock> recapBody(const ShareCardView& card, const ShareCardCon
                           (recap.salesCount == 1 ? QStringLiteral(" sale") : QStringLiteral(" sales"));
     chips.append(metaChip(card, {count, "cart.fill"}));
     if (options.showApp && recap.topAppName) {
-        const CardBlock icon = appIconBlock(*recap.topAppName, recap.topAppColorHex.value_or("#30D158"),
-                                            recap.topAppIcon, 40 * u, options.style == ShareStyle::bold);
-        chips.append(metaChip(card, {QStringLiteral("Top: ") + *recap.topAppName, {}, icon, 12 * u}));
+        const CardBlock icon = appIconBlock(card, *recap.topAppName, recap.topAppColorHex.value_or("#30D158"),
+                                            recap.topAppIcon, 40 * u);
+        const double rest = width - chips.first().size.width() - 16 * u;
+        chips.append(metaChip(
+            card, {QStringLiteral("Top: ") + *recap.topAppName, {}, icon, 12 * u, std::nullopt, rest}));
     }
     header.append(row(chips, 16 * u));
 

@@ -2,6 +2,8 @@
 
 #include "sharing/cardblock.h"
 
+#include <optional>
+
 class ShareCardView;
 struct ShareCardContext;
 

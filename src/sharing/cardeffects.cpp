@@ -64,21 +64,23 @@ double deviceScale(const QPainter& painter) {
     return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
 }
 
-// A transparent layer over the device pixels of `bounds`, with `draw` painted into it in card coordinates.
+// A transparent layer over the device pixels of `bounds`, with `draw` painted into it in card coordinates;
+// a blurred layer is drawn `factor` times smaller, since the blur keeps no finer detail.
 struct Layer {
     QImage image;
-    QPoint origin; // device pixel of the layer's top-left corner
+    QRect device; // the device pixels the layer covers
 };
 
-Layer drawLayer(QPainter& painter, const QRectF& bounds, const CardDrawing& draw) {
+Layer drawLayer(QPainter& painter, const QRectF& bounds, const CardDrawing& draw, int factor = 1) {
     const QRect device = painter.deviceTransform().mapRect(bounds).toAlignedRect();
-    Layer layer{QImage(device.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied),
-                device.topLeft()};
+    const QSize size((device.width() + factor - 1) / factor, (device.height() + factor - 1) / factor);
+    Layer layer{QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied), device};
     layer.image.fill(Qt::transparent);
     QPainter layerPainter(&layer.image);
     layerPainter.setRenderHints(painter.renderHints());
     layerPainter.setTransform(painter.deviceTransform() *
-                              QTransform::fromTranslate(-device.left(), -device.top()));
+                              QTransform::fromTranslate(-device.left(), -device.top()) *
+                              QTransform::fromScale(1.0 / factor, 1.0 / factor));
     draw(layerPainter);
     return layer;
 }
@@ -86,38 +88,71 @@ Layer drawLayer(QPainter& painter, const QRectF& bounds, const CardDrawing& draw
 void putLayer(QPainter& painter, const Layer& layer, QPointF offset = {}) {
     painter.save();
     painter.resetTransform();
-    painter.drawImage(QPointF(layer.origin) + offset, layer.image);
+    if (layer.image.size() == layer.device.size()) {
+        painter.drawImage(QPointF(layer.device.topLeft()) + offset, layer.image);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(layer.device).translated(offset), layer.image);
+    }
     painter.restore();
 }
 
-QColor blend(const QColor& a, const QColor& b, double t) {
-    // Premultiplied, so that a clear corner fades without darkening.
-    const double aa = a.alphaF(), ba = b.alphaF();
-    const double alpha = aa + (ba - aa) * t;
-    const auto channel = [&](double ca, double cb) {
-        const double premultiplied = ca * aa + (cb * ba - ca * aa) * t;
-        return alpha > 0 ? float(std::clamp(premultiplied / alpha, 0.0, 1.0)) : 0.0f;
-    };
-    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
-                            channel(a.blueF(), b.blueF()), float(alpha));
+// How much smaller a layer blurred by `sigma` device pixels can be drawn.
+int blurFactor(double sigma) {
+    return std::clamp(int(sigma / 3), 1, 4);
 }
 
-// The cell parameters (s, t) of `p` in the quad p00, p10, p01, p11, by Newton's method.
+// Premultiplied channels, so that a clear corner fades without darkening.
+struct Premultiplied {
+    double r = 0, g = 0, b = 0, a = 0;
+
+    explicit Premultiplied(const QColor& color)
+        : r(color.redF() * color.alphaF())
+        , g(color.greenF() * color.alphaF())
+        , b(color.blueF() * color.alphaF())
+        , a(color.alphaF()) {}
+    Premultiplied(double red, double green, double blue, double alpha)
+        : r(red)
+        , g(green)
+        , b(blue)
+        , a(alpha) {}
+
+    Premultiplied towards(const Premultiplied& other, double t) const {
+        return {r + (other.r - r) * t, g + (other.g - g) * t, b + (other.b - b) * t, a + (other.a - a) * t};
+    }
+    QRgb rgba() const {
+        const auto channel = [](double c) { return int(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
+        return qRgba(channel(r), channel(g), channel(b), channel(a));
+    }
+};
+
+double cross(const QPointF& a, const QPointF& b) {
+    return a.x() * b.y() - a.y() * b.x();
+}
+
+// The cell parameters (s, t) of `p` in the quad p00, p10, p01, p11: the root of the bilinear map's
+// quadratic that lies in the cell, else the nearer one.
 QPointF inverseBilinear(const QPointF& p, const QPointF& p00, const QPointF& p10, const QPointF& p01,
                         const QPointF& p11) {
-    double s = 0.5, t = 0.5;
-    for (int i = 0; i < 8; ++i) {
-        const QPointF value =
-            (1 - s) * (1 - t) * p00 + s * (1 - t) * p10 + (1 - s) * t * p01 + s * t * p11 - p;
-        const QPointF ds = (1 - t) * (p10 - p00) + t * (p11 - p01);
-        const QPointF dt = (1 - s) * (p01 - p00) + s * (p11 - p10);
-        const double det = ds.x() * dt.y() - ds.y() * dt.x();
-        if (std::abs(det) < 1e-12)
-            break;
-        s -= (value.x() * dt.y() - value.y() * dt.x()) / det;
-        t -= (ds.x() * value.y() - ds.y() * value.x()) / det;
+    const QPointF e = p10 - p00, f = p01 - p00, g = p00 - p10 + p11 - p01, h = p - p00;
+    const double k2 = cross(g, f), k1 = cross(e, f) + cross(h, g), k0 = cross(h, e);
+    const auto sFor = [&](double t) {
+        const QPointF denominator = e + g * t;
+        const QPointF numerator = h - f * t;
+        return std::abs(denominator.x()) > std::abs(denominator.y()) ? numerator.x() / denominator.x()
+                                                                     : numerator.y() / denominator.y();
+    };
+    const auto outside = [](const QPointF& st) {
+        return std::max({-st.x(), st.x() - 1, -st.y(), st.y() - 1, 0.0});
+    };
+    if (std::abs(k2) < 1e-12) {
+        const double t = std::abs(k1) < 1e-12 ? 0 : -k0 / k1;
+        return {sFor(t), t};
     }
-    return {s, t};
+    const double w = std::sqrt(std::max(k1 * k1 - 4 * k0 * k2, 0.0));
+    const double t1 = (-k1 - w) / (2 * k2), t2 = (-k1 + w) / (2 * k2);
+    const QPointF first(sFor(t1), t1), second(sFor(t2), t2);
+    return outside(first) <= outside(second) ? first : second;
 }
 
 double smooth(double x) {
@@ -139,8 +174,10 @@ QImage blurred(QImage image, double sigma) {
 
 void paintBlurred(QPainter& painter, const QRectF& bounds, double radius, const CardDrawing& draw) {
     const double margin = 1.5 * radius;
-    Layer layer = drawLayer(painter, bounds.adjusted(-margin, -margin, margin, margin), draw);
-    layer.image = blurred(std::move(layer.image), radius / 2 * deviceScale(painter));
+    const double sigma = radius / 2 * deviceScale(painter);
+    const int factor = blurFactor(sigma);
+    Layer layer = drawLayer(painter, bounds.adjusted(-margin, -margin, margin, margin), draw, factor);
+    layer.image = blurred(std::move(layer.image), sigma / factor);
     putLayer(painter, layer);
 }
 
@@ -148,14 +185,16 @@ void paintShadow(QPainter& painter, const QRectF& bounds, const CardShadow& shad
     if (shadow.color.alphaF() <= 0)
         return;
     const double margin = 1.5 * shadow.radius;
-    Layer layer = drawLayer(painter, bounds.adjusted(-margin, -margin, margin, margin), draw);
+    const double scale = deviceScale(painter);
+    const double sigma = shadow.radius / 2 * scale;
+    const int factor = blurFactor(sigma);
+    Layer layer = drawLayer(painter, bounds.adjusted(-margin, -margin, margin, margin), draw, factor);
     {
         QPainter tint(&layer.image);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(layer.image.rect(), shadow.color);
     }
-    const double scale = deviceScale(painter);
-    layer.image = blurred(std::move(layer.image), shadow.radius / 2 * scale);
+    layer.image = blurred(std::move(layer.image), sigma / factor);
     putLayer(painter, layer, shadow.offset * scale);
 }
 
@@ -174,33 +213,44 @@ void paintGrey(QPainter& painter, const QRectF& bounds, const CardDrawing& draw)
 }
 
 void paintMeshGradient(QPainter& painter, const QRectF& rect, const MeshGradient& mesh) {
-    // The colours change slowly, so an eighth of the size drawn with smooth scaling loses nothing visible.
-    const int w = std::max(2, int(std::ceil(rect.width() / 8))),
-              h = std::max(2, int(std::ceil(rect.height() / 8)));
+    // The colours change slowly: a twelfth of the device pixels, drawn with smooth scaling, loses nothing
+    // visible.
+    const QRectF device = painter.deviceTransform().mapRect(rect);
+    const int w = std::max(2, int(std::ceil(device.width() / 12)));
+    const int h = std::max(2, int(std::ceil(device.height() / 12)));
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    std::array<Premultiplied, 9> colors{
+        Premultiplied(mesh.colors[0]), Premultiplied(mesh.colors[1]), Premultiplied(mesh.colors[2]),
+        Premultiplied(mesh.colors[3]), Premultiplied(mesh.colors[4]), Premultiplied(mesh.colors[5]),
+        Premultiplied(mesh.colors[6]), Premultiplied(mesh.colors[7]), Premultiplied(mesh.colors[8])};
     const auto point = [&](int row, int column) { return mesh.points[size_t(row * 3 + column)]; };
-    const auto color = [&](int row, int column) { return mesh.colors[size_t(row * 3 + column)]; };
+    const auto color = [&](int row, int column) { return colors[size_t(row * 3 + column)]; };
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const QPointF p((x + 0.5) / w, (y + 0.5) / h);
             // The cell holding p: the one whose inverse parameters fall inside it, else the nearest.
-            QColor value;
             double bestError = 1e9;
-            for (int row = 0; row < 2; ++row) {
-                for (int column = 0; column < 2; ++column) {
+            int cellRow = 0, cellColumn = 0;
+            QPointF cell;
+            for (int row = 0; row < 2 && bestError > 0; ++row) {
+                for (int column = 0; column < 2 && bestError > 0; ++column) {
                     const QPointF st = inverseBilinear(p, point(row, column), point(row, column + 1),
                                                        point(row + 1, column), point(row + 1, column + 1));
                     const double error = std::max({-st.x(), st.x() - 1, -st.y(), st.y() - 1, 0.0});
-                    if (error >= bestError)
-                        continue;
-                    bestError = error;
-                    const double s = smooth(st.x()), t = smooth(st.y());
-                    value = blend(blend(color(row, column), color(row, column + 1), s),
-                                  blend(color(row + 1, column), color(row + 1, column + 1), s), t);
+                    if (error < bestError) {
+                        bestError = error;
+                        cellRow = row;
+                        cellColumn = column;
+                        cell = st;
+                    }
                 }
             }
-            line[x] = qPremultiply(value.rgba());
+            const double s = smooth(cell.x()), t = smooth(cell.y());
+            const Premultiplied top = color(cellRow, cellColumn).towards(color(cellRow, cellColumn + 1), s);
+            const Premultiplied bottom =
+                color(cellRow + 1, cellColumn).towards(color(cellRow + 1, cellColumn + 1), s);
+            line[x] = top.towards(bottom, t).rgba();
         }
     }
     painter.save();

@@ -50,14 +50,17 @@ CardBlock symbolBlock(const QString& name, double size, const QBrush& brush) {
             }};
 }
 
-CardBlock appIconBlock(const QString& name, const QString& colorHex,
-                       const std::optional<QByteArray>& iconData, double size, bool boldOutline) {
+CardBlock appIconBlock(const ShareCardView& card, const QString& name, const QString& colorHex,
+                       const std::optional<QByteArray>& iconData, double size) {
     const QImage image = AppIconPainter::decodeIcon(iconData.value_or(QByteArray()));
+    const bool boldOutline = card.options().style == ShareStyle::bold;
+    // Bold cards and dark ones are drawn in the dark scheme, whose primary colour is white.
+    const bool darkScheme = boldOutline || card.options().dark;
+    const QColor hairline = withOpacity(darkScheme ? QColor(Qt::white) : QColor(Qt::black), 0.08);
     return {QSizeF(size, size), [=](QPainter& painter, const QPointF& at) {
                 const QRectF square(at, QSizeF(size, size));
                 const double radius = 0.2237 * size;
-                AppIconPainter::paintIcon(&painter, square, name, colorHex, image, radius,
-                                          QColor(0, 0, 0, 20));
+                AppIconPainter::paintIcon(&painter, square, name, colorHex, image, radius, hairline);
                 if (!boldOutline)
                     return;
                 // Laid over the icon and stroked inside its edge; the 2-point floor is not scaled.
@@ -157,8 +160,12 @@ CardBlock metaChip(const ShareCardView& card, const ChipContent& content) {
         parts.append(*content.icon);
     else if (!content.symbol.isEmpty())
         parts.append(symbolBlock(content.symbol, font.pixelSize() * 0.95, color));
-    parts.append(textBlock({content.text, font, CardFill::solid(color)}, 1e6));
-    const CardBlock inner = row(parts, content.spacing > 0 ? content.spacing : font.pixelSize() * 0.4);
+    const double spacing = content.spacing > 0 ? content.spacing : font.pixelSize() * 0.4;
+    double textWidth = content.maxWidth - (minimal ? 0 : 44 * u);
+    for (const CardBlock& part : parts)
+        textWidth -= part.size.width() + spacing;
+    parts.append(textBlock({content.text, font, CardFill::solid(color)}, std::max(textWidth, 1.0)));
+    const CardBlock inner = row(parts, spacing);
     if (minimal)
         return inner;
     QColor fill, outline;

@@ -27,15 +27,16 @@ struct TextSpec {
     int maxLines = 1;
     double minScale = 1;
     CardAlignment alignment = CardAlignment::leading;
-    QList<CardShadow> shadows;
+    QList<CardShadow> shadows = {};
 };
 // The text measured for at most `width`; its block is as wide as the text needs.
 CardBlock textBlock(const TextSpec& spec, double width);
 
 CardBlock symbolBlock(const QString& name, double size, const QBrush& brush);
-// An app icon on the card: the iOS corner radius, the decoded image or the letter tile.
-CardBlock appIconBlock(const QString& name, const QString& colorHex,
-                       const std::optional<QByteArray>& iconData, double size, bool boldOutline);
+// An app icon on the card: the iOS corner radius, the decoded image or the letter tile, its hairline in the
+// card's colour scheme and, in the bold style, the white outline.
+CardBlock appIconBlock(const ShareCardView& card, const QString& name, const QString& colorHex,
+                       const std::optional<QByteArray>& iconData, double size);
 
 // A capsule behind `content`, filled and outlined inside its bounds.
 CardBlock capsule(const CardBlock& content, double horizontal, double vertical, const QColor& fill,
@@ -47,9 +48,10 @@ CardBlock headlinePill(const ShareCardView& card, const QString& text, const QSt
 struct ChipContent {
     QString text;
     QString symbol;
-    std::optional<CardBlock> icon;
+    std::optional<CardBlock> icon = std::nullopt;
     double spacing = 0;
-    std::optional<QFont> font;
+    std::optional<QFont> font = std::nullopt;
+    double maxWidth = 1e6; // the whole chip; a longer text is elided
 };
 CardBlock metaChip(const ShareCardView& card, const ChipContent& content);
 

@@ -100,15 +100,22 @@ QImage renderCardImage(const ShareRequest& request, const ShareOptions& options,
     return image;
 }
 
-QByteArray renderCardPNG(const ShareRequest& request, const ShareOptions& options,
-                         const ShareCardContext& context) {
-    const QImage image = renderCardImage(request, options, context);
+QByteArray encodeCardPNG(const QImage& card) {
+    // Every style fills the whole card, so the file needs no alpha channel.
+    const QImage image = card.convertToFormat(QImage::Format_RGB32);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly))
         return {};
     QImageWriter writer(&buffer, "png");
+    // zlib's fastest levels: a card is written while the user waits, and the file is hardly larger.
+    writer.setQuality(80);
     if (!writer.write(image))
         return {};
     return bytes;
+}
+
+QByteArray renderCardPNG(const ShareRequest& request, const ShareOptions& options,
+                         const ShareCardContext& context) {
+    return encodeCardPNG(renderCardImage(request, options, context));
 }

@@ -28,6 +28,8 @@ private:
 // Exactly the format's pixels, premultiplied ARGB at pixel ratio 1, tagged sRGB.
 QImage renderCardImage(const ShareRequest& request, const ShareOptions& options,
                        const ShareCardContext& context);
+// A rendered card as PNG bytes; empty when encoding fails.
+QByteArray encodeCardPNG(const QImage& card);
 // The card as PNG bytes; empty when encoding fails.
 QByteArray renderCardPNG(const ShareRequest& request, const ShareOptions& options,
                          const ShareCardContext& context);

@@ -66,6 +66,8 @@ AddAppFlowModel::AddAppFlowModel(AppModel& model, std::optional<TrackedApp> app,
 }
 
 AddAppFlowModel::~AddAppFlowModel() {
+    // The aborted request may resume its lookup right here; moving on first makes it write nothing.
+    ++m_lookupGeneration;
     if (m_lookup)
         m_lookup->cancel();
 }
@@ -589,6 +591,10 @@ void AddAppFlowModel::setExtrasMap(const QVariantMap& extras) {
     for (auto it = extras.cbegin(); it != extras.cend(); ++it)
         texts.insert(it.key(), it.value().toString());
     setExtras(texts);
+}
+
+QString AddAppFlowModel::auditCase() const {
+    return m_audit ? QString::fromStdString(m_audit->toJson().begin().key()) : QString();
 }
 
 QString AddAppFlowModel::currentSourceIDText() const {

@@ -71,9 +71,9 @@ class AddAppFlowModel : public QObject, public QQmlParserStatus {
         QString forwardSandbox READ forwardSandbox WRITE setForwardSandbox NOTIFY forwardSandboxChanged)
     Q_PROPERTY(QString apiKey READ apiKey WRITE setAPIKey NOTIFY apiKeyChanged)
     Q_PROPERTY(QVariantMap extras READ extrasMap WRITE setExtrasMap NOTIFY extrasChanged)
-    // The verdict's explanation; empty without a verdict.
+    // The verdict's case name ("verifiedReadOnly", "rejected", …) and explanation; empty without a verdict.
+    Q_PROPERTY(QString auditCase READ auditCase NOTIFY auditChanged)
     Q_PROPERTY(QString auditExplanation READ auditExplanation NOTIFY auditChanged)
-    Q_PROPERTY(bool hasAudit READ hasAudit NOTIFY auditChanged)
     Q_PROPERTY(bool isAuditing READ isAuditing NOTIFY isAuditingChanged)
     Q_PROPERTY(QString connectError READ connectErrorText NOTIFY connectErrorChanged)
     Q_PROPERTY(QString colorHex READ colorHex WRITE setColorHex NOTIFY colorHexChanged)
@@ -180,6 +180,8 @@ public:
     // Removes the draft and a new app left without sources; the sheet closes afterwards.
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void auditKey();
+    // The connect step drops a verdict once what it judged is edited.
+    Q_INVOKABLE void clearAudit() { setAudit(std::nullopt); }
 
     // The operations behind the invokables, for callers that wait.
     QCoro::Task<> runNext();
@@ -280,8 +282,8 @@ private:
     QString endpointErrorText() const { return m_endpointError.value_or(QString()); }
     QVariantMap extrasMap() const;
     void setExtrasMap(const QVariantMap& extras);
+    QString auditCase() const;
     QString auditExplanation() const { return m_audit ? m_audit->explanation() : QString(); }
-    bool hasAudit() const { return m_audit.has_value(); }
     QString connectErrorText() const { return m_connectError.value_or(QString()); }
     QString suggestedHexText() const { return m_suggestedHex.value_or(QString()); }
     QStringList connectedProviderNames() const;

@@ -114,3 +114,27 @@ TEST(AppUpdater, ReadsTheFlagAPreviousRunLeft) {
     ASSERT_TRUE(f.updater->isAvailable());
     EXPECT_FALSE(f.updater->automaticallyChecks());
 }
+
+TEST(AppUpdater, AFeedThatCouldNotBeReadSaysSoAndNeverUpToDate) {
+    FakeProviderAPI feed;
+    feed.respond("/feed.json", {.status = 503, .body = "busy"});
+    const UpdaterConfiguration configuration{feed.url("/feed.json").toString(),
+                                             TestSigningKey().publicKey().toBase64()};
+    ShellFixture f({.updates = configuration, .storedAutomaticChecks = false});
+    QSignalSpy failed(f.updater.get(), &AppUpdater::checkFailed);
+    QSignalSpy current(f.updater.get(), &AppUpdater::upToDate);
+    f.updater->checkForUpdates();
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failed.takeFirst().at(0).toString(), "The update server answered with status 503.");
+    EXPECT_TRUE(current.isEmpty());
+
+    QQuickWindow* notice = f.shell->updateWindow();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(notice));
+    EXPECT_EQ(notice->findChild<QObject*>("updateHeadline")->property("text").toString(),
+              "Couldn't check for updates.");
+    EXPECT_EQ(notice->findChild<QObject*>("updateDetail")->property("text").toString(),
+              "The update server answered with status 503.");
+    saveScreenshot(notice, "update-check-failed");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}

@@ -70,6 +70,11 @@ TEST_F(DesktopStatusTest, WithoutAKeyringTheRelayRetriesAndTheWindowSaysWhy) {
     ASSERT_TRUE(waitUntil(status, [&] { return status.keyringMissing(); }));
     EXPECT_EQ(status.relayState(), "retrying");
     EXPECT_TRUE(status.relayText().startsWith("Reconnecting")) << status.relayText().toStdString();
+    // Why the last attempt failed is told under the countdown, not only in the log.
+    EXPECT_FALSE(status.relayFailure().isEmpty());
+    QSignalSpy ticks(&status, &DesktopStatus::changed);
+    status.refreshCountdown();
+    EXPECT_EQ(ticks.count(), 1);
     EXPECT_TRUE(status.missing().contains(DesktopStatus::noKeyringText));
     EXPECT_TRUE(relay.requests().isEmpty()) << "nothing may reach the relay without the keyring";
 
@@ -80,6 +85,11 @@ TEST_F(DesktopStatusTest, WithoutAKeyringTheRelayRetriesAndTheWindowSaysWhy) {
     EXPECT_FALSE(status.keyringMissing());
     EXPECT_FALSE(status.missing().contains(DesktopStatus::noKeyringText));
     EXPECT_EQ(status.relayText(), "Live");
+    EXPECT_TRUE(status.relayFailure().isEmpty());
+    // Nothing counts down while connected.
+    ticks.clear();
+    status.refreshCountdown();
+    EXPECT_EQ(ticks.count(), 0);
 }
 
 TEST_F(DesktopStatusTest, WithoutASessionBusNotificationsAreMissing) {

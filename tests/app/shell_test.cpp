@@ -1,8 +1,10 @@
 #include "shellfixture.h"
 
 #include "app/appcommands.h"
+#include "support/keyringcontrol.h"
 
 #include <QAction>
+#include <QDBusServiceWatcher>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
@@ -14,6 +16,73 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+namespace {
+
+// The texts of a menu's items, with each item's shortcut after a tab.
+QStringList menuItems(QQuickWindow* window, const char* menu) {
+    QStringList texts;
+    QObject* found = window->findChild<QObject*>(QString::fromLatin1(menu));
+    EXPECT_TRUE(found) << menu;
+    if (!found)
+        return texts;
+    for (int i = 0; i < found->property("count").toInt(); ++i) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(found, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        const QString text = item ? item->property("text").toString() : QString();
+        const QString shortcut = item ? item->property("shortcut").toString() : QString();
+        if (!text.isEmpty())
+            texts << (shortcut.isEmpty() ? text : text + "\t" + shortcut);
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(Shell, MenusHoldTheCommandsWithTheirShortcuts) {
+    ShellFixture f;
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(menuItems(window, "fileMenu"), QStringList({"Add App…\tCtrl+N", "Settings…\tCtrl+,",
+                                                          "Close Window\tCtrl+W", "Quit Pennyloft\tCtrl+Q"}));
+    EXPECT_EQ(menuItems(window, "viewMenu"),
+              QStringList({"My Tree\tCtrl+1", "Overview\tCtrl+2", "Milestones\tCtrl+3", "Live Feed\tCtrl+4",
+                           "Apps\tCtrl+5", "Settings\tCtrl+6"}));
+}
+
+TEST(Shell, CommandShortcutsWorkFromEveryWindow) {
+    ShellFixture f;
+    QPointer<QQuickWindow> main = f.openMainWindow();
+    ASSERT_TRUE(main);
+    // Ctrl+, opens Settings; from there Ctrl+3 shows Milestones in the main window.
+    QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);
+    QPointer<QQuickWindow> settings = f.shell->settingsWindow();
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    settings->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    saveScreenshot(settings, "settings-window");
+    QTest::keyClick(settings, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::milestones);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+
+    // Ctrl+W closes the window that has the keyboard, and only that one.
+    settings->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    QTRY_VERIFY(settings.isNull());
+    EXPECT_TRUE(main);
+
+    // The About window names the version and the bundled licences.
+    f.shell->openAboutWindow();
+    QQuickWindow* about = f.shell->aboutWindow();
+    ASSERT_TRUE(about);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    EXPECT_EQ(about->findChild<QObject*>("aboutVersion")->property("text").toString(),
+              "Version " + AppModel::appVersionString());
+    saveScreenshot(about, "about-window");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
 
 TEST(Shell, MainWindowOpensAtItsDefaultSizeOnTheTree) {
     ShellFixture f;
@@ -40,10 +109,53 @@ TEST(Shell, AnUnopenableStoreShowsTheBannerOnEveryScreen) {
     EXPECT_TRUE(banner->property("visible").toBool());
     EXPECT_EQ(banner->property("text").toString(),
               "Data couldn't be loaded, running in memory: " + *f.model->storeError());
+    EXPECT_EQ(banner->property("relayText").toString(),
+              "New sales wait at the relay until Pennyloft starts with a working database.");
     saveScreenshot(window, "store-error-banner");
     f.model->selectSidebarItem(SidebarItem::settings);
     EXPECT_TRUE(banner->property("visible").toBool());
     saveScreenshot(window, "store-error-banner-settings");
+}
+
+// A keyring of its own, locked through the Secret Service: the sidebar's foot says so and offers to unlock;
+// once unlocked the line goes.
+TEST(Shell, ALockedKeyringShowsItsLineWithAnUnlockButton) {
+    PrivateKeyring keyring;
+    if (!keyring.isRunning())
+        GTEST_SKIP() << "needs dbus-daemon and gnome-keyring-daemon";
+    KeyringControl control(keyring.bus());
+    ASSERT_TRUE(control.lock());
+    ShellFixture f({.keyringBus = keyring.bus()});
+    QSignalSpy lockedChanged(f.model.get(), &AppModel::keyringLockedChanged);
+    QSignalSpy ratesChanged(f.model.get(), &AppModel::fxRatesChanged);
+    ASSERT_TRUE(f.model->keyringLocked() || lockedChanged.wait(5000));
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    auto* row = window->findChild<QQuickItem*>("keyringLockedRow");
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->isVisible());
+    auto* button = window->findChild<QQuickItem*>("unlockKeyringButton");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->property("text").toString(), "Unlock");
+    saveScreenshot(window, "sidebar-keyring-locked");
+
+    // Unlock asks the keyring, which brings up its own prompter.
+    QDBusServiceWatcher prompter(QStringLiteral("org.gnome.keyring.SystemPrompter"), keyring.bus(),
+                                 QDBusServiceWatcher::WatchForRegistration);
+    QSignalSpy prompted(&prompter, &QDBusServiceWatcher::serviceRegistered);
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    EXPECT_TRUE(prompted.wait(10'000));
+
+    ASSERT_TRUE(control.unlock());
+    ASSERT_TRUE(!f.model->keyringLocked() || lockedChanged.wait(5000));
+    EXPECT_FALSE(row->isVisible());
+    // The core went live meanwhile; nothing of it is still under way when the fixture goes.
+    QSignalSpy relayChanged(f.model.get(), &AppModel::relayStateChanged);
+    while (f.model->relayState().state != RelayConnectionState::Case::connected)
+        ASSERT_TRUE(relayChanged.wait(5000));
+    ASSERT_TRUE(!ratesChanged.isEmpty() || ratesChanged.wait(5000));
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 
 TEST(Shell, ControlDigitsSwitchScreensAndClearTheChosenApp) {
@@ -125,8 +237,7 @@ TEST(Shell, UpdateCommandsAreHiddenWithoutAFeed) {
 
     QQuickWindow* window = f.openMainWindow();
     ASSERT_TRUE(window);
-    // File and View, no Help menu with "Check for Updates…".
-    EXPECT_EQ(window->property("menuBar").value<QObject*>()->property("count").toInt(), 2);
+    EXPECT_EQ(menuItems(window, "helpMenu"), QStringList({"About Pennyloft"}));
 }
 
 TEST(Shell, TheSidebarFootShowsTheRelayAndWhatTheDesktopLacks) {

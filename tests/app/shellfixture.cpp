@@ -1,6 +1,9 @@
 #include "shellfixture.h"
 
 #include "app/appmodelforeign.h"
+#include "app/quietalertoutlets.h"
+#include "design/theme.h"
+#include "model/clock.h"
 #include "platform/secretmemorybackend.h"
 
 #include <QDir>
@@ -13,15 +16,33 @@
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
 
 ShellFixture::ShellFixture(const ShellOptions& options)
     : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json"))
-    , keychain(QStringLiteral("com.pennyloft.app.secrets"), std::make_unique<SecretMemoryBackend>()) {
+    , keychain(QStringLiteral("com.pennyloft.app.secrets"), std::make_unique<SecretMemoryBackend>())
+    , rates(defaults, Clock::system(), rateServer.baseURL()) {
+    Theme::installOnApplication();
     if (options.blockedDataFolder) {
         QFile blocker(QDir(home.dataPath()).filePath("pennyloft"));
         EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    model = std::make_unique<AppModel>(defaults);
+    if (options.keyringBus) {
+        relay = std::make_unique<TestRelay>();
+        rateServer.setAnswer(200, FakeRateServer::ratesBody("2026-03-01", R"({"USD":1.25})"));
+        defaults.set(QStringLiteral("relayBaseURL"), relay->baseURL().toString());
+        model = std::make_unique<AppModel>(
+            defaults, AppModel::LiveServices{.keychain = keychain,
+                                             .rates = rates,
+                                             .network = network,
+                                             .scheduler = scheduler,
+                                             .clock = Clock::system(),
+                                             .outlets = quietAlertOutlets(),
+                                             .sleepBus = QDBusConnection(QStringLiteral("none")),
+                                             .keyringBus = *options.keyringBus});
+    } else {
+        model = std::make_unique<AppModel>(defaults);
+    }
     if (options.storedAutomaticChecks)
         defaults.set(QStringLiteral("updates.automaticallyChecks"), *options.storedAutomaticChecks);
     updater = std::make_unique<AppUpdater>(options.updates, defaults, network);

@@ -5,9 +5,13 @@
 #include "app/desktopstatus.h"
 #include "core/appmodel.h"
 #include "core/ingest/keychainstore.h"
+#include "core/systemscheduler.h"
+#include "model/fxservice.h"
 #include "platform/userdefaults.h"
 
+#include "support/fakerateserver.h"
 #include "support/temporaryhome.h"
+#include "support/testrelay.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
@@ -26,6 +30,8 @@ struct ShellOptions {
     bool blockedDataFolder = false;
     // No session bus for the desktop status, as on a bare display.
     bool withoutSessionBus = false;
+    // The live core, against a relay of its own, watching the keyring on this bus.
+    std::optional<QDBusConnection> keyringBus;
 };
 
 // One application shell as main() builds it, in a temporary home, recording every QML warning.
@@ -39,10 +45,15 @@ public:
 
     TemporaryHome home;
     UserDefaults defaults;
-    std::unique_ptr<AppModel> model;
     QNetworkAccessManager network;
-    std::unique_ptr<AppUpdater> updater;
     KeychainStore keychain;
+    FakeRateServer rateServer;
+    FXService rates;
+    SystemScheduler scheduler;
+    // The live core's relay on 127.0.0.1; none without the live core.
+    std::unique_ptr<TestRelay> relay;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppUpdater> updater;
     std::unique_ptr<DesktopStatus> status;
     QQmlEngine engine;
     std::unique_ptr<AppShell> shell;

@@ -1,11 +1,13 @@
 #include "shellfixture.h"
 
 #include "app/sidebarappsmodel.h"
+#include "design/theme.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "platform/uuidtext.h"
 
 #include <QAbstractItemModelTester>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -126,5 +128,65 @@ TEST(SidebarApps, MainWindowShowsTheAppsWithTheirTotals) {
     f.model->setSidebarAppID(store.tides.id);
     EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::myTree);
     saveScreenshot(window, "main-window-app-selected");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
+namespace {
+
+// The first item under `root` with this object name that is visible.
+QQuickItem* visibleItem(QQuickItem* root, const QString& name) {
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = visibleItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(SidebarApps, TabReachesTheSidebarAndArrowsMoveTheSelection) {
+    ShellFixture f;
+    FixtureStore store(f.model->store().mainContext());
+    TrackedApp hostile = app("<b>x</b>", "#FF375F", 3, "USD");
+    f.model->store().mainContext().insert(hostile);
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    QQuickItem* list = window->findChild<QQuickItem*>("sidebarList");
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(visibleItem(window->contentItem(), "focusRing"));
+
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasActiveFocus());
+    EXPECT_TRUE(visibleItem(window->contentItem(), "focusRing"));
+    saveScreenshot(window, "sidebar-focused-light");
+
+    QTest::keyClick(window, Qt::Key_Up); // already at the top
+    EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::myTree);
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::overview);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(f.model->sidebarAppID(), store.orchard.id);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(window, Qt::Key_Down); // stops at the last app
+    EXPECT_EQ(f.model->sidebarAppID(), hostile.id);
+    QTest::keyClick(window, Qt::Key_Up);
+    EXPECT_EQ(f.model->sidebarAppID(), store.quiet.id);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(window, Qt::Key_Up);
+    EXPECT_FALSE(f.model->sidebarAppID());
+    EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::settings);
+
+    // The same window in the other appearances, with the keyboard still in the sidebar.
+    Theme* theme = Theme::instance();
+    theme->setDark(true);
+    saveScreenshot(window, "sidebar-focused-dark");
+    theme->setHighContrast(true);
+    saveScreenshot(window, "sidebar-focused-dark-increased-contrast");
+    theme->setDark(false);
+    saveScreenshot(window, "sidebar-focused-light-increased-contrast");
+    theme->setHighContrast(false);
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }

@@ -132,7 +132,9 @@ protected:
     void deliver(const QByteArray& body, const QByteArray& signingKey) {
         QNetworkRequest request(relay.hookURL(endpointID));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        request.setRawHeader("Stripe-Signature", stripeSignatureHeader(signingKey, body, clock.now()));
+        // Signed when sent: the relay stamps its receipt with the real time, and the window is judged then.
+        request.setRawHeader("Stripe-Signature",
+                             stripeSignatureHeader(signingKey, body, QDateTime::currentDateTimeUtc()));
         std::unique_ptr<QNetworkReply> reply(network.post(request, body));
         waitForTask([](QNetworkReply* pending) -> QCoro::Task<> { co_await pending; }(reply.get()));
         const QString frameID = relay.frames().last().id;

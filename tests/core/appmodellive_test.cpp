@@ -6,11 +6,12 @@
 #include "core/fanout/salenotifier.h"
 #include "core/fanout/salesoundplayer.h"
 #include "core/ingest/keychainstore.h"
+#include "core/ingest/pollingservice.h"
 #include "core/relay/relayclient.h"
 #include "core/relay/relaysourceoperations.h"
 #include "core/relay/relaystream.h"
 #include "core/widgetfeed/widgetcenter.h"
-#include "manualscheduler.h"
+#include "support/manualscheduler.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "model/store.h"
@@ -209,32 +210,73 @@ TEST_F(AppModelLiveTest, UnknownEndpointsAndRejectedDeliveriesAreAcknowledgedAnd
     EXPECT_FALSE(stored.statusMessage.value_or(QString()).isEmpty());
 }
 
-TEST_F(AppModelLiveTest, SleepPausesTheStreamAndWakeReconnects) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        GTEST_SKIP() << "no session bus";
-    // Only the login manager's own signal counts, so this connection takes its name.
-    QDBusConnection login =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("login1"));
-    ASSERT_TRUE(login.registerService(SleepWatcher::loginService));
-    const auto prepare = [&](bool sleeping) {
+// The login manager on the test's session bus: only its own signal counts, so a connection takes its name.
+class FakeLoginManager {
+public:
+    FakeLoginManager()
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("login1"))) {
+        m_registered = m_bus.registerService(SleepWatcher::loginService);
+    }
+    ~FakeLoginManager() {
+        m_bus.unregisterService(SleepWatcher::loginService);
+        QDBusConnection::disconnectFromBus(QStringLiteral("login1"));
+    }
+    bool registered() const { return m_registered; }
+    void prepareForSleep(bool sleeping) {
         QDBusMessage signal = QDBusMessage::createSignal(
             SleepWatcher::loginPath, SleepWatcher::loginInterface, QStringLiteral("PrepareForSleep"));
         signal << sleeping;
-        login.send(signal);
-    };
+        m_bus.send(signal);
+    }
+
+private:
+    QDBusConnection m_bus;
+    bool m_registered = false;
+};
+
+TEST_F(AppModelLiveTest, SleepPausesTheStreamAndWakeReconnects) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus";
+    FakeLoginManager login;
+    ASSERT_TRUE(login.registered());
 
     QSignalSpy closed(&relay, &TestRelay::streamClosed);
-    prepare(true);
+    login.prepareForSleep(true);
     ASSERT_TRUE(waitForState(RelayConnectionState::Case::paused));
     ASSERT_TRUE(closed.wait(5000));
     EXPECT_EQ(relay.closeCodes(), QList<int>{1001});
 
-    prepare(false);
+    login.prepareForSleep(false);
     ASSERT_TRUE(waitForState(RelayConnectionState::Case::connected));
     EXPECT_EQ(relay.streamConnectionCount(), 2);
-    login.unregisterService(SleepWatcher::loginService);
-    QDBusConnection::disconnectFromBus(QStringLiteral("login1"));
+}
+
+// A night's suspend stops the monotonic clock: the minutely poll pass, due during the night, runs on waking
+// rather than a minute later; a call due after the night waits only for what is left of it.
+TEST_F(AppModelLiveTest, AWakeRunsWhatFellDueDuringTheSleep) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus";
+    FakeLoginManager login;
+    ASSERT_TRUE(login.registered());
+    scheduler.advance(std::chrono::hours(1));
+    bool lateCallRan = false;
+    scheduler.after(std::chrono::hours(10), model.get(), [&] { lateCallRan = true; });
+
+    login.prepareForSleep(true);
+    ASSERT_TRUE(waitForState(RelayConnectionState::Case::paused));
+    scheduler.sleep(std::chrono::hours(8));
+    QSignalSpy passes(&model->poller(), &PollingService::passFinished);
+    login.prepareForSleep(false);
+    ASSERT_TRUE(passes.wait(5000));
+    EXPECT_FALSE(lateCallRan);
+    // The stream's own timers would judge the connection on the moved clock: it has done its part.
+    ASSERT_TRUE(waitForState(RelayConnectionState::Case::connected));
+    model->relayStream().stop();
+
+    scheduler.advance(std::chrono::hours(2) - std::chrono::milliseconds(1));
+    EXPECT_FALSE(lateCallRan);
+    scheduler.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(lateCallRan);
 }
 
 TEST_F(AppModelLiveTest, StartFetchesExchangeRatesOnceAndKeepsOneStream) {

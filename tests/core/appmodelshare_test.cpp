@@ -7,7 +7,7 @@
 #include "core/fanout/salesoundplayer.h"
 #include "core/ingest/keychainstore.h"
 #include "core/widgetfeed/widgetcenter.h"
-#include "manualscheduler.h"
+#include "support/manualscheduler.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "model/store.h"

@@ -58,19 +58,22 @@ LiveCore::LiveCore(UserDefaults& defaults, KeychainStore& keychain, const QUrl& 
             SaleFanOut::Outlets{std::make_unique<CountingIsland>(m_announced),
                                 std::make_unique<QuietCelebration>(), std::make_unique<QuietNotifier>(),
                                 std::make_unique<QuietSound>(), std::make_unique<QuietWidgets>()},
-            QDBusConnection::sessionBus()});
+            QDBusConnection::sessionBus(), AdapterContext{.now = [this] {
+                return QDateTime::currentDateTimeUtc().addMSecs(m_clockOffset.count());
+            }}});
     // Queued: the stream arms its back-off timer only after it has announced the wait.
     connect(m_model.get(), &AppModel::relayStateChanged, this, &LiveCore::skipBackOff, Qt::QueuedConnection);
 }
 
 LiveCore::~LiveCore() = default;
 
-QString LiveCore::addStripeSource(const QByteArray& signingSecret) {
-    const TrackedApp app = fixtureApp(QStringLiteral("Focus"), 0, QStringLiteral("USD"));
+QString LiveCore::addSource(ProviderKind provider, const QByteArray& signingSecret) {
+    // One app per provider: a fixture app's id follows its name.
+    const TrackedApp app =
+        fixtureApp(QStringLiteral("Focus ") + displayName(provider), 0, QStringLiteral("USD"));
     m_model->store().mainContext().insert(app);
-    const QString endpointID =
-        waitForTask(m_model->createRelayEndpoint(QStringLiteral("Focus · Stripe"))).endpointID;
-    const Source source = fixtureSource(app.id, ProviderKind::stripe, endpointID);
+    const QString endpointID = waitForTask(m_model->createRelayEndpoint(app.name)).endpointID;
+    const Source source = fixtureSource(app.id, provider, endpointID);
     m_model->store().mainContext().insert(source);
     awaitFuture(
         m_keychain.setData(signingSecret, RelaySourceOperations::signingSecretAccount(source.keychainRef)));

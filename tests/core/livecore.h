@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/appmodel.h"
-#include "manualscheduler.h"
 #include "model/fxservice.h"
+#include "model/providerkind.h"
 #include "support/fakerateserver.h"
+#include "support/manualscheduler.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 class KeychainStore;
@@ -26,12 +28,18 @@ public:
     ~LiveCore() override;
 
     AppModel& model() { return *m_model; }
+    ManualScheduler& scheduler() { return m_scheduler; }
     // How many sales reached the island, each new sale once.
     int announcedSales() const { return m_announced; }
 
-    // A new app with a Stripe source on a new relay endpoint, its signing secret in the keychain; gives the
-    // endpoint's id.
-    QString addStripeSource(const QByteArray& signingSecret);
+    // A new app with a webhook source of the provider on a new relay endpoint, its signing secret in the
+    // keychain; gives the endpoint's id.
+    QString addSource(ProviderKind provider, const QByteArray& signingSecret);
+    QString addStripeSource(const QByteArray& signingSecret) {
+        return addSource(ProviderKind::stripe, signingSecret);
+    }
+    // Sets this computer's clock, as the adapters read it, this far from the system clock.
+    void setClockOffset(std::chrono::milliseconds offset) { m_clockOffset = offset; }
     // Starts the model; false when the stream is not live within the time.
     bool startAndWaitUntilLive(int timeoutMilliseconds);
 
@@ -44,5 +52,6 @@ private:
     ManualScheduler m_scheduler;
     KeychainStore& m_keychain;
     int m_announced = 0;
+    std::chrono::milliseconds m_clockOffset{0};
     std::unique_ptr<AppModel> m_model;
 };

@@ -3,7 +3,7 @@
 #include "core/appmodel.h"
 #include "core/ingest/keychainstore.h"
 #include "core/ingest/pollingservice.h"
-#include "manualscheduler.h"
+#include "support/manualscheduler.h"
 #include "model/fxservice.h"
 #include "model/store.h"
 #include "model/storecontext.h"

@@ -24,3 +24,22 @@ TEST(SystemScheduler, RunsDueCallsButNotCancelledOnesOrThoseOfADestroyedContext)
     EXPECT_EQ(ran, (QStringList{"first", "last"}));
     EXPECT_LE(qAbs(scheduler.now().msecsTo(QDateTime::currentDateTimeUtc())), 1000);
 }
+
+// Without a real suspend the wall clock and the timers agree: a re-check keeps every call pending, in order,
+// and runs each once.
+TEST(SystemScheduler, ARecheckKeepsPendingCallsOnce) {
+    SystemScheduler scheduler;
+    QObject context;
+    auto doomed = std::make_unique<QObject>();
+    QStringList ran;
+    scheduler.after(30ms, &context, [&] { ran << "second"; });
+    scheduler.after(5ms, &context, [&] { ran << "first"; });
+    scheduler.after(5ms, doomed.get(), [&] { ran << "orphaned"; });
+    doomed.reset();
+    scheduler.recheckDeadlines();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.contains("second"); }, 5000));
+    scheduler.recheckDeadlines();
+    scheduler.after(20ms, &context, [&] { ran << "marker"; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.contains("marker"); }, 5000));
+    EXPECT_EQ(ran, (QStringList{"first", "second", "marker"}));
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 
 TEST(SparklineDomain, Cases) {
@@ -93,6 +95,19 @@ TEST(MiniRevenueChartPoints, LargestAppFirstWithAPointInEveryBar) {
         {"small", "#FF453A", hour(11), 0},  {"small", "#FF453A", hour(12), 0},
     };
     EXPECT_EQ(points, expected);
+}
+
+TEST(MiniRevenueChartPoints, TotalsPastSixtyFourBitsStillRankTheApps) {
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    const QList<TestBar> bars = {
+        {hour(9), {{"huge", "#0A84FF", top}, {"large", "#FF453A", top}}},
+        {hour(10), {{"huge", "#0A84FF", top}, {"large", "#FF453A", top - 1}}},
+    };
+    const QList<MiniRevenueChart::Point> points = MiniRevenueChart::points(bars);
+    ASSERT_EQ(points.size(), 4);
+    EXPECT_EQ(points[0].app, QStringLiteral("huge"));
+    EXPECT_EQ(points[2].app, QStringLiteral("large"));
+    EXPECT_DOUBLE_EQ(points[1].value, double(top));
 }
 
 TEST(MiniRevenueChartPoints, EmptyInputs) {

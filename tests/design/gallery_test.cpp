@@ -1,6 +1,7 @@
 #include "design/motion.h"
 #include "design/theme.h"
 #include "platform/userdefaults.h"
+#include "support/qmlwarnings.h"
 #include "support/temporaryhome.h"
 
 #include <QAccessible>
@@ -23,22 +24,6 @@
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 
 namespace {
-
-QStringList& qmlWarnings() {
-    static QStringList warnings;
-    return warnings;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-// console.warn and friends arrive through the message handler under the "qml" and "js" categories.
-void recordQmlMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const QLatin1String category(context.category ? context.category : "");
-    if (type != QtDebugMsg && type != QtInfoMsg &&
-        (category == QLatin1String("qml") || category == QLatin1String("js")))
-        qmlWarnings().append(message);
-    previousHandler(type, context, message);
-}
 
 QByteArray pngOf(const QImage& image) {
     QByteArray bytes;
@@ -78,16 +63,17 @@ protected:
     static void SetUpTestSuite() {
         // Qt's own software renderer: the sanitizers and Mesa's JIT rasteriser do not live together.
         qputenv("QT_QUICK_BACKEND", "software");
+        Theme::installOnApplication();
         // Preferences of this run only; the process's store is made on first use, below.
         home = std::make_unique<TemporaryHome>();
         UserDefaults::standard().set("privacyMode", false);
-        previousHandler = qInstallMessageHandler(recordQmlMessages);
+        warnings = std::make_unique<QmlWarnings>();
     }
 
-    static void TearDownTestSuite() { qInstallMessageHandler(previousHandler); }
+    static void TearDownTestSuite() { warnings.reset(); }
 
     void SetUp() override {
-        qmlWarnings().clear();
+        warnings->clear();
         Motion::setReduced(false);
     }
 
@@ -96,17 +82,13 @@ protected:
         UserDefaults::standard().set("privacyMode", privacy);
         auto view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QObject::connect(view->engine(), &QQmlEngine::warnings, view.get(),
-                         [](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors)
-                                 qmlWarnings().append(error.toString());
-                         });
+        warnings->watch(*view->engine());
         const QImage icon = wideIcon();
         view->setInitialProperties({{"iconPng", pngOf(icon.scaled(100, 100))}, {"wideIconPng", pngOf(icon)}});
         view->setResizeMode(QQuickView::SizeViewToRootObject);
         view->setSource(QUrl(QStringLiteral("qrc:/design-tests/Gallery.qml")));
         for (const QQmlError& error : view->errors())
-            qmlWarnings().append(error.toString());
+            ADD_FAILURE() << error.toString().toStdString();
         if (!view->rootObject())
             return view;
         view->show();
@@ -125,6 +107,7 @@ protected:
     }
 
     static inline std::unique_ptr<TemporaryHome> home;
+    static inline std::unique_ptr<QmlWarnings> warnings;
 };
 
 QString screenshotDir() {
@@ -138,8 +121,8 @@ QString screenshotDir() {
 
 TEST_F(Gallery, EveryControlLoadsWithoutWarnings) {
     auto view = show(false, false);
-    ASSERT_NE(view->rootObject(), nullptr) << qmlWarnings().join('\n').toStdString();
-    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join('\n').toStdString();
+    ASSERT_NE(view->rootObject(), nullptr) << warnings->list().join('\n').toStdString();
+    EXPECT_TRUE(warnings->list().isEmpty()) << warnings->list().join('\n').toStdString();
 }
 
 TEST_F(Gallery, ControlsShowTheirFixtures) {
@@ -245,7 +228,7 @@ TEST_F(Gallery, Screenshots) {
                                    QSizeF(area.size() * ratio).toSize());
                 EXPECT_TRUE(sheet.copy(pixels).save(QDir(dir).filePath(cell->objectName() + suffix)));
             }
-            EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join('\n').toStdString();
+            EXPECT_TRUE(warnings->list().isEmpty()) << warnings->list().join('\n').toStdString();
         }
     }
     Theme::instance()->setDark(false);

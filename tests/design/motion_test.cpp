@@ -69,7 +69,20 @@ TEST(Motion, ReducedMotionSwapsEverySpringForThePlainEase) {
         EXPECT_EQ(curve.duration, 250);
         EXPECT_EQ(curve.bezierCurve, motion->reducedCurve().bezierCurve);
     }
+    // The plain springs stay springs for views that keep their motion.
+    EXPECT_NE(motion->plainStandard().bezierCurve, motion->reducedCurve().bezierCurve);
+    EXPECT_NE(motion->plainSnappy().duration, 250);
     Motion::setReduced(false);
+    EXPECT_EQ(motion->plainStandard().bezierCurve, motion->standard().bezierCurve);
+}
+
+TEST(Motion, EveryCurveFitsQtsSplineEasing) {
+    Motion* motion = Motion::instance();
+    for (const MotionCurve& curve : {motion->standard(), motion->snappy(), motion->bouncy(),
+                                     motion->islandIn(), motion->islandOut(), motion->reducedCurve()}) {
+        EXPECT_LE(curve.bezierCurve.size(), DampedSpring::maxSplineSegments * 6);
+        EXPECT_DOUBLE_EQ(curve.bezierCurve.last().toDouble(), 1.0);
+    }
 }
 
 TEST(Motion, FollowsTheDesktopAnimationSetting) {

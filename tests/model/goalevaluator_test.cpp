@@ -3,6 +3,11 @@
 #include "model/ingestedsale.h"
 #include "model/store.h"
 #include "model/storecontext.h"
+#include "platform/appgroup.h"
+#include "support/temporaryhome.h"
+
+#include <QDir>
+#include <SQLiteCpp/Database.h>
 
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -106,12 +111,13 @@ protected:
     }
 
     std::optional<QString> evaluate(const IngestedSale& ingested, const QDateTime& at = now) {
-        return evaluateGoals(ingested, points, context(), rates, at, berlin);
+        return evaluateGoals(ingested, points, context(), rates, at, berlin, unsaved);
     }
 
     StoreContext& context() { return store->mainContext(); }
 
     std::unique_ptr<Store> store = Store::makeSharedContainer(true);
+    UnsavedReachedKeys unsaved;
     std::vector<Point> points;
     RateTable rates = {{"EUR", 1.0}, {"USD", 1.0}};
 };
@@ -190,6 +196,62 @@ TEST_F(EvaluateGoalsTest, OwnShareUsesTheSameRuleAsItsPoint) {
     ingested.appAmount = {300'000, QStringLiteral("JPY")};
     points = {usdPoint(99'900, now.addSecs(-60)), {appID, now, 1'800, "EUR", 2'000, "USD"}};
     EXPECT_TRUE(evaluate(ingested));
+}
+
+// A save that fails keeps the key: the next sale of the month does not celebrate again, and the key is
+// written with the next save that works.
+TEST(EvaluateGoalsFailedSave, KeepsTheKeyUntilTheNextSave) {
+    TemporaryHome home;
+    auto store = Store::makeSharedContainer(false);
+    RevenueGoal month;
+    month.id = QUuid::createUuid();
+    month.setPeriod(GoalPeriod::month);
+    month.targetMinor = 100'000;
+    month.currency = QStringLiteral("USD");
+    month.createdAt = now;
+    month.celebrate = true;
+    store->mainContext().insert(month);
+    RevenueGoal week = month;
+    week.id = QUuid::createUuid();
+    week.setPeriod(GoalPeriod::week);
+    week.targetMinor = 102'000;
+    store->mainContext().insert(week);
+
+    SQLite::Database raw(
+        QDir(AppGroup::containerPath()).filePath(QStringLiteral("Kestrel.sqlite")).toStdString(),
+        SQLite::OPEN_READWRITE);
+    raw.exec("CREATE TRIGGER refuse BEFORE UPDATE ON revenue_goal BEGIN SELECT RAISE(ABORT, 'full'); END");
+
+    const auto sale = [](qint64 minor, const QDateTime& at) {
+        IngestedSale ingested;
+        ingested.appID = appID;
+        ingested.amount = {minor, QStringLiteral("USD")};
+        ingested.appAmount = ingested.amount;
+        ingested.baseAmount = ingested.amount;
+        ingested.occurredAt = at;
+        return ingested;
+    };
+    const RateTable rates = {{"USD", 1.0}};
+    UnsavedReachedKeys unsaved;
+    std::vector<Point> points = {usdPoint(99'000, now.addSecs(-60)), usdPoint(2'000, now)};
+    EXPECT_TRUE(evaluateGoals(sale(2'000, now), points, store->mainContext(), rates, now, berlin, unsaved));
+    EXPECT_TRUE(store->mainContext().goals().front().reachedKeys.isEmpty());
+
+    points.push_back(usdPoint(500, now.addSecs(60)));
+    EXPECT_FALSE(evaluateGoals(sale(500, now.addSecs(60)), points, store->mainContext(), rates,
+                               now.addSecs(60), berlin, unsaved));
+
+    // The week's goal is reached next and its save also writes the month's waiting key.
+    raw.exec("DROP TRIGGER refuse");
+    points.push_back(usdPoint(600, now.addSecs(120)));
+    const auto label = evaluateGoals(sale(600, now.addSecs(120)), points, store->mainContext(), rates,
+                                     now.addSecs(120), berlin, unsaved);
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->endsWith(QStringLiteral(" this week")));
+    const auto goals = store->mainContext().goals();
+    EXPECT_EQ(goals[0].reachedKeys, QStringList{QStringLiteral("month:2025-03-01")});
+    EXPECT_EQ(goals[1].reachedKeys, QStringList{QStringLiteral("week:2025-03-17")});
+    EXPECT_TRUE(unsaved.isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "support/temporaryhome.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,30 @@ TEST_F(Preferences, LegacyIslandSwitchMigratesOnce) {
         EXPECT_EQ(d.string("alertStyle"), c.expectedStyle);
         EXPECT_EQ(d.hasStoredValue("alertStyle"), c.expectStored);
     }
+}
+
+// The migration rewrites the file; values no reader has a type for are written back as they were.
+TEST_F(Preferences, MigrationKeepsValuesOfUnknownShape) {
+    const QString path = QDir(home.configPath()).filePath("other.json");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"islandEnabled": false, "recentSearches": [1, "two", null], "layout": {"width": 3},
+                      "cleared": null, "soundName": "bell"})");
+    }
+    UserDefaults d(path);
+    registerDefaultPreferences(d);
+    EXPECT_EQ(d.string("alertStyle"), "notification");
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto written = nlohmann::json::parse(file.readAll().toStdString());
+    EXPECT_EQ(written["recentSearches"], nlohmann::json::parse(R"([1, "two", null])"));
+    EXPECT_EQ(written["layout"], nlohmann::json::parse(R"({"width": 3})"));
+    EXPECT_TRUE(written.contains("cleared") && written["cleared"].is_null());
+    EXPECT_EQ(written["soundName"], "bell");
+    EXPECT_EQ(written["alertStyle"], "notification");
+    EXPECT_FALSE(written.contains("islandEnabled"));
 }
 
 TEST_F(Preferences, UnreadableEnumerationTextsFallBack) {

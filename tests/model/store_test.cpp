@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -209,6 +211,43 @@ TEST_P(StoreTest, SalesInARangeIncludeTheStartAndExcludeTheEnd) {
     EXPECT_EQ(ids, (std::vector<QString>{QStringLiteral("15"), QStringLiteral("10")}));
 }
 
+TEST_P(StoreTest, LiveQueriesOfTheScreens) {
+    const TrackedApp kite = makeApp(QStringLiteral("Kite"));
+    const TrackedApp owl = makeApp(QStringLiteral("Owl"));
+    context().write([&] {
+        context().insert(kite);
+        context().insert(owl);
+        for (int second = 0; second < 6; ++second) {
+            SaleEvent sale = makeSale(QStringLiteral("s%1").arg(second), second % 2 ? owl : kite,
+                                      std::nullopt, second * 10);
+            sale.environmentRaw = second == 4 ? QStringLiteral("sandbox") : QStringLiteral("production");
+            sale.amountBaseMinor = second == 3 ? -500 : 100 * second;
+            sale.country = second == 2 ? std::optional<QString>(QStringLiteral("DE")) : std::nullopt;
+            context().insert(sale);
+        }
+    });
+
+    // Every environment, newest first, as many as asked.
+    QStringList newest;
+    for (const SaleEvent& sale : context().newestSales(3))
+        newest << sale.id;
+    EXPECT_EQ(newest, QStringList({"s5", "s4", "s3"}));
+    EXPECT_EQ(context().newestSales(100).size(), 6u);
+
+    // Production only, oldest first, from the cutoff itself on, with the stored base amount.
+    const QList<EventPoint> points = context().productionEventPoints(at(20));
+    ASSERT_EQ(points.size(), 3);
+    EXPECT_EQ(points[0].date, at(20));
+    EXPECT_EQ(points[0].country, QStringLiteral("DE"));
+    EXPECT_EQ(points[1].amount, -500);
+    EXPECT_EQ(points[2].date, at(50));
+
+    const QList<EventPoint> owls = context().productionEventPoints(at(0), owl.id);
+    ASSERT_EQ(owls.size(), 3);
+    for (const EventPoint& point : owls)
+        EXPECT_EQ(point.appID, owl.id);
+}
+
 TEST_P(StoreTest, ASecondConnectionsCommitIsSeenAndAnnounced) {
     const TrackedApp app = makeApp(QStringLiteral("Kite"));
     context().insert(app);
@@ -269,6 +308,49 @@ TEST(StoreFile, SchemaVersionAndJournal) {
     EXPECT_TRUE(again->mainContext().apps().empty());
 }
 
+// The mode bits of a file, as ls shows them in octal.
+int modeOf(const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return int(info.st_mode & 07777);
+}
+
+TEST(StoreFile, TheFolderAndEveryStoreFileAreTheOwnersAlone) {
+    TemporaryHome home;
+    const QString folder = AppGroup::containerPath();
+    const QString path = QDir(folder).filePath(QStringLiteral("Kestrel.sqlite"));
+    // A permissive umask, as some desktops set: the store must not depend on it.
+    const mode_t previous = ::umask(002);
+    {
+        auto store = Store::makeSharedContainer(false);
+        store->mainContext().insert(makeApp(QStringLiteral("Kite")));
+        EXPECT_EQ(modeOf(folder), 0700);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            EXPECT_EQ(modeOf(path + suffix), 0600) << suffix;
+    }
+    ::umask(previous);
+}
+
+TEST(StoreFile, FilesLeftReadableByEarlierVersionsAreTightenedWhenOpened) {
+    TemporaryHome home;
+    const QString folder = AppGroup::containerPath();
+    const QString path = QDir(folder).filePath(QStringLiteral("Kestrel.sqlite"));
+    Store::makeSharedContainer(false)->mainContext().insert(makeApp(QStringLiteral("Kite")));
+    // A connection that stays open keeps the journal files on disk, as another process would.
+    SQLite::Database keeper(path.toStdString(), SQLite::OPEN_READWRITE);
+    keeper.exec("BEGIN; SELECT count(*) FROM tracked_app; COMMIT");
+    const mode_t everyone = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        ASSERT_EQ(::chmod(QFile::encodeName(path + suffix).constData(), everyone), 0) << suffix;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    auto reopened = Store::makeSharedContainer(false);
+    EXPECT_EQ(reopened->mainContext().apps().size(), 1u);
+    EXPECT_EQ(modeOf(folder), 0700);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_EQ(modeOf(path + suffix), 0600) << suffix;
+}
+
 TEST(StoreFile, AnUnreadableFileFallsBackToMemoryAndKeepsTheError) {
     TemporaryHome home;
     QDir().mkpath(AppGroup::containerPath());
@@ -286,16 +368,54 @@ TEST(StoreFile, AnUnreadableFileFallsBackToMemoryAndKeepsTheError) {
     EXPECT_EQ(store->mainContext().apps().size(), 1u);
 }
 
-TEST(StoreFile, NewerSchemaIsRefused) {
-    TemporaryHome home;
-    QDir().mkpath(AppGroup::containerPath());
-    {
-        SQLite::Database database(
-            QDir(AppGroup::containerPath()).filePath(QStringLiteral("Kestrel.sqlite")).toStdString(),
-            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        database.exec("PRAGMA user_version = 20000");
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Refused files are left byte for byte as they were, so that a newer build or a repair still finds them.
+TEST(StoreFile, ARefusedFileIsLeftUnchanged) {
+    const auto newerVersion = [](const QString& path) {
+        SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        database.exec("CREATE TABLE later (x INTEGER); CREATE INDEX later_x ON later (x);");
+        database.exec("PRAGMA user_version = 99999");
+        ASSERT_EQ(database.execAndGet("PRAGMA journal_mode").getString(), "delete");
+    };
+    const auto truncatedStore = [](const QString& path) {
+        Store::makeSharedContainer(false)->mainContext().insert(makeApp(QStringLiteral("Kite")));
+        QFile file(path);
+        ASSERT_TRUE(file.resize(60));
+    };
+    const auto randomBytes = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray bytes(8192, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+        file.write(bytes);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"written by a newer version, rollback journal", newerVersion},
+        {"truncated", truncatedStore},
+        {"random bytes", randomBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryHome home;
+        QDir().mkpath(AppGroup::containerPath());
+        const QString path = QDir(AppGroup::containerPath()).filePath(QStringLiteral("Kestrel.sqlite"));
+        c.make(path);
+        const QByteArray before = readFile(path);
+        ASSERT_FALSE(before.isEmpty());
+
+        EXPECT_THROW(Store::makeSharedContainer(false), StoreError);
+        EXPECT_TRUE(Store::openWithFallback()->isInMemory());
+        EXPECT_EQ(readFile(path), before);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
     }
-    EXPECT_THROW(Store::makeSharedContainer(false), StoreError);
 }
 
 TEST(StoreMemory, EachStoreIsItsOwn) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHttpServer>
 #include <QNetworkAccessManager>
+#include <QTcpServer>
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -109,27 +110,54 @@ TEST(UpdateChecker, FetchesTheFeedAndRemembersTheAutomaticFlag) {
     QNetworkAccessManager network;
     UpdateChecker checker(QUrl(QString("http://127.0.0.1:%1/feed.json").arg(port)), key.publicKey(),
                           QVersionNumber(1, 2, 0), defaults, network);
-    const auto found = QCoro::waitFor(checker.checkNow());
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->page, QUrl("https://pennyloft.app/r/1.3.0"));
+    const UpdateCheckResult found = QCoro::waitFor(checker.checkNow());
+    ASSERT_TRUE(std::holds_alternative<UpdateEntry>(found));
+    EXPECT_EQ(std::get<UpdateEntry>(found).page, QUrl("https://pennyloft.app/r/1.3.0"));
 
+    // A feed that was read and holds only a wrongly signed entry has nothing newer.
     feed = feedOf({key.entry("1.3.0", "https://pennyloft.app/r/1.3.0", true)});
-    EXPECT_FALSE(QCoro::waitFor(checker.checkNow()).has_value());
+    EXPECT_TRUE(std::holds_alternative<UpToDate>(QCoro::waitFor(checker.checkNow())));
 
     EXPECT_TRUE(checker.automaticallyChecks());
     checker.setAutomaticallyChecks(false);
     EXPECT_EQ(defaults.boolean("updates.automaticallyChecks"), false);
 }
 
-TEST(UpdateChecker, AFailingFeedGivesNothing) {
+TEST(UpdateChecker, AFeedThatCouldNotBeReadIsAFailureWithItsReason) {
     TemporaryHome home;
     UserDefaults defaults(QDir(home.configPath()).filePath("defaults.json"));
     QHttpServer server;
-    server.route("/feed.json",
+    server.route("/error",
                  [] { return QHttpServerResponse(QHttpServerResponder::StatusCode::InternalServerError); });
+    server.route("/huge", [] { return QByteArray((1 << 20) + 1, ' '); });
+    server.route("/html", [] { return QByteArray("<html>maintenance</html>"); });
     const quint16 port = server.listen(QHostAddress::LocalHost);
+    ASSERT_NE(port, 0);
+    // A port nothing listens on: bound, then closed again.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    struct Case {
+        const char* name;
+        QString url;
+        QString reason;
+    };
+    const QString base = QString("http://127.0.0.1:%1").arg(port);
+    const Case cases[] = {
+        {"server error", base + "/error", "The update server answered with status 500."},
+        {"oversized feed", base + "/huge", "The update feed is larger than it may be."},
+        {"not a feed", base + "/html", "The update feed could not be read."},
+        {"nothing listening", QString("http://127.0.0.1:%1/feed.json").arg(closedPort), "Connection refused"},
+    };
     QNetworkAccessManager network;
-    UpdateChecker checker(QUrl(QString("http://127.0.0.1:%1/feed.json").arg(port)), QByteArray(32, 1),
-                          QVersionNumber(1), defaults, network);
-    EXPECT_FALSE(QCoro::waitFor(checker.checkNow()).has_value());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateChecker checker(QUrl(c.url), QByteArray(32, 1), QVersionNumber(1), defaults, network);
+        const UpdateCheckResult result = QCoro::waitFor(checker.checkNow());
+        ASSERT_TRUE(std::holds_alternative<UpdateCheckFailure>(result));
+        EXPECT_EQ(std::get<UpdateCheckFailure>(result).reason, c.reason);
+    }
 }

@@ -15,6 +15,8 @@
 #include <limits>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 using json = nlohmann::json;
@@ -202,6 +204,17 @@ TEST(WidgetSnapshot, ReaderRejectsFilesOverTheCapAndBrokenFiles) {
     file.close();
     EXPECT_EQ(WidgetSnapshot::readOrEmpty(path), WidgetSnapshot::empty());
     EXPECT_EQ(WidgetSnapshot::readOrEmpty(dir.filePath("absent.json")), WidgetSnapshot::empty());
+}
+
+TEST(WidgetSnapshot, ReaderTakesOnlyARegularFileAndNeverWaitsOnAPipe) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("widget-snapshot.json");
+    // Without a writer, opening a FIFO for reading would block this test for good.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(WidgetSnapshot::read(path), std::nullopt);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("widget-snapshot.json"));
+    EXPECT_EQ(WidgetSnapshot::read(path), std::nullopt);
 }
 
 TEST(WidgetSnapshot, ReaderInAnotherThreadNeverSeesAHalfWrittenFile) {

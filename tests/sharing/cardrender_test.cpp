@@ -1,4 +1,6 @@
+#include "design/symbolicon.h"
 #include "fixtures.h"
+#include "sharing/cardbodies.h"
 #include "sharing/cardparts.h"
 #include "sharing/sharecarditem.h"
 #include "sharing/sharecardrenderer.h"
@@ -138,6 +140,35 @@ TEST_F(CardRender, PreviewItemIsTheExportedImageAtEveryScale) {
     EXPECT_LT(differingPixels(shrunk, half), half.width() * half.height() / 100);
 }
 
+TEST_F(CardRender, EverySymbolTheCardsNameDrawsSomething) {
+    const QStringList names = {"sparkles",
+                               "arrow.uturn.backward",
+                               "dollarsign",
+                               "trophy.fill",
+                               "chart.line.uptrend.xyaxis",
+                               "clock",
+                               "cart.fill",
+                               "flag.checkered",
+                               "flag.pattern.checkered.2.crossed",
+                               "sunrise.fill",
+                               "plus"};
+    QImage sheet(int(names.size()) * 72, 72, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QRect cell(int(i) * 72, 0, 72, 72);
+        SymbolIcon::paintSymbol(&painter, names[i], QRectF(cell).adjusted(8, 8, -8, -8),
+                                QColor(0x1C, 0x1C, 0x1E));
+        int inked = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                inked += qGray(sheet.pixel(x, y)) < 128;
+        EXPECT_GT(inked, 100) << names[i].toStdString();
+    }
+    painter.end();
+    sheet.save(screenshotDir() + QStringLiteral("/symbols.png"));
+}
+
 TEST_F(CardRender, FlagChipHasColouredPixels) {
     const ShareRequest request = fixtures::fullRequest();
     const ShareCardView card(
@@ -175,6 +206,51 @@ TEST_F(CardRender, ExtremeAmountsAndMissingDataStillDraw) {
         for (const ShareStyle style : {ShareStyle::celebrate, ShareStyle::receipt})
             renderAndSave(bare, optionsFor(t, style, ShareFormat::landscape, false),
                           QStringLiteral("missing-") + nameOf(t, style, ShareFormat::landscape, false));
+}
+
+TEST_F(CardRender, LongNamesStayInsideTheBody) {
+    ShareRequest request = fixtures::fullRequest();
+    const QString name = QStringLiteral("Endless ").repeated(30);
+    request.recap.topAppName = name;
+    request.milestone->appName = name;
+    request.milestone->title = name;
+    request.sale->phrase = name;
+    for (const ShareStyle style : {ShareStyle::celebrate, ShareStyle::minimal}) {
+        const ShareCardView recap(request,
+                                  optionsFor(ShareTemplate::recap, style, ShareFormat::landscape, false));
+        EXPECT_LE(recapBody(recap, fixtures::context(), 800)->size.width(), 800 + 1e-6);
+        const ShareCardView milestone(
+            request, optionsFor(ShareTemplate::milestone, style, ShareFormat::landscape, false));
+        EXPECT_LE(milestoneBody(milestone, 800)->size.width(), 800 + 1e-6);
+        const ShareCardView sale(request,
+                                 optionsFor(ShareTemplate::sale, style, ShareFormat::landscape, false));
+        EXPECT_LE(saleBody(sale, fixtures::context(), 800)->size.width(), 800 + 1e-6);
+    }
+}
+
+TEST_F(CardRender, ChartEndsAtTheCurrentHourOnlyToday) {
+    struct Case {
+        const char* name;
+        QDateTime recapDate;
+        QDateTime now;
+        qsizetype bars;
+        int endIndex;
+    };
+    const QDateTime afternoon = fixtures::at(15, 41);
+    const QDateTime lateTheDayBefore = fixtures::at(0, 0).addSecs(-1);
+    for (const Case& c : {Case{"today", afternoon, afternoon, 24, 15},
+                          Case{"noBarStartedYet", lateTheDayBefore, lateTheDayBefore, 24, 23},
+                          Case{"studioLeftOpenPastMidnight", afternoon, afternoon.addDays(1), 24, 23},
+                          Case{"noBars", afternoon, afternoon, 0, 0}}) {
+        ShareRequest request = fixtures::fullRequest();
+        request.recap.hourly = request.recap.hourly.mid(0, c.bars);
+        request.recap.date = c.recapDate;
+        ShareCardContext context = fixtures::context();
+        context.now = c.now;
+        const ShareCardView card(
+            request, optionsFor(ShareTemplate::recap, ShareStyle::celebrate, ShareFormat::square, false));
+        EXPECT_EQ(chartEndIndex(card, context), c.endIndex) << c.name;
+    }
 }
 
 TEST_F(CardRender, UndecodableIconBytesGiveTheLetterTile) {

@@ -149,7 +149,7 @@ QString TestRelay::deliver(const QString& endpointID, const QByteArray& body,
     frame.id = QStringLiteral("frm-%1").arg(m_nextID++);
     frame.endpointID = endpointID;
     frame.accountID = found->accountID;
-    frame.receivedAtMilliseconds = QDateTime::currentMSecsSinceEpoch();
+    frame.receivedAtMilliseconds = QDateTime::currentMSecsSinceEpoch() + m_clockOffset.count();
     frame.query = query;
     frame.headers = headers;
     frame.body = body;

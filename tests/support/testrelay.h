@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QWebSocketServer>
 
+#include <chrono>
 #include <optional>
 
 class QTcpSocket;
@@ -85,6 +86,8 @@ public:
     // A stalled stream accepts connections but sends nothing; un-stalling sends what is due.
     void setStreamStalled(bool stalled);
     void setDuplicateFrames(bool duplicate) { m_duplicateEvery = duplicate ? 1 : 0; }
+    // Moves the relay's own clock, which stamps each delivery's receivedAt, away from the system clock.
+    void setClockOffset(std::chrono::milliseconds offset) { m_clockOffset = offset; }
     // Sends every n-th frame (counted over all connections) twice; 0 sends each once.
     void duplicateEveryNthFrame(int n) { m_duplicateEvery = n; }
     // Sends any bytes to every open stream, as a text message or a binary one.
@@ -167,4 +170,5 @@ private:
     int m_refusedUpgrades = 0;
     int m_framesSent = 0;
     int m_nextID = 1;
+    std::chrono::milliseconds m_clockOffset{0};
 };

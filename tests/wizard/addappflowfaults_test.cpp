@@ -33,8 +33,11 @@ QByteArray redIcon() {
 
 class AddAppFlowFaultsTest : public WizardFixture {
 protected:
-    bool waitUntilResolving(AddAppFlowModel& wizard, bool resolving) {
-        return eventually([&] { return wizard.isResolving() == resolving; });
+    // Types the text and waits until its lookup has begun and ended.
+    bool lookUp(AddAppFlowModel& wizard, const QString& text) {
+        QSignalSpy resolving(&wizard, &AddAppFlowModel::isResolvingChanged);
+        wizard.setInput(text);
+        return eventually([&] { return resolving.size() >= 2 && !wizard.isResolving(); });
     }
     FakeProviderAPI site;
 };
@@ -43,9 +46,7 @@ TEST_F(AddAppFlowFaultsTest, ALookupAppliesWhatItFound) {
     site.respond("/home", {200, "<title>Tally</title><link rel=icon href=/red.bmp>", {}});
     site.respond("/red.bmp", {200, redIcon(), {}});
     const auto wizard = newWizard();
-    wizard->setInput(site.url("/home").toString());
-    ASSERT_TRUE(waitUntilResolving(*wizard, true));
-    ASSERT_TRUE(waitUntilResolving(*wizard, false));
+    ASSERT_TRUE(lookUp(*wizard, site.url("/home").toString()));
     EXPECT_EQ(wizard->name(), "Tally");
     EXPECT_EQ(wizard->url(), site.url("/home"));
     EXPECT_EQ(wizard->platform(), AppPlatform::web);
@@ -58,16 +59,15 @@ TEST_F(AddAppFlowFaultsTest, ALookupAppliesWhatItFound) {
     // An image that cannot be read keeps the icon and the colour.
     QSignalSpy message(wizard.get(), &AddAppFlowModel::resolveMessageChanged);
     wizard->importIcon("not an image");
-    ASSERT_TRUE(message.wait(5000));
+    // The decoding may be done before the call returns.
+    ASSERT_TRUE(!message.isEmpty() || message.wait(5000));
     EXPECT_EQ(wizard->resolveMessage(), "That file isn't an image we can read.");
     EXPECT_EQ(wizard->colorHex(), "#FF0000");
     EXPECT_TRUE(wizard->iconData());
 
     // Nothing found leaves the name; a plain name clears the message.
     site.respond("/empty", {200, "<p>nothing</p>", {}});
-    wizard->setInput(site.url("/empty").toString());
-    ASSERT_TRUE(waitUntilResolving(*wizard, true));
-    ASSERT_TRUE(waitUntilResolving(*wizard, false));
+    ASSERT_TRUE(lookUp(*wizard, site.url("/empty").toString()));
     EXPECT_EQ(wizard->name(), "Tally");
     EXPECT_EQ(wizard->resolveMessage(), "Couldn't find details. Add a name and icon manually.");
     wizard->setInput(QStringLiteral("Tally Pro"));
@@ -79,9 +79,7 @@ TEST_F(AddAppFlowFaultsTest, OnlyTheLastTextIsLookedUp) {
     site.respond("/second", {200, "<title>Second</title>", {}});
     const auto wizard = newWizard();
     wizard->setInput(site.url("/first").toString());
-    wizard->setInput(site.url("/second").toString());
-    ASSERT_TRUE(waitUntilResolving(*wizard, true));
-    ASSERT_TRUE(waitUntilResolving(*wizard, false));
+    ASSERT_TRUE(lookUp(*wizard, site.url("/second").toString()));
     EXPECT_EQ(wizard->name(), "Second");
     for (const auto& request : site.requests())
         EXPECT_NE(request.path, "/first");
@@ -110,6 +108,18 @@ TEST_F(AddAppFlowFaultsTest, ASupersededLookupWritesNothing) {
     EXPECT_FALSE(wizard->isResolving());
     settle();
     EXPECT_FALSE(wizard->resolveMessage());
+}
+
+TEST_F(AddAppFlowFaultsTest, ClosingTheSheetMidLookupEndsItQuietly) {
+    StalledServer hanging;
+    auto wizard = newWizard();
+    QSignalSpy connected(&hanging, &QTcpServer::newConnection);
+    wizard->setInput(hanging.url("/slow").toString());
+    ASSERT_TRUE(connected.wait(5000));
+    QSignalSpy messages(wizard.get(), &AddAppFlowModel::resolveMessageChanged);
+    wizard.reset();
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(AddAppFlowFaultsTest, AFailedEndpointIsAskedForAgain) {

@@ -33,6 +33,10 @@ TEST_F(AddAppFlowQmlTest, AnAppIDMakesAWizardForThatApp) {
     EXPECT_TRUE(wizard->addingToExistingApp());
     EXPECT_EQ(wizard->step(), AddAppFlowModel::Step::provider);
     EXPECT_EQ(wizard->property("connectedProviders").toStringList(), QStringList{"stripe"});
+    wizard->setAudit(KeyAudit::rejected(QStringLiteral("Expired")));
+    EXPECT_EQ(wizard->property("auditCase").toString(), "rejected");
+    QMetaObject::invokeMethod(wizard.get(), "clearAudit");
+    EXPECT_EQ(wizard->property("auditCase").toString(), "");
     wizard->setProperty("appID", QString());
     EXPECT_TRUE(wizard->addingToExistingApp()) << "the app is set once";
 

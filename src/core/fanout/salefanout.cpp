@@ -86,7 +86,8 @@ std::optional<Milestone> SaleFanOut::milestoneForSale(const IngestedSale& sale, 
     const MilestoneCache& cache = updateMilestoneCache(m_cache, sale, context, calendar);
     const QDateTime now = m_environment.scheduler.now();
     // A goal the sale reaches wins; the engine is then not consulted, so its milestones stay for later.
-    if (auto goal = evaluateGoals(sale, cache.points, context, m_rates.rates, now, calendar))
+    if (auto goal =
+            evaluateGoals(sale, cache.points, context, m_rates.rates, now, calendar, m_unsavedGoalKeys))
         return Milestone{Milestone::Goal{*goal}};
 
     const qint64 today = calendar.startOfDay(now).toMSecsSinceEpoch();

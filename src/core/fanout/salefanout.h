@@ -5,6 +5,7 @@
 #include "core/widgetfeed/widgetsnapshotbuilder.h"
 #include "model/calendar.h"
 #include "model/fxrates.h"
+#include "model/goalevaluator.h"
 #include "model/ingestedsale.h"
 #include "model/milestone.h"
 #include "model/milestoneengine.h"
@@ -90,5 +91,6 @@ private:
     MilestoneEngine m_milestones;
     FXRates m_rates;
     std::optional<MilestoneCache> m_cache;
+    UnsavedReachedKeys m_unsavedGoalKeys;
     std::unique_ptr<WidgetReloadThrottle> m_reloads;
 };

@@ -30,12 +30,8 @@ QCoro::Task<QList<SaleEventDraft>> complete(QList<SaleEventDraft> drafts, const 
         std::any_of(drafts.begin(), drafts.end(), [](const SaleEventDraft& draft) { return draft.lookup; });
     if (needsLookup) {
         ProviderCredentials credentials;
-        try {
-            credentials.apiKey =
-                co_await keychain.string(RelaySourceOperations::apiKeyAccount(source.keychainRef));
-        } catch (const std::exception&) {
-            // Enriching without a key leaves the drafts as they came.
-        }
+        credentials.apiKey =
+            co_await keychain.string(RelaySourceOperations::apiKeyAccount(source.keychainRef));
         for (const auto& [key, value] : source.extras())
             credentials.extras.insert(key, value);
         drafts = co_await adapter.enrich(std::move(drafts), std::move(credentials));

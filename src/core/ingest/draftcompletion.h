@@ -23,8 +23,8 @@ QString fallbackCurrency(const std::optional<QString>& appCurrency, const QStrin
 // Fills missing currencies and clears every lookup; the order stays.
 QList<SaleEventDraft> finish(QList<SaleEventDraft> drafts, const QString& fallback);
 
-// Enriches through the adapter when any draft has a lookup (a missing or unreadable key counts as none),
-// then finishes the drafts.
+// Enriches through the adapter when any draft has a lookup (a missing key counts as none), then finishes
+// the drafts. Throws KeychainError when the key cannot be read: the drafts wait for a keyring that answers.
 QCoro::Task<QList<SaleEventDraft>> complete(QList<SaleEventDraft> drafts, const ProviderAdapter& adapter,
                                             const Source& source, KeychainStore& keychain, QString fallback);
 

@@ -16,3 +16,7 @@ KeychainError KeychainError::missingEntitlement() {
             QStringLiteral(
                 "The system keyring is unavailable: the app is missing its system keyring entitlement.")};
 }
+
+KeychainError KeychainError::locked() {
+    return {Case::locked, 0, QStringLiteral("The system keyring is locked.")};
+}

@@ -10,8 +10,14 @@
 namespace {
 
 KeychainError keychainError(const SecretBackendError& error) {
-    if (error.kind() == SecretBackendError::Kind::unavailable)
+    switch (error.kind()) {
+    case SecretBackendError::Kind::unavailable:
         return KeychainError::missingEntitlement();
+    case SecretBackendError::Kind::locked:
+        return KeychainError::locked();
+    case SecretBackendError::Kind::failed:
+        break;
+    }
     return KeychainError::unexpectedStatus(error.code(), error.message());
 }
 

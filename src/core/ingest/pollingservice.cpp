@@ -2,6 +2,7 @@
 
 #include "core/appmodel.h"
 #include "core/ingest/draftcompletion.h"
+#include "core/ingest/keychainerror.h"
 #include "core/ingest/keychainstore.h"
 #include "core/relay/relaysourceoperations.h"
 #include "core/scheduler.h"
@@ -24,7 +25,8 @@ bool hasAPIMode(const Source& source) {
            source.modeRaw == storedText(SourceMode::webhookAndAPI);
 }
 
-// A missing item and a keyring that cannot be read both mean the source is left alone.
+// A missing item and a keyring that cannot be read both mean the source is left alone this pass, its cursor
+// where it was.
 QCoro::Task<std::optional<QString>> apiKey(KeychainStore& keychain, QString keychainRef) {
     try {
         std::optional<QString> key =
@@ -137,8 +139,13 @@ QCoro::Task<> PollingService::pollSource(Source source, AppModel& appModel) {
     }
     if (!self || !model || !mayStore(generation))
         co_return;
-    QList<SaleEventDraft> drafts = co_await DraftCompletion::complete(
-        std::move(result.drafts), *adapter, source, model->keychain(), fallbackCurrency(source, *model));
+    QList<SaleEventDraft> drafts;
+    try {
+        drafts = co_await DraftCompletion::complete(std::move(result.drafts), *adapter, source,
+                                                    model->keychain(), fallbackCurrency(source, *model));
+    } catch (const KeychainError&) {
+        co_return; // asked again from the same cursor on the next pass
+    }
     if (!self || !model || !mayStore(generation))
         co_return;
     const bool stored = co_await model->ingest(std::move(drafts), source.id, std::nullopt, true);
@@ -177,8 +184,13 @@ QCoro::Task<> PollingService::backfill(QUuid sourceID, AppModel& appModel, int d
     }
     if (!model || !model->poller().mayStore(generation))
         co_return;
-    QList<SaleEventDraft> drafts = co_await DraftCompletion::complete(
-        std::move(found), *adapter, *source, model->keychain(), fallbackCurrency(*source, *model));
+    QList<SaleEventDraft> drafts;
+    try {
+        drafts = co_await DraftCompletion::complete(std::move(found), *adapter, *source, model->keychain(),
+                                                    fallbackCurrency(*source, *model));
+    } catch (const KeychainError&) {
+        co_return;
+    }
     if (!model || !model->poller().mayStore(generation))
         co_return;
     const bool stored = co_await model->ingest(std::move(drafts), source->id, std::nullopt, false);

@@ -8,6 +8,11 @@
 
 namespace {
 
+// The unit the phrase counts in for this many seconds.
+qint64 phraseUnit(qint64 magnitude) {
+    return magnitude >= 86'400 ? 86'400 : magnitude >= 3'600 ? 3'600 : magnitude >= 60 ? 60 : 1;
+}
+
 // The largest whole unit of the time left, as the platform phrases it ("in 1 minute" for 90 s).
 QString relativePhrase(qint64 seconds) {
     const qint64 magnitude = std::llabs(seconds);
@@ -52,4 +57,12 @@ QString RelayConnectionState::displayText(const QDateTime& now) const {
         return QStringLiteral("Error: ") + message;
     }
     return {};
+}
+
+qint64 RelayConnectionState::msecsUntilTextChanges(const QDateTime& now) const {
+    const qint64 left = now.secsTo(at);
+    if (left <= 0)
+        return 1000;
+    // The phrase floors: "in 1 minute" lasts from 119 s down to 60 s.
+    return ((left % phraseUnit(left)) + 1) * 1000;
 }

@@ -1,6 +1,7 @@
 #include "core/relay/relayframerouter.h"
 
 #include "core/ingest/draftcompletion.h"
+#include "core/ingest/keychainerror.h"
 #include "core/ingest/keychainstore.h"
 #include "core/relay/relaysourceoperations.h"
 #include "model/preferredbasecurrency.h"
@@ -50,15 +51,27 @@ QCoro::Task<bool> RelayFrameRouter::handleRelayFrame(RelayFrame frame) {
         recordError(source.id, displayName(source.provider()) + QStringLiteral(" support is coming soon."));
         co_return true;
     }
+    // Only the keyring saying that there is no such item means no secret; the adapter decides what a
+    // delivery without one is worth. A read that failed (locked, no keyring, a prompt cancelled) may work
+    // later, so the relay keeps the frame.
     std::optional<QByteArray> secret;
     try {
         secret = co_await m_keychain.data(RelaySourceOperations::signingSecretAccount(source.keychainRef));
-    } catch (const std::exception&) {
-        // The adapter decides what a delivery without a secret is worth.
+    } catch (const KeychainError& error) {
+        leftForLater(error);
+        co_return false;
     }
+    // A signature's time window is judged at the moment the relay received the delivery, which the relay
+    // stamps itself: a delivery that waited there while this computer slept is still in time, and one
+    // posted to the relay again later is not. Only the verifying adapter reads that time; enriching asks
+    // the provider now.
+    AdapterContext atReceipt = m_adapters;
+    if (frame.receivedAt.isValid())
+        atReceipt.now = [receivedAt = frame.receivedAt] { return receivedAt; };
     QList<SaleEventDraft> drafts;
     try {
-        drafts = adapter->verifyAndParse(adapterHeaders(frame), frame.body, secret);
+        drafts = makeAdapter(source.provider(), atReceipt)
+                     ->verifyAndParse(adapterHeaders(frame), frame.body, secret);
     } catch (const std::exception& error) {
         recordError(source.id, QString::fromUtf8(error.what()));
         co_return true;
@@ -72,11 +85,20 @@ QCoro::Task<bool> RelayFrameRouter::handleRelayFrame(RelayFrame frame) {
             // The base currency stands in.
         }
     }
-    drafts = co_await DraftCompletion::complete(
-        std::move(drafts), *adapter, source, m_keychain,
-        DraftCompletion::fallbackCurrency(appCurrency, preferredBaseCurrency(m_defaults)));
+    try {
+        drafts = co_await DraftCompletion::complete(
+            std::move(drafts), *adapter, source, m_keychain,
+            DraftCompletion::fallbackCurrency(appCurrency, preferredBaseCurrency(m_defaults)));
+    } catch (const KeychainError& error) {
+        leftForLater(error);
+        co_return false;
+    }
     const bool settled = co_await m_ingest(std::move(drafts), source.id);
     co_return settled;
+}
+
+void RelayFrameRouter::leftForLater(const KeychainError& error) {
+    qCInfo(Log::app).noquote() << "Keyring read failed, frame left at the relay:" << error.text();
 }
 
 void RelayFrameRouter::recordError(const QUuid& sourceID, const QString& message) {

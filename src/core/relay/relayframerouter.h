@@ -11,6 +11,7 @@
 #include <functional>
 #include <qcorotask.h>
 
+class KeychainError;
 class KeychainStore;
 class StoreContext;
 class UserDefaults;
@@ -34,6 +35,7 @@ public:
     static HttpHeaders adapterHeaders(const RelayFrame& frame);
 
 private:
+    static void leftForLater(const KeychainError& error);
     void recordError(const QUuid& sourceID, const QString& message);
 
     StoreContext& m_context;

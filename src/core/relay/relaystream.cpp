@@ -1,5 +1,6 @@
 #include "core/relay/relaystream.h"
 
+#include "core/ingest/keychainerror.h"
 #include "core/ingest/keychainstore.h"
 #include "core/relay/relayerror.h"
 #include "core/relay/relaystreamerror.h"
@@ -209,6 +210,8 @@ QCoro::Task<> RelayStream::runStream(std::shared_ptr<Run> run) {
     while (!run->cancelled && !m_paused) {
         setState(RelayConnectionState::connecting());
         bool refused = false;
+        bool keyringLocked = false;
+        QString reason;
         try {
             const QString token = co_await m_client.registerDevice();
             if (run->cancelled)
@@ -218,9 +221,12 @@ QCoro::Task<> RelayStream::runStream(std::shared_ptr<Run> run) {
         } catch (const std::exception& error) {
             if (run->cancelled)
                 co_return;
-            qCInfo(Log::relay).noquote() << "Relay disconnected:" << describe(error);
+            reason = describe(error);
+            qCInfo(Log::relay).noquote() << "Relay disconnected:" << reason;
             const auto* relayError = dynamic_cast<const RelayError*>(&error);
             refused = relayError && (relayError->isHttpStatus(401) || relayError->isHttpStatus(403));
+            const auto* keychainError = dynamic_cast<const KeychainError*>(&error);
+            keyringLocked = keychainError && keychainError->errorCase() == KeychainError::Case::locked;
         }
         // A cancelled run may outlive the stream: it touches nothing but itself from here.
         if (run->cancelled)
@@ -230,9 +236,16 @@ QCoro::Task<> RelayStream::runStream(std::shared_ptr<Run> run) {
             co_await forgetRefusedToken();
         if (run->cancelled)
             co_return;
+        if (keyringLocked) {
+            // Retrying cannot help until the user unlocks: the owner reconnects then.
+            setState(RelayConnectionState::failed(KeychainError::locked().text()));
+            while (!run->cancelled)
+                co_await run->nextEvent();
+            co_return;
+        }
         ++attempt;
         const std::chrono::milliseconds delay = ReconnectBackoff::delay(attempt, m_random);
-        setState(RelayConnectionState::retrying(m_scheduler.now().addMSecs(delay.count()), attempt));
+        setState(RelayConnectionState::retrying(m_scheduler.now().addMSecs(delay.count()), attempt, reason));
         co_await sleep(run, delay);
     }
 }

@@ -15,8 +15,9 @@ class KeychainStore;
 class Scheduler;
 
 // The relay's stream of forwarded webhooks: one WebSocket at a time, reopened after every failure with a
-// growing random back-off until it is stopped or paused. Each message goes to the relay client, which decodes
-// it, asks the frame handler and acknowledges. Lives on the main thread.
+// growing random back-off until it is stopped or paused. A locked keyring is no failure that passes by
+// itself: the stream then waits, showing it, until it is reconnected. Each message goes to the relay client,
+// which decodes it, asks the frame handler and acknowledges. Lives on the main thread.
 class RelayStream : public QObject {
     Q_OBJECT
 public:

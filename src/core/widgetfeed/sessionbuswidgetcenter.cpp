@@ -1,14 +1,13 @@
 #include "core/widgetfeed/sessionbuswidgetcenter.h"
 
+#include "shared/widget/widgetschanged.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-
-const QString SessionBusWidgetCenter::objectPath = QStringLiteral("/com/pennyloft/app");
-const QString SessionBusWidgetCenter::interfaceName = QStringLiteral("com.pennyloft.app");
-const QString SessionBusWidgetCenter::signalName = QStringLiteral("WidgetsChanged");
 
 void SessionBusWidgetCenter::reloadAllTimelines() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected())
-        bus.send(QDBusMessage::createSignal(objectPath, interfaceName, signalName));
+        bus.send(QDBusMessage::createSignal(WidgetsChanged::objectPath, WidgetsChanged::interfaceName,
+                                            WidgetsChanged::signalName));
 }

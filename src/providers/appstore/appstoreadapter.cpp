@@ -2,24 +2,9 @@
 
 #include "providers/appstore/appstorecountries.h"
 #include "providers/providererror.h"
+#include "providers/webhook/epochtime.h"
 #include "providers/webhook/jsonvalue.h"
 #include "shared/widget/money.h"
-
-#include <QTimeZone>
-
-#include <cmath>
-
-namespace {
-
-// Milliseconds since 1970 as Apple writes dates; none for values no date-time can hold.
-std::optional<QDateTime> dateFromMilliseconds(std::optional<double> milliseconds) {
-    constexpr double limit = 8.64e15; // the ±275,760-year range of JavaScript dates
-    if (!milliseconds || !std::isfinite(*milliseconds) || std::abs(*milliseconds) > limit)
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(*milliseconds), QTimeZone::utc());
-}
-
-} // namespace
 
 QCoro::Task<KeyAudit> AppStoreAdapter::audit(ProviderCredentials) const {
     co_return KeyAudit::notApplicable();
@@ -60,7 +45,7 @@ QList<SaleEventDraft> AppStoreAdapter::parseNotification(const QByteArray& body)
     const std::optional<QString> subtype = notification["subtype"].string();
     const JSONValue data = notification["data"];
     const std::optional<QString> dataEnvironment = data["environment"].string();
-    const QDateTime notifiedAt = dateFromMilliseconds(notification["signedDate"].doubleValue())
+    const QDateTime notifiedAt = dateFromEpochMilliseconds(notification["signedDate"].doubleValue())
                                      .value_or(QDateTime::currentDateTimeUtc());
 
     SaleEventDraft draft;
@@ -89,9 +74,12 @@ QList<SaleEventDraft> AppStoreAdapter::parseNotification(const QByteArray& body)
     draft.kind = *kind;
     draft.currency = transaction["currency"].string().value_or(QStringLiteral("USD"));
     if (*kind != SaleKind::trialStarted && *kind != SaleKind::cancellation) {
-        // Thousandths never overflow as minor units: at most four digits means at most a tenth of the count.
-        draft.amountMinor =
-            Money::fromMilliunits(transaction["price"].int64().value_or(0), draft.currency).value().minor;
+        // A currency of four minor digits turns the largest prices into more minor units than 64 bits hold.
+        const std::optional<Money> price =
+            Money::fromMilliunits(transaction["price"].int64().value_or(0), draft.currency);
+        if (!price)
+            throw ProviderError::malformedPayload(QStringLiteral("amount out of range"));
+        draft.amountMinor = price->minor;
     }
 
     const QString transactionKey = transaction["originalTransactionId"].string().value_or(QString()) + u':' +
@@ -109,7 +97,7 @@ QList<SaleEventDraft> AppStoreAdapter::parseNotification(const QByteArray& body)
     }
 
     const char* dateMember = *kind == SaleKind::refund ? "revocationDate" : "purchaseDate";
-    draft.occurredAt = dateFromMilliseconds(transaction[dateMember].doubleValue()).value_or(notifiedAt);
+    draft.occurredAt = dateFromEpochMilliseconds(transaction[dateMember].doubleValue()).value_or(notifiedAt);
 
     if (const std::optional<QString> storefront = transaction["storefront"].string()) {
         const auto country = countryCodeTable().constFind(storefront->toUpper());

@@ -22,6 +22,17 @@ bool hasBody(const HttpRequest& request) {
     return request.body && !request.body->isEmpty();
 }
 
+// Headers by which some servers let a POST act as another method.
+bool overridesMethod(const QMap<QString, QString>& headers) {
+    static const QStringList names = {QStringLiteral("x-http-method-override"),
+                                      QStringLiteral("x-http-method"), QStringLiteral("x-method-override")};
+    for (auto it = headers.keyBegin(); it != headers.keyEnd(); ++it) {
+        if (names.contains(it->trimmed().toLower()))
+            return true;
+    }
+    return false;
+}
+
 bool pathMatches(const QString& rulePath, const QString& path) {
     if (rulePath.endsWith(u'*'))
         return path.startsWith(QStringView(rulePath).chopped(1));
@@ -42,7 +53,8 @@ std::shared_ptr<const HttpTransport> ReadOnlyHTTPClient::sharedSession() {
 
 const ReadOnlyPOSTRule* ReadOnlyHTTPClient::matchingRule(const QUrl& url) const {
     const QString host = url.host(QUrl::FullyEncoded).toLower();
-    if (host.isEmpty())
+    // A rule names one endpoint: its host on the default port, its path, and nothing after it.
+    if (host.isEmpty() || url.port(443) != 443 || url.hasQuery())
         return nullptr;
     const QString path = url.path(QUrl::FullyEncoded);
     for (const ReadOnlyPOSTRule& rule : m_allowlist) {
@@ -65,6 +77,8 @@ void ReadOnlyHTTPClient::validateRequest(const HttpRequest& request) const {
         refuse("only https is allowed");
     if (request.bodyStream)
         refuse("streamed bodies are not allowed");
+    if (overridesMethod(request.headers))
+        refuse("method-override headers are not allowed");
     if (method == u"GET") {
         if (hasBody(request))
             refuse("GET with a body is not allowed");

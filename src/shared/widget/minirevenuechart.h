@@ -36,7 +36,7 @@ template <typename Bar> QList<MiniRevenueChart::Point> MiniRevenueChart::points(
     struct AppTotal {
         QString app;
         QString colorHex;
-        qint64 total = 0;
+        __int128 total = 0; // a hostile file's amounts may add up past 64 bits
     };
     QList<AppTotal> apps;
     QHash<QString, qsizetype> indexOf;

@@ -11,6 +11,10 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString fileName = QStringLiteral("widget-snapshot.json");
@@ -62,8 +66,18 @@ void WidgetSnapshot::write(const WidgetSnapshot& snapshot, const std::optional<Q
 }
 
 std::optional<WidgetSnapshot> WidgetSnapshot::read(const QString& filePath) {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Whatever sits at the path is outside input: opening a FIFO would block until a writer came, and every
+    // later reload would queue behind it. Open without blocking and go on only with a regular file.
+    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return std::nullopt;
     // The size is checked on what is read, not on what the folder says: the file may be replaced meanwhile.
     const QByteArray bytes = file.read(maxFileBytes + 1);

@@ -7,7 +7,7 @@
 #include "core/fanout/salenotifier.h"
 #include "core/fanout/salesound.h"
 #include "core/fanout/salesoundplayer.h"
-#include "core/manualscheduler.h"
+#include "support/manualscheduler.h"
 #include "core/salefixtures.h"
 #include "core/widgetfeed/widgetcenter.h"
 #include "model/revenuegoal.h"

@@ -119,6 +119,9 @@ TEST_F(KeychainStoreTest, FailuresBecomeKeychainErrorsInEveryOperation) {
          KeychainError::Case::missingEntitlement,
          QStringLiteral(
              "The system keyring is unavailable: the app is missing its system keyring entitlement.")},
+        {{SecretBackendError::Kind::locked, 2, QStringLiteral("Cannot get secret of a locked object")},
+         KeychainError::Case::locked,
+         QStringLiteral("The system keyring is locked.")},
         {{SecretBackendError::Kind::failed, 7, QStringLiteral("Item rejected")},
          KeychainError::Case::unexpectedStatus,
          QStringLiteral("System keyring error: Item rejected")},

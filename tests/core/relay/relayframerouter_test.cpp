@@ -113,6 +113,39 @@ TEST_F(RelayFrameRouterTest, AVerifiedDeliveryReachesTheIngestStep) {
     EXPECT_EQ(ingested[0][0].lookup, std::nullopt);
 }
 
+// The signature's window is measured from when the relay received the delivery, not from now.
+TEST_F(RelayFrameRouterTest, TheWindowIsJudgedWhenTheRelayReceivedTheDelivery) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime twoHoursAgo = now.addSecs(-2 * 3600);
+    const struct {
+        const char* name;
+        QDateTime signedAt;
+        QDateTime receivedAt;
+        bool accepted;
+    } cases[] = {
+        {"held at the relay for two hours", twoHoursAgo, twoHoursAgo.addSecs(5), true},
+        {"received just now but signed two hours ago", twoHoursAgo, now, false},
+        {"no time from the relay: now", now, QDateTime(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ingested.clear();
+        RelayFrame frame;
+        frame.id = QStringLiteral("frame-") + QString::fromLatin1(c.name);
+        frame.endpointID = QStringLiteral("ep_1");
+        frame.receivedAt = c.receivedAt;
+        frame.body = stripeCheckoutBody(QStringLiteral("evt_window"), 1'500, c.signedAt);
+        frame.headers.insert(
+            QStringLiteral("stripe-signature"),
+            QString::fromLatin1(stripeSignatureHeader(secret.toUtf8(), frame.body, c.signedAt)));
+        EXPECT_TRUE(waitForTask(router.handleRelayFrame(frame)));
+        EXPECT_EQ(ingested.size(), c.accepted ? 1 : 0);
+        if (!c.accepted)
+            EXPECT_EQ(context.source(source.id)->statusMessage,
+                      QStringLiteral("Webhook timestamp is outside the 5-minute tolerance."));
+    }
+}
+
 TEST_F(RelayFrameRouterTest, UnknownEndpointsAndRejectedDeliveriesAreDropped) {
     RelayFrame stranger = signedFrame("evt_2");
     stranger.endpointID = QStringLiteral("ep_unknown");

@@ -3,7 +3,7 @@
 #include "core/awaitfuture.h"
 #include "core/freezingproxy.h"
 #include "core/ingest/keychainstore.h"
-#include "core/manualscheduler.h"
+#include "support/manualscheduler.h"
 #include "platform/secretmemorybackend.h"
 #include "support/currentlocale.h"
 #include "support/testrelay.h"
@@ -135,6 +135,12 @@ TEST(RelayConnectionStateTest, DisplayTexts) {
         EXPECT_EQ(entry.state.displayText(now), entry.text);
     }
     EXPECT_NE(RelayConnectionState::retrying(now, 1), RelayConnectionState::retrying(now, 2));
+    // The countdown is redrawn when its text changes, not more often.
+    for (const auto& [left, msecs] : {std::pair{5, 1000}, std::pair{60, 1000}, std::pair{90, 31'000},
+                                      std::pair{3'700, 101'000}, std::pair{0, 1000}}) {
+        SCOPED_TRACE(left);
+        EXPECT_EQ(RelayConnectionState::retrying(now.addSecs(left), 1).msecsUntilTextChanges(now), msecs);
+    }
     EXPECT_EQ(RelayConnectionState::failed(QStringLiteral("a")),
               RelayConnectionState::failed(QStringLiteral("a")));
 }

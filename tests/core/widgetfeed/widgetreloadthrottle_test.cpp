@@ -1,8 +1,9 @@
 #include "core/widgetfeed/widgetreloadthrottle.h"
 
-#include "core/manualscheduler.h"
+#include "support/manualscheduler.h"
 #include "core/widgetfeed/sessionbuswidgetcenter.h"
 #include "core/widgetfeed/widgetcenter.h"
+#include "shared/widget/widgetschanged.h"
 
 #include <QDBusConnection>
 #include <QSignalSpy>
@@ -86,9 +87,8 @@ TEST(SessionBusWidgetCenter, SendsWidgetsChangedOnTheSessionBus) {
     if (!bus.isConnected())
         GTEST_SKIP() << "no session bus; scripts/test provides one";
     DBusSignalRecorder recorder;
-    ASSERT_TRUE(bus.connect(QString(), SessionBusWidgetCenter::objectPath,
-                            SessionBusWidgetCenter::interfaceName, SessionBusWidgetCenter::signalName,
-                            &recorder, SIGNAL(received())));
+    ASSERT_TRUE(bus.connect(QString(), WidgetsChanged::objectPath, WidgetsChanged::interfaceName,
+                            WidgetsChanged::signalName, &recorder, SIGNAL(received())));
     QSignalSpy spy(&recorder, &DBusSignalRecorder::received);
     SessionBusWidgetCenter().reloadAllTimelines();
     EXPECT_TRUE(spy.wait(5000));

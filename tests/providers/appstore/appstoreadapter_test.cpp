@@ -461,6 +461,11 @@ TEST(AppStoreAdapter, RefusedDeliveries) {
          ProviderError::malformedPayload(QStringLiteral("missing notificationType"))},
         {"notificationType not text", bodyOf(typeAsNumber),
          ProviderError::malformedPayload(QStringLiteral("missing notificationType"))},
+        {"price beyond 64 bits in a four-digit currency",
+         bodyOf(
+             notificationWith("ONE_TIME_CHARGE", nullptr,
+                              transactionWith({{"currency", "CLF"}, {"price", 1'000'000'000'000'000'000}}))),
+         ProviderError::malformedPayload(QStringLiteral("amount out of range"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,6 +68,14 @@ TEST(ReadOnlyHTTPClient, GateTable) {
          request("POST", tokenURL,
                  "grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Ajwt-bearer&assertion="),
          "token request body is not a JWT-bearer grant"},
+        {"token POST on port 443 written out",
+         request("POST", "https://oauth2.googleapis.com:443/token", grantBody), ""},
+        {"token POST on port 8443", request("POST", "https://oauth2.googleapis.com:8443/token", grantBody),
+         "POST to a non-allowlisted endpoint"},
+        {"token POST with a query", request("POST", tokenURL + "?alt=x", grantBody),
+         "POST to a non-allowlisted endpoint"},
+        {"token POST with an empty query", request("POST", tokenURL + "?", grantBody),
+         "POST to a non-allowlisted endpoint"},
         {"PUT", request("PUT", api), "method not allowed"},
         {"PATCH", request("patch", api), "method not allowed"},
         {"DELETE", request("DELETE", api), "method not allowed"},
@@ -79,6 +87,19 @@ TEST(ReadOnlyHTTPClient, GateTable) {
     }
     EXPECT_EQ(verdict(ReadOnlyHTTPClient(), request("POST", tokenURL, grantBody)),
               u"POST to a non-allowlisted endpoint");
+}
+
+TEST(ReadOnlyHTTPClient, MethodOverrideHeadersAreRefused) {
+    const ReadOnlyHTTPClient google({ReadOnlyPOSTRule::googleOAuthToken()});
+    for (const char* name : {"X-HTTP-Method-Override", "x-http-method", "X-Method-Override"}) {
+        SCOPED_TRACE(name);
+        for (const char* method : {"POST", "GET"}) {
+            HttpRequest r =
+                request(method, tokenURL, method == std::string_view("POST") ? grantBody : QByteArray());
+            r.headers.insert(QString::fromLatin1(name), QStringLiteral("DELETE"));
+            EXPECT_EQ(verdict(google, r), u"method-override headers are not allowed");
+        }
+    }
 }
 
 TEST(ReadOnlyHTTPClient, ViolationNamesTheUpperCasedMethodAndURL) {

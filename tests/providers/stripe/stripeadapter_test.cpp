@@ -204,9 +204,12 @@ TEST(StripeEvents, EnvironmentAndTimeComeFromTheEvent) {
     EXPECT_EQ(undated.environment, SaleEnvironment::production);
     EXPECT_EQ(undated.occurredAt, at(nowSeconds));
 
-    const SaleEventDraft farOff = only(
-        R"({"id":"evt_1","type":"charge.dispute.created","created":1e300,"data":{"object":)" + object + "}}");
-    EXPECT_EQ(farOff.occurredAt, at(nowSeconds));
+    for (const char* created : {"1e300", "1692222229997"}) {
+        SCOPED_TRACE(created);
+        const SaleEventDraft farOff = only(R"({"id":"evt_1","type":"charge.dispute.created","created":)" +
+                                           std::string(created) + R"(,"data":{"object":)" + object + "}}");
+        EXPECT_EQ(farOff.occurredAt, at(nowSeconds));
+    }
 }
 
 TEST(StripeEvents, EventWithoutTextIdOrTypeIsMalformed) {

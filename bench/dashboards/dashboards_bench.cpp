@@ -1,0 +1,143 @@
+#include "core/appmodel.h"
+#include "dashboards/livefeedmodel.h"
+#include "dashboards/overviewmodel.h"
+#include "dashboards/recentsalesmodel.h"
+#include "design/salerowsmodel.h"
+#include "model/store.h"
+#include "model/storecontext.h"
+#include "platform/userdefaults.h"
+#include "support/temporaryhome.h"
+
+#include <QDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+// One store file of 1,000,000 sales of twelve apps: 100,000 production sales within the last 13 months,
+// the rest older or of the sandbox. Built once.
+struct Fixture {
+    TemporaryHome home;
+    UserDefaults defaults{QDir(home.configPath()).filePath("pennyloft/defaults.json")};
+    std::unique_ptr<AppModel> model;
+
+    Fixture() {
+        defaults.set(QStringLiteral("baseCurrency"), QStringLiteral("USD"));
+        model = std::make_unique<AppModel>(defaults);
+        StoreContext& context = model->store().mainContext();
+        std::vector<QUuid> apps;
+        for (int i = 0; i < 12; ++i) {
+            TrackedApp app;
+            app.id = QUuid::createUuid();
+            app.name = QStringLiteral("App %1").arg(i);
+            app.colorHex = QStringLiteral("#5E5CE6");
+            app.platformRaw = QStringLiteral("iOS");
+            app.createdAt = QDateTime::currentDateTimeUtc();
+            app.sortIndex = i;
+            app.currencyCode = QStringLiteral("USD");
+            context.insert(app);
+            apps.push_back(app.id);
+        }
+        const char* countries[] = {"US", "DE", "GB", "FR", "JP", "CA", "BR", "IN"};
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        std::mt19937 random(11);
+        context.write([&] {
+            for (int i = 0; i < 1'000'000; ++i) {
+                const bool recent = i < 100'000;
+                SaleEvent sale;
+                sale.id = QStringLiteral("sale-%1").arg(i);
+                sale.appID = apps[random() % 12];
+                sale.providerRaw = QString::fromLatin1(random() % 2 ? "stripe" : "appStore");
+                sale.kindRaw = QString::fromLatin1(random() % 10 ? "renewal" : "refund");
+                sale.amountMinor = 100 + qint64(random() % 5000);
+                sale.currency = QStringLiteral("USD");
+                sale.amountBaseMinor = sale.amountMinor;
+                sale.baseCurrency = QStringLiteral("USD");
+                sale.country = QString::fromLatin1(countries[random() % 8]);
+                sale.productName = QStringLiteral("Pro Monthly");
+                sale.environmentRaw =
+                    recent || random() % 3 ? QStringLiteral("production") : QStringLiteral("sandbox");
+                const qint64 back = recent ? qint64(random() % (390LL * 86400)) + 60
+                                           : 400LL * 86400 + qint64(random() % (4LL * 365 * 86400));
+                sale.occurredAt = now.addSecs(-back);
+                sale.receivedAt = sale.occurredAt;
+                context.insert(sale);
+            }
+        });
+    }
+
+    static Fixture& shared() {
+        static Fixture fixture;
+        return fixture;
+    }
+};
+
+void overviewRebuild(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    OverviewModel overview;
+    overview.setAppModel(fixture.model.get());
+    for (auto _ : state)
+        overview.reload();
+    state.counters["points"] = double(overview.kpis().size());
+}
+BENCHMARK(overviewRebuild)->Unit(benchmark::kMillisecond);
+
+void overviewRangeChange(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    OverviewModel overview;
+    overview.setAppModel(fixture.model.get());
+    bool week = false;
+    for (auto _ : state) {
+        week = !week;
+        overview.setRange(week ? QStringLiteral("d7") : QStringLiteral("d90"));
+    }
+}
+BENCHMARK(overviewRangeChange)->Unit(benchmark::kMillisecond);
+
+// The newest 1000 read again, filtered, grouped, summed, turned into rows and diffed; the relative times
+// of a screenful of rows, which are written when a row is drawn.
+void feedRequery(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    LiveFeedModel feed;
+    feed.setAppModel(fixture.model.get());
+    feed.setProviderFilter(QStringLiteral("stripe"));
+    SaleRowsModel* rows = feed.rows();
+    for (auto _ : state) {
+        feed.reload();
+        for (int row = 0; row < std::min(rows->rowCount(), 20); ++row)
+            benchmark::DoNotOptimize(rows->data(rows->index(row), SaleRowsModel::RelaxedTimeRole));
+    }
+    state.counters["rows"] = rows->rowCount();
+}
+BENCHMARK(feedRequery)->Unit(benchmark::kMillisecond);
+
+void recentEight(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    RecentSalesModel recent;
+    recent.setAppModel(fixture.model.get());
+    for (auto _ : state)
+        recent.reload();
+}
+BENCHMARK(recentEight)->Unit(benchmark::kMicrosecond);
+
+// The floor of a feed re-query: reading the newest 1000 sales alone.
+void newestThousandFloor(benchmark::State& state) {
+    StoreContext& context = Fixture::shared().model->store().mainContext();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(context.newestSales(1000).size());
+}
+BENCHMARK(newestThousandFloor)->Unit(benchmark::kMillisecond);
+
+// The floor of an overview rebuild: reading the window's points alone.
+void windowPointsFloor(benchmark::State& state) {
+    StoreContext& context = Fixture::shared().model->store().mainContext();
+    const QDateTime since = QDateTime::currentDateTimeUtc().addMonths(-13);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(context.productionEventPoints(since).size());
+}
+BENCHMARK(windowPointsFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,40 @@
+import QtQuick
+import Pennyloft.Design
+
+// "Share" on a capsule in the app's colour.
+Rectangle {
+    id: button
+
+    property color accent: Colors.positive
+    signal clicked()
+
+    implicitWidth: label.implicitWidth + 24
+    implicitHeight: label.implicitHeight + 10
+    radius: height / 2
+    gradient: Gradient {
+        GradientStop { position: 0; color: Qt.lighter(button.accent, 1.15) }
+        GradientStop { position: 1; color: button.accent }
+    }
+
+    Text {
+        id: label
+
+        anchors.centerIn: parent
+        text: qsTr("Share")
+        textFormat: Text.PlainText
+        color: "white"
+        font.family: Typography.family
+        font.pointSize: 12
+        font.weight: Font.DemiBold
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label.text
+    Accessible.onPressAction: button.clicked()
+}

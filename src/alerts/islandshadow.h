@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+// A soft shadow under a rounded shape: one blurred corner image per radius and blur, stretched over any
+// size as nine slices, so the blur is never redone while the island morphs. The item is the shape grown by
+// twice the blur on every side.
+class IslandShadow : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+    Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY changed)
+    Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY changed)
+    Q_PROPERTY(double offsetY READ offsetY WRITE setOffsetY NOTIFY changed)
+public:
+    explicit IslandShadow(QQuickItem* parent = nullptr);
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius);
+    double blur() const { return m_blur; }
+    void setBlur(double blur);
+    double offsetY() const { return m_offsetY; }
+    void setOffsetY(double offset);
+
+    void paint(QPainter* painter) override;
+
+    // The nine-slice source: a rounded square of `radius` blurred by `blur`, in `color`, `margin` wide
+    // borders of blur around it.
+    static QImage shadowTile(int radius, int blur, const QColor& color);
+
+signals:
+    void changed();
+
+private:
+    QColor m_color = Qt::black;
+    double m_cornerRadius = 0;
+    double m_blur = 0;
+    double m_offsetY = 0;
+    QImage m_tile;
+    int m_tileRadius = -1;
+};

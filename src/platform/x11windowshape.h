@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+struct xcb_connection_t;
+
+// The X11 side of windows that float above the desktop without a window manager's help: whether a
+// compositor blends translucent windows, and which part of a window takes the pointer.
+namespace X11WindowShape {
+
+// A compositor owns the _NET_WM_CM_S<screen> selection while it runs.
+bool compositorPresent(xcb_connection_t* connection, int screen);
+
+// The screen number of the DISPLAY text (":0.1" is screen 1); 0 when it names none.
+int screenOfDisplay(const QByteArray& display);
+
+// The input region of `window`: clicks outside these rectangles go to the windows below. No rectangles
+// make the window wholly click-through.
+void setInputRegion(xcb_connection_t* connection, quint32 window, const QList<QRect>& rectangles);
+
+// The input region as the X server holds it.
+QList<QRect> inputRegion(xcb_connection_t* connection, quint32 window);
+
+} // namespace X11WindowShape

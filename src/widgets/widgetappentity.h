@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// One app a widget can be set to show, named as the snapshot's app entry names it.
+struct WidgetAppEntity {
+    static inline const QString typeDisplayName = QStringLiteral("App");
+
+    QString id;
+    QString name;
+
+    bool operator==(const WidgetAppEntity&) const = default;
+};

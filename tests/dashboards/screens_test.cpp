@@ -1,0 +1,354 @@
+#include "dashboardfixture.h"
+#include "dashboards/livefeedmodel.h"
+#include "design/motion.h"
+#include "design/salerowsmodel.h"
+#include "design/theme.h"
+#include "model/storecontext.h"
+#include "platform/uuidtext.h"
+#include "support/qmlwarnings.h"
+#include "support/temporaryhome.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
+
+namespace {
+
+void collectItems(QQuickItem* item, QList<QQuickItem*>& items) {
+    items.append(item);
+    for (QQuickItem* child : item->childItems())
+        collectItems(child, items);
+}
+
+QList<QQuickItem*> allItems(QQuickItem* root) {
+    QList<QQuickItem*> items;
+    collectItems(root, items);
+    return items;
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    for (QQuickItem* candidate : allItems(root)) {
+        if (candidate->objectName() == name && candidate->isVisible())
+            return candidate;
+    }
+    return nullptr;
+}
+
+QPoint centreOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// Three apps, one of them named with markup, and the sales of an app since deleted, over 13 months.
+void fillFixture(DashboardFixture& fixture) {
+    const TrackedApp kite = fixture.addApp("Kite", "#5E5CE6", 0);
+    const TrackedApp owl = fixture.addApp("Owl Notes", "#30D158", 1);
+    const TrackedApp bold = fixture.addApp("<b>Bold</b>", "#FF9F0A", 2);
+    const std::optional<QUuid> apps[] = {kite.id, owl.id, bold.id, std::nullopt};
+    const char* countries[] = {"US", "DE", "GB", "FR", "JP", "CA"};
+    const char* providers[] = {"stripe", "appStore", "paddle", "lemonSqueezy"};
+    const SaleKind kinds[] = {SaleKind::purchase, SaleKind::subscriptionStarted, SaleKind::renewal,
+                              SaleKind::renewal,  SaleKind::trialStarted,        SaleKind::refund};
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    quint32 seed = 7;
+    const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    fixture.context().write([&] {
+        int n = 0;
+        for (int day = 395; day >= 0; --day) {
+            const int count = 1 + int(next() % 4) + (day < 30 ? 2 : 0);
+            for (int i = 0; i < count; ++i) {
+                const std::optional<QUuid> app = apps[next() % (day > 200 ? 4 : 3)];
+                const SaleKind kind = kinds[next() % 6];
+                const qint64 amount = kind == SaleKind::trialStarted ? 0
+                                      : kind == SaleKind::refund     ? -qint64(499 + next() % 2000)
+                                                                     : qint64(499 + next() % 4000);
+                const QDateTime at = now.addDays(-day).addSecs(-qint64(next() % 20000) - 60);
+                SaleEvent sale =
+                    fixture.addSale(QStringLiteral("f%1").arg(n++), app, at, amount, kind,
+                                    next() % 9 == 0 ? SaleEnvironment::sandbox : SaleEnvironment::production);
+                sale.providerRaw = QString::fromLatin1(providers[next() % 4]);
+                sale.country = QString::fromLatin1(countries[next() % 6]);
+                sale.productName = next() % 2 ? QStringLiteral("Pro Annual") : QStringLiteral("Icon Pack");
+                fixture.context().update(sale);
+            }
+        }
+    });
+}
+
+class Screens : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        home = std::make_unique<TemporaryHome>();
+        UserDefaults::standard().set("privacyMode", false);
+        warnings = std::make_unique<QmlWarnings>();
+    }
+
+    static void TearDownTestSuite() {
+        warnings.reset();
+        home.reset();
+    }
+
+    void SetUp() override {
+        warnings->clear();
+        Motion::setReduced(false);
+        Theme::instance()->setDark(false);
+        UserDefaults::standard().set("privacyMode", false);
+        UserDefaults::standard().set("feedDensity", QStringLiteral("relaxed"));
+        UserDefaults::standard().set("overview.range", QStringLiteral("d30"));
+        fixture = std::make_unique<DashboardFixture>(UserDefaults::standard());
+        fixture->clearStore();
+        DashboardFixture::settle();
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(warnings->list().isEmpty()) << warnings->list().join('\n').toStdString();
+        view.reset();
+        fixture.reset();
+        Theme::instance()->setDark(false);
+    }
+
+    QQuickItem* show(const QString& url, QSize size = {1180, 860}) {
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        warnings->watch(*view->engine());
+        view->setInitialProperties({{"appModel", QVariant::fromValue<QObject*>(fixture->model.get())}});
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setColor(Theme::instance()->background());
+        view->resize(size);
+        view->setSource(QUrl(url));
+        for (const QQmlError& error : view->errors())
+            ADD_FAILURE() << error.toString().toStdString();
+        if (!view->rootObject())
+            return nullptr;
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        settleFrames();
+        return view->rootObject();
+    }
+
+    QQuickItem* overview() {
+        return show(QStringLiteral("qrc:/qt/qml/Pennyloft/Dashboards/OverviewView.qml"));
+    }
+    QQuickItem* feed() { return show(QStringLiteral("qrc:/qt/qml/Pennyloft/Dashboards/LiveFeedView.qml")); }
+
+    // Lets rebuilds, layouts and animations run, then waits for a fresh frame.
+    void settleFrames(int msecs = 600) {
+        DashboardFixture::settle();
+        QTest::qWait(msecs);
+    }
+
+    void screenshot(const QString& name) {
+        const QString dir =
+            qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
+        QDir().mkpath(dir);
+        view->setColor(Theme::instance()->background());
+        settleFrames(100);
+        const QImage image = view->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+    }
+
+    void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(view.get(), button, Qt::NoModifier, centreOf(item));
+        settleFrames(300);
+    }
+
+    QQuickItem* item(const char* name) {
+        QQuickItem* found = findItem(view->contentItem(), QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // Every text that carries markup is shown as plain text.
+    void expectMarkupShownAsText() {
+        int seen = 0;
+        for (QQuickItem* candidate : allItems(view->contentItem())) {
+            const QString text = candidate->property("text").toString();
+            if (!candidate->isVisible() || !text.contains(QLatin1String("<b>")))
+                continue;
+            ++seen;
+            EXPECT_EQ(candidate->property("textFormat").toInt(), 0) << text.toStdString();
+        }
+        EXPECT_GT(seen, 0);
+    }
+
+    static inline std::unique_ptr<TemporaryHome> home;
+    static inline std::unique_ptr<QmlWarnings> warnings;
+    std::unique_ptr<DashboardFixture> fixture;
+    std::unique_ptr<QQuickView> view;
+};
+
+} // namespace
+
+TEST_F(Screens, OverviewEmptyStates) {
+    for (const bool dark : {false, true}) {
+        Theme::instance()->setDark(dark);
+        ASSERT_NE(overview(), nullptr);
+        screenshot(QStringLiteral("overview-empty-no-apps-") + (dark ? "dark" : "light"));
+    }
+    QQuickItem* empty = item("overviewEmpty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->property("actionTitle").toString(), "Add app");
+    QQuickItem* addApp = nullptr;
+    for (QQuickItem* candidate : allItems(empty)) {
+        if (candidate->isVisible() && QByteArray(candidate->metaObject()->className()).contains("Button"))
+            addApp = candidate;
+    }
+    click(addApp);
+    EXPECT_EQ(fixture->model->sidebarSelection(), SidebarItem::apps);
+
+    // "Share today" works before any sale.
+    click(item("shareToday"));
+    EXPECT_TRUE(fixture->model->shareRequest().has_value());
+
+    // An app with only a sandbox sale: the listening message, no button.
+    const TrackedApp kite = fixture->addApp("Kite", "#5E5CE6", 0);
+    fixture->addSale("sandbox", kite.id, QDateTime::currentDateTimeUtc().addSecs(-60), 900,
+                     SaleKind::purchase, SaleEnvironment::sandbox);
+    settleFrames();
+    EXPECT_EQ(empty->property("actionTitle").toString(), "");
+    EXPECT_TRUE(empty->property("message").toString().contains("is listening"));
+    screenshot("overview-empty-listening-light");
+}
+
+TEST_F(Screens, OverviewDashboard) {
+    fillFixture(*fixture);
+    for (const bool dark : {false, true}) {
+        Theme::instance()->setDark(dark);
+        ASSERT_NE(overview(), nullptr);
+        screenshot(QStringLiteral("overview-") + (dark ? "dark" : "light"));
+    }
+    expectMarkupShownAsText();
+
+    // Hovering the chart shows the rule and a tooltip, inside the plot.
+    QQuickItem* canvas = item("revenueChartCanvas");
+    ASSERT_NE(canvas, nullptr);
+    const QPointF right = canvas->mapToScene(QPointF(canvas->width() - 60, canvas->height() / 2));
+    QTest::mouseMove(view.get(), right.toPoint());
+    settleFrames(300);
+    EXPECT_TRUE(canvas->property("hovering").toBool());
+    QQuickItem* tooltip = item("revenueChartTooltip");
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_GE(tooltip->x(), 0);
+    EXPECT_LT(tooltip->x() + tooltip->width(), right.x() - canvas->mapToScene(QPointF(0, 0)).x());
+    screenshot("overview-hover-dark");
+
+    // The range picker stores its choice; a legend entry hides its series.
+    Theme::instance()->setDark(false);
+    click(item("range-d7"));
+    EXPECT_EQ(UserDefaults::standard().string("overview.range"), QStringLiteral("d7"));
+    EXPECT_EQ(canvas->property("range").toString(), "d7");
+    const int before = canvas->property("segmentCount").toInt();
+    click(
+        findItem(view->contentItem(), QStringLiteral("legend-") + uuidText(fixture->context().apps()[0].id)));
+    EXPECT_LT(canvas->property("segmentCount").toInt(), before);
+
+    UserDefaults::standard().set("privacyMode", true);
+    view->resize(900, 900);
+    settleFrames();
+    screenshot("overview-privacy-narrow-light");
+}
+
+TEST_F(Screens, LiveFeed) {
+    ASSERT_NE(feed(), nullptr);
+    EXPECT_EQ(item("feedEmpty")->property("title").toString(), "No sales yet");
+    screenshot("feed-empty-light");
+
+    fillFixture(*fixture);
+    settleFrames();
+    for (const bool dark : {false, true}) {
+        Theme::instance()->setDark(dark);
+        ASSERT_NE(feed(), nullptr);
+        screenshot(QStringLiteral("feed-relaxed-") + (dark ? "dark" : "light"));
+    }
+    expectMarkupShownAsText();
+    click(item("densityCompact"));
+    EXPECT_EQ(UserDefaults::standard().string("feedDensity"), QStringLiteral("compact"));
+    screenshot("feed-compact-dark");
+    Theme::instance()->setDark(false);
+
+    // The app menu lists the apps by their names as they are; choosing one filters.
+    click(item("appFilter"));
+    click(item("option-3"));
+    auto* model = view->rootObject()->findChild<LiveFeedModel*>("liveFeedModel");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(item("appFilter")->property("currentLabel").toString(), "<b>Bold</b>");
+    screenshot("feed-filtered-bold-light");
+
+    // A kind no listed sale has: the filtered empty state, whose button clears every filter.
+    model->setKindFilter(QStringLiteral("chargeback"));
+    settleFrames();
+    EXPECT_EQ(item("feedEmpty")->property("title").toString(), "Nothing matches these filters");
+    screenshot("feed-filtered-empty-light");
+    model->clearFilters();
+    settleFrames();
+    EXPECT_FALSE(model->filteredEmpty());
+
+    // Right-click, "Copy amount", read back while privacy masks the screen.
+    UserDefaults::standard().set("privacyMode", true);
+    settleFrames();
+    const QString firstID = model->rows()->firstID();
+    QQuickItem* row = item(qPrintable(QStringLiteral("feedRow-") + firstID));
+    click(row, Qt::RightButton);
+    click(item("copyAmount"));
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QStringLiteral("•")));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith('+') ||
+                QGuiApplication::clipboard()->text().startsWith('-'));
+    screenshot("feed-privacy-compact-light");
+}
+
+TEST_F(Screens, FeedHighlightUnderReducedMotion) {
+    Motion::setReduced(true);
+    fillFixture(*fixture);
+    ASSERT_NE(feed(), nullptr);
+    auto* model = view->rootObject()->findChild<LiveFeedModel*>("liveFeedModel");
+    ASSERT_NE(model, nullptr);
+    const QString target = model->rows()->rows()[40].id;
+    fixture->model->setHighlightedEventID(target);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->flashID() == target; }, 3000));
+    settleFrames(1000);
+    QQuickItem* row = item(qPrintable(QStringLiteral("feedRow-") + target));
+    ASSERT_NE(row, nullptr);
+    // Centred in the list.
+    QQuickItem* list = item("feedList");
+    const double rowMiddle = row->mapToItem(list, QPointF(0, row->height() / 2)).y();
+    EXPECT_NEAR(rowMiddle, list->height() / 2, row->height());
+    screenshot("feed-highlight-light");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture->model->highlightedEventID(); }, 4000));
+    EXPECT_TRUE(model->flashID().isEmpty());
+}
+
+TEST_F(Screens, RecentSales) {
+    ASSERT_NE(show(QStringLiteral("qrc:/dashboards-tests/RecentSalesFixture.qml"), {380, 120}), nullptr);
+    screenshot("recent-sales-empty-light");
+    fillFixture(*fixture);
+    settleFrames();
+    auto* rows =
+        view->rootObject()->findChild<QObject*>("recentSales")->property("rows").value<SaleRowsModel*>();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->rowCount(), 8);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    const TrackedApp kite = fixture->context().apps()[0];
+    fixture->addSale("newest", kite.id, QDateTime::currentDateTimeUtc(), 1999);
+    settleFrames();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 0);
+    EXPECT_EQ(rows->rowCount(), 8);
+    for (const bool dark : {false, true}) {
+        Theme::instance()->setDark(dark);
+        view->resize(380, int(view->rootObject()->implicitHeight()));
+        settleFrames();
+        screenshot(QStringLiteral("recent-sales-") + (dark ? "dark" : "light"));
+    }
+}
