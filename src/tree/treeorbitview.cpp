@@ -1,0 +1,162 @@
+#include "tree/treeorbitview.h"
+
+#include "platform/log.h"
+#include "tree/treesceneholder.h"
+
+#include <QNativeGestureEvent>
+#include <QQuickWindow>
+
+TreeOrbitView::TreeOrbitView(QQuickItem* parent)
+    : QQuickItem(parent) {
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setFlag(ItemAcceptsInputMethod, false);
+}
+
+void TreeOrbitView::setScene(TreeSceneHolder* scene) {
+    if (m_scene == scene)
+        return;
+    if (m_scene)
+        disconnect(m_scene, nullptr, this, nullptr);
+    m_scene = scene;
+    if (m_scene) {
+        connect(m_scene, &TreeSceneHolder::ready, this, [this] { requestFrames(3); });
+        connect(m_scene, &TreeSceneHolder::darkChanged, this, [this] { requestFrames(3); });
+        connect(m_scene, &TreeSceneHolder::focusChanged, this, &TreeOrbitView::updateCamera);
+    }
+    updateCamera();
+    emit sceneChanged();
+}
+
+void TreeOrbitView::requestFrames(int count) {
+    m_pendingFrames = std::max(m_pendingFrames, count);
+    draw();
+}
+
+QQuaternion TreeOrbitView::lookRotation(QVector3D from) const {
+    // A node looks down its -z axis, so its +z points back at `from`.
+    return QQuaternion::fromDirection(from, {0, 1, 0});
+}
+
+void TreeOrbitView::draw() {
+    if (!m_window || !m_available || m_pendingFrames <= 0)
+        return;
+    if (m_target)
+        m_target->update();
+    m_window->update();
+}
+
+void TreeOrbitView::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange)
+        attach(value.window);
+}
+
+void TreeOrbitView::attach(QQuickWindow* window) {
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    m_window = window;
+    if (!m_window)
+        return;
+    const bool available = QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
+    if (available != m_available) {
+        m_available = available;
+        emit availableChanged();
+    }
+    if (!m_available) {
+        if (!m_reportedUnavailable)
+            qCCritical(Log::tree).noquote()
+                << QStringLiteral("3D renderer unavailable: %1")
+                       .arg(QStringLiteral("the software scene graph draws no 3D"));
+        m_reportedUnavailable = true;
+        return;
+    }
+    connect(m_window, &QQuickWindow::afterAnimating, this, &TreeOrbitView::beforeFrame);
+    connect(m_window, &QQuickWindow::frameSwapped, this, &TreeOrbitView::frameDone);
+    connect(m_window, &QQuickWindow::sceneGraphError, this,
+            [](QQuickWindow::SceneGraphError, const QString& message) {
+                qCCritical(Log::tree).noquote() << QStringLiteral("Tree render failed: %1").arg(message);
+            });
+    updateCamera();
+    requestFrames(3);
+}
+
+void TreeOrbitView::beforeFrame() {
+    if (m_scene && m_scene->animating() && m_scene->stepTweens())
+        m_pendingFrames = std::max(m_pendingFrames, 2);
+}
+
+void TreeOrbitView::frameDone() {
+    if (m_pendingFrames <= 0)
+        return;
+    --m_pendingFrames;
+    ++m_framesDrawn;
+    emit framesDrawnChanged();
+    if (m_scene && m_scene->animating())
+        m_pendingFrames = std::max(m_pendingFrames, 1);
+    // An update asked for while the window is still finishing this frame would be dropped with it.
+    QMetaObject::invokeMethod(this, &TreeOrbitView::draw, Qt::QueuedConnection);
+}
+
+void TreeOrbitView::updateCamera() {
+    // At width 0 the fitting distance divides by zero.
+    if (!m_scene || width() <= 1 || height() <= 1)
+        return;
+    const TreeFocus& focus = m_scene->focus();
+    const float distance =
+        m_camera.distance(focus, static_cast<float>(width()), static_cast<float>(height()));
+    m_scene->updateShadow(distance);
+    const Float3 eye = m_camera.eye(focus, distance);
+    const QVector3D position(eye.x, eye.y, eye.z);
+    const QVector3D center(focus.center.x, focus.center.y, focus.center.z);
+    m_position = position * contentScale;
+    m_rotation = lookRotation(position - center);
+    emit cameraChanged();
+}
+
+void TreeOrbitView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        updateCamera();
+        requestFrames(1);
+    }
+}
+
+void TreeOrbitView::mousePressEvent(QMouseEvent* event) {
+    requestFrames(m_camera.press(event->position()));
+    event->accept();
+}
+
+void TreeOrbitView::mouseMoveEvent(QMouseEvent* event) {
+    const int frames = m_camera.drag(event->position());
+    if (frames > 0) {
+        updateCamera();
+        requestFrames(frames);
+    }
+    event->accept();
+}
+
+void TreeOrbitView::mouseReleaseEvent(QMouseEvent* event) {
+    requestFrames(m_camera.release());
+    event->accept();
+}
+
+void TreeOrbitView::wheelEvent(QWheelEvent* event) {
+    const int frames = m_camera.scroll(event->pixelDelta(), event->angleDelta());
+    updateCamera();
+    requestFrames(frames);
+    event->accept();
+}
+
+bool TreeOrbitView::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            const int frames = m_camera.pinch(gesture->value());
+            updateCamera();
+            requestFrames(frames);
+            event->accept();
+            return true;
+        }
+    }
+    return QQuickItem::event(event);
+}

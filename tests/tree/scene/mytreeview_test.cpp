@@ -1,0 +1,269 @@
+#include "core/appmodel.h"
+#include "design/motion.h"
+#include "design/theme.h"
+#include "model/store.h"
+#include "model/storecontext.h"
+#include "platform/log.h"
+#include "platform/userdefaults.h"
+#include "support/temporaryhome.h"
+#include "tree/landscapemodel.h"
+#include "tree/mytreemodel.h"
+#include "tree/treeorbitview.h"
+#include "tree/treepartsmodel.h"
+#include "tree/treesceneholder.h"
+
+#include <QDir>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Pennyloft_TreePlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
+
+namespace {
+
+const char* const colors[] = {"#FF9F0A", "#30D158", "#0A84FF", "#FF375F", "#BF5AF2", "#64D2FF",
+                              "#FFD60A", "#AC8E68", "#5E5CE6", "#FF453A", "#32D74B", "#66D4CF"};
+
+// The screen on a real store file, in a window of its own.
+class TreeScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        defaults.set(QStringLiteral("privacyMode"), false);
+        defaults.set(QStringLiteral("baseCurrency"), QStringLiteral("USD"));
+        Theme::instance()->setDark(false);
+        Motion::setReduced(false);
+        model = std::make_unique<AppModel>(defaults);
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QObject::connect(view.engine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
+            for (const QQmlError& error : errors)
+                warnings << error.toString();
+        });
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(960, 640);
+    }
+
+    void TearDown() override { EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString(); }
+
+    void addApps(int count, const char* name = nullptr) {
+        for (int n = 0; n < count; ++n) {
+            TrackedApp app;
+            app.id = QUuid::createUuid();
+            app.name = name ? QString::fromUtf8(name) : QStringLiteral("App %1").arg(n + 1);
+            app.colorHex = QString::fromLatin1(colors[n % 12]);
+            app.platformRaw = QStringLiteral("iOS");
+            app.createdAt = QDateTime::currentDateTimeUtc();
+            app.sortIndex = n;
+            model->store().mainContext().insert(app);
+            sale(app.id, (n + 1) * 125'000);
+        }
+    }
+
+    void sale(const QUuid& app, qint64 cents) {
+        SaleEvent sale;
+        sale.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        sale.appID = app;
+        sale.providerRaw = QStringLiteral("stripe");
+        sale.kindRaw = QStringLiteral("purchase");
+        sale.amountMinor = cents;
+        sale.currency = QStringLiteral("USD");
+        sale.amountBaseMinor = cents;
+        sale.baseCurrency = QStringLiteral("USD");
+        sale.environmentRaw = QStringLiteral("production");
+        sale.occurredAt = QDateTime::currentDateTimeUtc();
+        sale.receivedAt = sale.occurredAt;
+        model->store().mainContext().insert(sale);
+    }
+
+    // Shows the screen and waits until its tree is installed and drawn.
+    void show() {
+        view.setInitialProperties({{QStringLiteral("appModel"), QVariant::fromValue<QObject*>(model.get())}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Tree/MyTreeView.qml")));
+        ASSERT_TRUE(view.rootObject()) << warnings.join('\n').toStdString();
+        figures = view.rootObject()->property("figures").value<MyTreeModel*>();
+        scene = view.rootObject()->property("scene").value<TreeSceneHolder*>();
+        orbit = view.rootObject()->findChild<TreeOrbitView*>();
+        ASSERT_TRUE(figures && scene && orbit);
+        QSignalSpy ready(scene, &TreeSceneHolder::ready);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(ready.wait(20000));
+        settle();
+    }
+
+    // Waits until the tweens have ended and the frames asked for are drawn.
+    void settle() {
+        QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+        while (scene->animating() || orbit->pendingFrames() > 0)
+            ASSERT_TRUE(frames.wait(30000)) << "animating " << scene->animating() << ", frames still wanted "
+                                            << orbit->pendingFrames() << ", drawn " << orbit->framesDrawn();
+    }
+
+    QString text(const char* objectName) const {
+        QObject* item = view.rootObject()->findChild<QObject*>(QString::fromLatin1(objectName));
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+
+    QImage screenshot(const QString& name) {
+        const QImage image = view.grabWindow();
+        const QString folder =
+            qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QStringLiteral("screenshots"));
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        return image;
+    }
+
+    TemporaryHome home;
+    UserDefaults& defaults = UserDefaults::standard();
+    std::unique_ptr<AppModel> model;
+    QQuickView view;
+    QStringList warnings;
+    MyTreeModel* figures = nullptr;
+    TreeSceneHolder* scene = nullptr;
+    TreeOrbitView* orbit = nullptr;
+};
+
+// Delegates of a Repeater are not QObject children of the view, so walk the items.
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+int distance(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+} // namespace
+
+TEST_F(TreeScreen, WithoutAppsItInvitesTheFirst) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    EXPECT_EQ(text("stageName"), "Seedling");
+    EXPECT_EQ(text("earned"), "earned all time across 0 apps");
+    EXPECT_EQ(text("remaining"), "$10");
+    EXPECT_EQ(text("until"), "until Sprout");
+    EXPECT_EQ(figures->progress(), 0.0);
+    EXPECT_EQ(figures->summary(), "Your revenue tree: Seedling, 0 branches, one per app.");
+    QQuickItem* add = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("addAppButton"));
+    ASSERT_TRUE(add && add->isVisible());
+    screenshot(QStringLiteral("tree-empty"));
+
+    QSignalSpy selection(model.get(), &AppModel::sidebarSelectionChanged);
+    QTest::mouseClick(&view, Qt::LeftButton, {},
+                      add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    EXPECT_EQ(selection.size(), 1);
+    EXPECT_EQ(model->property("sidebarSelection").toString(), "apps");
+    EXPECT_TRUE(model->pendingAddApp());
+}
+
+TEST_F(TreeScreen, OneAppHasOneBranchAndAChip) {
+    addApps(1, "<b>x</b>");
+    ASSERT_NO_FATAL_FAILURE(show());
+    EXPECT_EQ(text("earned"), "earned all time across 1 app");
+    EXPECT_EQ(text("stageName"), "Young tree");
+    EXPECT_EQ(text("total"), "$1,250");
+    EXPECT_EQ(figures->chips().size(), 1);
+    screenshot(QStringLiteral("tree-one-app"));
+
+    const QString id = figures->chips().front().toMap().value("id").toString();
+    QQuickItem* chip = findItem(view.rootObject(), "chip-" + id);
+    ASSERT_TRUE(chip);
+    QTest::mouseClick(&view, Qt::LeftButton, {},
+                      chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+    EXPECT_EQ(model->property("sidebarAppID").toString(), id);
+}
+
+TEST_F(TreeScreen, ManyAppsLightDarkAndPrivate) {
+    addApps(5);
+    ASSERT_NO_FATAL_FAILURE(show());
+    EXPECT_EQ(figures->chips().size(), 5);
+    const QImage light = screenshot(QStringLiteral("tree-five-apps"));
+    // The top of the frame is the sky's zenith colour, the middle its horizon.
+    EXPECT_LT(distance(light.pixelColor(light.width() - 8, 4), scene->skyTop()), 60);
+
+    defaults.set(QStringLiteral("privacyMode"), true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(text("total").contains(QRegularExpression("[0-9]")));
+    EXPECT_FALSE(text("remaining").contains(QRegularExpression("[0-9]")));
+    settle();
+    screenshot(QStringLiteral("tree-five-apps-private"));
+    defaults.set(QStringLiteral("privacyMode"), false);
+
+    QSignalSpy ready(scene, &TreeSceneHolder::darkChanged);
+    Theme::instance()->setDark(true);
+    EXPECT_EQ(ready.size(), 1);
+    settle();
+    const QImage dark = screenshot(QStringLiteral("tree-five-apps-dark"));
+    EXPECT_LT(distance(dark.pixelColor(dark.width() - 8, 4), scene->skyTop()), 60);
+}
+
+TEST_F(TreeScreen, TwelveAppsLightAndDark) {
+    addApps(12);
+    ASSERT_NO_FATAL_FAILURE(show());
+    screenshot(QStringLiteral("tree-twelve-apps"));
+    Theme::instance()->setDark(true);
+    settle();
+    screenshot(QStringLiteral("tree-twelve-apps-dark"));
+}
+
+TEST_F(TreeScreen, DragWheelAndPinchMoveTheCameraThenStop) {
+    addApps(3);
+    ASSERT_NO_FATAL_FAILURE(show());
+    const float yaw = orbit->yaw();
+    const float pitch = orbit->pitch();
+    const int before = orbit->framesDrawn();
+    const QPoint start(480, 400);
+    QTest::mousePress(&view, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&view, start + QPoint(50, 40));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, start + QPoint(50, 40));
+    EXPECT_LT(orbit->yaw(), yaw); // dragging right turns the tree
+    EXPECT_GT(orbit->pitch(), pitch);
+    settle();
+    EXPECT_GT(orbit->framesDrawn(), before);
+
+    QWheelEvent wheel(QPointF(480, 400), QPointF(480, 400), {}, QPoint(0, 120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &wheel);
+    EXPECT_FLOAT_EQ(orbit->zoom(), 1.04f);
+
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                              QPointF(480, 400), QPointF(480, 400), QPointF(480, 400), 0.1, {});
+    QCoreApplication::sendEvent(&view, &pinch);
+    EXPECT_NEAR(orbit->zoom(), 1.04f * 1.1f, 1e-5);
+    settle();
+
+    // Idle: no frame in a second once nothing changes.
+    QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+    int trailing = 0;
+    while (frames.wait(1000))
+        ASSERT_LT(++trailing, 5) << "still drawing";
+    const int drawn = orbit->framesDrawn();
+    EXPECT_FALSE(frames.wait(1000));
+    EXPECT_EQ(orbit->framesDrawn(), drawn);
+}
+
+TEST_F(TreeScreen, ReducedMotionInstallsWithoutTweensInAFewFrames) {
+    Motion::setReduced(true);
+    addApps(2);
+    ASSERT_NO_FATAL_FAILURE(show());
+    EXPECT_TRUE(scene->tweens().empty());
+    const int before = orbit->framesDrawn();
+    QSignalSpy ready(scene, &TreeSceneHolder::ready);
+    sale(figures->computed()->limbs[0].id, 50'000);
+    // A new sale reaches the screen through the revision.
+    model->scheduleRevisionBump();
+    ASSERT_TRUE(ready.wait(20000));
+    EXPECT_TRUE(scene->tweens().empty());
+    settle();
+    EXPECT_LE(orbit->framesDrawn() - before, 3);
+}
