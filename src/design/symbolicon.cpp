@@ -26,6 +26,18 @@ const QHash<QString, QString>& bundledIcons() {
         {"square.stack.3d.up", ":/symbols/square.stack.3d.up.svg"},
         {"gearshape", ":/symbols/gearshape.svg"},
         {"exclamationmark.triangle.fill", ":/symbols/exclamationmark.triangle.fill.svg"},
+        {"link", ":/symbols/link.svg"},
+        {"xmark.circle.fill", ":/symbols/xmark.circle.fill.svg"},
+        {"photo", ":/symbols/photo.svg"},
+        {"globe", ":/symbols/globe.svg"},
+        {"iphone", ":/symbols/iphone.svg"},
+        {"macbook", ":/symbols/macbook.svg"},
+        {"smartphone", ":/symbols/smartphone.svg"},
+        {"square.grid.2x2", ":/symbols/square.grid.2x2.svg"},
+        {"checkmark", ":/symbols/checkmark.svg"},
+        {"xmark", ":/symbols/xmark.svg"},
+        {"chevron.left", ":/symbols/chevron.left.svg"},
+        {"checkmark.circle.fill", ":/symbols/checkmark.circle.fill.svg"},
     };
     return icons;
 }
