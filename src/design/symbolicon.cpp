@@ -36,6 +36,19 @@ const QHash<QString, QString>& bundledIcons() {
         {"line.3.horizontal.decrease.circle", ":/symbols/line.3.horizontal.decrease.circle.svg"},
         // The apps filter shares the apps screen's symbol.
         {"square.stack", ":/symbols/square.stack.3d.up.svg"},
+        {"link", ":/symbols/link.svg"},
+        {"xmark.circle.fill", ":/symbols/xmark.circle.fill.svg"},
+        {"photo", ":/symbols/photo.svg"},
+        {"globe", ":/symbols/globe.svg"},
+        {"iphone", ":/symbols/iphone.svg"},
+        {"macbook", ":/symbols/macbook.svg"},
+        {"smartphone", ":/symbols/smartphone.svg"},
+        // One grid icon serves both grid symbols.
+        {"square.grid.2x2", ":/symbols/rectangle.grid.1x2.svg"},
+        {"checkmark", ":/symbols/checkmark.svg"},
+        {"xmark", ":/symbols/xmark.svg"},
+        {"chevron.left", ":/symbols/chevron.left.svg"},
+        {"checkmark.circle.fill", ":/symbols/checkmark.circle.fill.svg"},
     };
     return icons;
 }

@@ -8,7 +8,9 @@
 #include "platform/uuidtext.h"
 #include "providers/providercapabilities.h"
 #include "providers/webhook/blanktrim.h"
+#include "shared/widget/hexcolor.h"
 #include "wizard/appidentityresolver.h"
+#include "wizard/iconfile.h"
 #include "wizard/iconimage.h"
 #include "wizard/lookupcancellation.h"
 
@@ -46,6 +48,10 @@ QFuture<PNGAndColor> decodeIcon(const QByteArray& bytes) {
             result.color = dominantColorHex(*result.png);
         return result;
     });
+}
+
+QFuture<std::optional<QByteArray>> readIconFileAsync(const QString& path) {
+    return QtConcurrent::run([path] { return readIconFile(path); });
 }
 
 } // namespace
@@ -330,6 +336,30 @@ QCoro::Task<> AddAppFlowModel::importIconAsync(QByteArray bytes, std::optional<Q
     }
 }
 
+void AddAppFlowModel::importIconFile(const QUrl& fileURL) {
+    importIconFileAsync(fileURL);
+}
+
+QCoro::Task<> AddAppFlowModel::importIconFileAsync(QUrl fileURL) {
+    if (!fileURL.isLocalFile())
+        co_return;
+    QPointer<AddAppFlowModel> self(this);
+    const quint64 generation = ++m_iconGeneration;
+    const std::optional<QByteArray> bytes = co_await readIconFileAsync(fileURL.toLocalFile());
+    if (!self || self->m_iconGeneration != generation)
+        co_return;
+    if (!bytes) {
+        setResolveMessage(unreadableImageMessage);
+        co_return;
+    }
+    co_await importIconAsync(*bytes, fileURL);
+}
+
+void AddAppFlowModel::setCustomColor(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    setColorHex(HexColor{rgb.redF(), rgb.greenF(), rgb.blueF()}.hexString());
+}
+
 void AddAppFlowModel::next() {
     runNext();
 }
@@ -484,6 +514,7 @@ void AddAppFlowModel::cancel() {
         if (records.sources(m_app->id).empty()) {
             records.removeApp(m_app->id);
             m_app.reset();
+            emit trackedAppChanged();
         }
     } catch (const std::exception&) {
         // The app stays; it can be deleted from its screen.
@@ -512,6 +543,7 @@ TrackedApp AddAppFlowModel::createTrackedApp() {
     app.sortIndex = count;
     records.insert(app);
     m_app = app;
+    emit trackedAppChanged();
     return app;
 }
 

@@ -6,11 +6,13 @@
 #include "model/recordenums.h"
 #include "model/source.h"
 #include "model/trackedapp.h"
+#include "platform/uuidtext.h"
 #include "providers/keyaudit.h"
 #include "wizard/identityhosts.h"
 #include "wizard/identityinput.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -80,6 +82,8 @@ class AddAppFlowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString suggestedHex READ suggestedHexText NOTIFY suggestedHexChanged)
     Q_PROPERTY(QStringList connectedProviders READ connectedProviderNames NOTIFY connectedProvidersChanged)
     Q_PROPERTY(bool addingToExistingApp READ addingToExistingApp NOTIFY appIDChanged)
+    // Upper-case UUID text of the app record once there is one (new or existing); empty before.
+    Q_PROPERTY(QString trackedAppID READ trackedAppIDText NOTIFY trackedAppChanged)
     Q_PROPERTY(bool canContinue READ canContinue NOTIFY derivedChanged)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY derivedChanged)
     Q_PROPERTY(QUrl webhookURL READ webhookURLValue NOTIFY derivedChanged)
@@ -174,6 +178,12 @@ public:
     Q_INVOKABLE void resolveIdentity();
     // The icon as a 512-pixel PNG, its colour suggested and chosen; unreadable bytes only set a message.
     Q_INVOKABLE void importIcon(const QByteArray& bytes, const QUrl& sourceURL = {});
+    // A chosen or dropped file, read off the main thread and imported; a file that is no regular file of
+    // at most 10 MB only sets the unreadable-image message. A URL that is not a local file changes nothing:
+    // nothing is downloaded.
+    Q_INVOKABLE void importIconFile(const QUrl& fileURL);
+    // A colour from the system picker, without its opacity.
+    Q_INVOKABLE void setCustomColor(const QColor& color);
     Q_INVOKABLE void next();
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void addAnotherProvider();
@@ -229,6 +239,7 @@ signals:
     void colorHexChanged();
     void suggestedHexChanged();
     void connectedProvidersChanged();
+    void trackedAppChanged();
     // canContinue, canGoBack, webhookURL and currentSourceID may have changed.
     void derivedChanged();
 
@@ -250,6 +261,7 @@ private:
     void storeDraftSecret();
     QCoro::Task<> requestEndpoint(quint64 round);
     QCoro::Task<> importIconAsync(QByteArray bytes, std::optional<QUrl> sourceURL);
+    QCoro::Task<> importIconFileAsync(QUrl fileURL);
     bool isCurrentRound(quint64 round) const { return round == m_roundGeneration; }
     // Writes the keychain item, or deletes it without a value; false, with connectError set, when the
     // keyring refuses, and false when the round was given up meanwhile.
@@ -289,6 +301,7 @@ private:
     QStringList connectedProviderNames() const;
     QUrl webhookURLValue() const { return webhookURL().value_or(QUrl()); }
     QString currentSourceIDText() const;
+    QString trackedAppIDText() const { return m_app ? uuidText(m_app->id) : QString(); }
 
     QPointer<AppModel> m_model;
     IdentityHosts m_hosts;

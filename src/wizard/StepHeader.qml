@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Layouts
+import Pennyloft.Design
+
+// A step's title and subtitle, centred; both are shown as plain text, since the subtitle may carry a name
+// that came from a web page.
+ColumnLayout {
+    property string title: ""
+    property string subtitle: ""
+
+    spacing: 4
+
+    Text {
+        Layout.fillWidth: true
+        Layout.topMargin: 16
+        text: parent.title
+        textFormat: Text.PlainText
+        font: Typography.title2
+        color: Theme.label
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+    Text {
+        Layout.fillWidth: true
+        text: parent.subtitle
+        textFormat: Text.PlainText
+        font: Typography.body
+        color: Theme.secondaryLabel
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+}

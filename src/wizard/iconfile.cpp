@@ -1,0 +1,46 @@
+#include "wizard/iconfile.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+std::optional<QByteArray> readIconFile(const QString& path) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    FileDescriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > iconFileMaxBytes)
+        return std::nullopt;
+    // Read to one byte past the limit, so that a file that grew since fstat is refused, not cut short.
+    QByteArray bytes(iconFileMaxBytes + 1, Qt::Uninitialized);
+    qint64 total = 0;
+    while (total < bytes.size()) {
+        const ssize_t got = ::read(file.fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        total += got;
+    }
+    if (total > iconFileMaxBytes)
+        return std::nullopt;
+    bytes.truncate(total);
+    return bytes;
+}
