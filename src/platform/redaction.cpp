@@ -41,11 +41,24 @@ QList<Rule> compiledRules() {
     return rules;
 }
 
+// PCRE2 refuses text with a lone surrogate and then matches nothing, which would leave every secret of
+// the message in place; such a half character becomes the replacement character first.
+QString withoutLoneSurrogates(const QString& message) {
+    QString text = message;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 QString redactedLogMessage(const QString& message) {
     static const QList<Rule> rules = compiledRules();
-    QString text = message;
+    QString text = withoutLoneSurrogates(message);
     for (const Rule& rule : rules)
         text.replace(rule.pattern, rule.replacement);
     return text;

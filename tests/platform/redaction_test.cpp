@@ -36,6 +36,18 @@ TEST(Redaction, OneCasePerRule) {
     }
 }
 
+TEST(Redaction, ALoneSurrogateDoesNotStopRedaction) {
+    // Outside text can carry half a surrogate pair (a JSON "\ud800" escape); the regular expressions
+    // would then match nothing at all.
+    for (const char16_t half : {u'\xD800', u'\xDC00'}) {
+        const QString message = QString(QChar(half)) + QStringLiteral(" key rzp_live_AbCdEfGhIjKlMn end");
+        EXPECT_EQ(redactedLogMessage(message),
+                  QString(QChar::ReplacementCharacter) + QStringLiteral(" key [key] end"));
+    }
+    const QString pair = QString::fromUtf8("\xF0\x9F\x8C\xB3 sk_live_51HfuzzAbCdEf");
+    EXPECT_EQ(redactedLogMessage(pair), QString::fromUtf8("\xF0\x9F\x8C\xB3 [key]"));
+}
+
 namespace {
 
 // A PEM body of full 64-character lines and a short last line, which alone looks like nothing special.
