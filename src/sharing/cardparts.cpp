@@ -28,17 +28,18 @@ QBrush CardFill::brush(const QRectF& rect) const {
     return gradient;
 }
 
-CardBlock textBlock(const TextSpec& spec, double width) {
-    const FittedText fitted = fitText(spec.text, spec.font, width, spec.maxLines, spec.minScale);
+CardBlock textBlock(const TextSpec& textSpec, double width) {
+    const FittedText fitted =
+        fitText(textSpec.text, textSpec.font, width, textSpec.maxLines, textSpec.minScale);
     const QSizeF size = fitted.size;
     const Qt::Alignment alignment =
-        spec.alignment == CardAlignment::centre ? Qt::AlignHCenter : Qt::AlignLeft;
-    return {size, [spec, fitted, size, alignment](QPainter& painter, const QPointF& at) {
+        textSpec.alignment == CardAlignment::centre ? Qt::AlignHCenter : Qt::AlignLeft;
+    return {size, [textSpec, fitted, size, alignment](QPainter& painter, const QPointF& at) {
                 const QRectF rect(at, size);
                 const auto draw = [&](QPainter& target) {
-                    drawFittedText(target, fitted, at, size.width(), alignment, spec.fill.brush(rect));
+                    drawFittedText(target, fitted, at, size.width(), alignment, textSpec.fill.brush(rect));
                 };
-                for (const CardShadow& shadow : spec.shadows)
+                for (const CardShadow& shadow : textSpec.shadows)
                     paintShadow(painter, rect, shadow, draw);
                 draw(painter);
             }};

@@ -30,7 +30,7 @@ struct TextSpec {
     QList<CardShadow> shadows = {};
 };
 // The text measured for at most `width`; its block is as wide as the text needs.
-CardBlock textBlock(const TextSpec& spec, double width);
+CardBlock textBlock(const TextSpec& textSpec, double width);
 
 CardBlock symbolBlock(const QString& name, double size, const QBrush& brush);
 // An app icon on the card: the iOS corner radius, the decoded image or the letter tile, its hairline in the

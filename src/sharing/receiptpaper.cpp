@@ -153,12 +153,12 @@ CardBlock Receipt::milestoneBlock() const {
     const QString title = m_card.options().amountMode == ShareAmountMode::hidden
                               ? QStringLiteral("NEW MILESTONE")
                               : milestone.title.toUpper();
-    TextSpec spec = text(title, cardMonoFont(40 * m_s, QFont::ExtraBold));
-    spec.maxLines = 2;
-    spec.minScale = 0.5;
+    TextSpec textSpec = text(title, cardMonoFont(40 * m_s, QFont::ExtraBold));
+    textSpec.maxLines = 2;
+    textSpec.minScale = 0.5;
     const CardBlock stack =
-        column({symbolBlock(milestone.symbol, 44 * m_s * 0.9, m_ink), textBlock(spec, m_content)}, 10 * m_s,
-               CardAlignment::centre);
+        column({symbolBlock(milestone.symbol, 44 * m_s * 0.9, m_ink), textBlock(textSpec, m_content)},
+               10 * m_s, CardAlignment::centre);
     return padded(stack, 0, 8 * m_s, 0, 8 * m_s);
 }
 
