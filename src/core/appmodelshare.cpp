@@ -3,9 +3,9 @@
 
 #include "core/fanout/islanditem.h"
 #include "core/fanout/islanditemtotal.h"
-#include "model/salephrases.h"
 #include "model/countryflag.h"
 #include "model/saleevent.h"
+#include "model/salephrases.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "model/storeerror.h"

@@ -7,7 +7,6 @@
 #include "core/fanout/salesoundplayer.h"
 #include "core/ingest/keychainstore.h"
 #include "core/widgetfeed/widgetcenter.h"
-#include "support/manualscheduler.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "model/store.h"
@@ -15,6 +14,7 @@
 #include "platform/secretmemorybackend.h"
 #include "platform/userdefaults.h"
 #include "salefixtures.h"
+#include "support/manualscheduler.h"
 #include "support/temporaryhome.h"
 
 #include <QDir>

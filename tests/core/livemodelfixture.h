@@ -3,7 +3,6 @@
 #include "core/appmodel.h"
 #include "core/ingest/keychainstore.h"
 #include "core/ingest/pollingservice.h"
-#include "support/manualscheduler.h"
 #include "model/fxservice.h"
 #include "model/store.h"
 #include "model/storecontext.h"
@@ -11,6 +10,7 @@
 #include "platform/userdefaults.h"
 #include "support/fakestripeapi.h"
 #include "support/manualclock.h"
+#include "support/manualscheduler.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
 
