@@ -232,6 +232,16 @@ TEST_F(TrayPanelView, PauseMenuOpenAndEscape) {
 
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(item->panel().isVisible());
+
+    // Another window taking activation closes the panel.
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    QWindow other;
+    other.resize(200, 200);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTRY_VERIFY(!item->panel().isVisible());
 }
 
 TEST_F(TrayPanelView, ReducedMotionAndAHostileNameOnly) {
