@@ -130,25 +130,27 @@ Rectangle {
                     id: pauseMenu
                     objectName: "pauseMenu"
 
-                    MenuItem {
+                    PauseMenuItem {
                         objectName: "resumeNotifications"
                         visible: panel.model.paused
-                        height: visible ? implicitHeight : 0
                         text: "Resume notifications"
+                        symbol: "bell"
                         onTriggered: panel.model.resumeNotifications()
                     }
                     MenuSeparator {
                         visible: panel.model.paused
                         height: visible ? implicitHeight : 0
                     }
-                    MenuItem {
+                    PauseMenuItem {
                         objectName: "pauseForOneHour"
                         text: "Pause for 1 hour"
+                        symbol: "bell.slash"
                         onTriggered: panel.model.pauseForOneHour()
                     }
-                    MenuItem {
+                    PauseMenuItem {
                         objectName: "pauseUntilTomorrow"
                         text: "Pause until tomorrow"
+                        symbol: "moon"
                         onTriggered: panel.model.pauseUntilTomorrow()
                     }
                 }
