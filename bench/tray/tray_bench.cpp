@@ -46,23 +46,22 @@ void BM_TrayLabel(benchmark::State& state) {
 }
 BENCHMARK(BM_TrayLabel)->Unit(benchmark::kMicrosecond);
 
-// The floor under the icon: twelve bare images with one text outline filled in each.
+// The floor under the icon: the figure's outline made once and filled into bare images of the icon's nine
+// pixel sizes.
 void BM_TrayIconFloor(benchmark::State& state) {
-    const QFont font = Typography::font(64, QFont::Bold);
     for (auto _ : state) {
-        for (const int size : TrayIconPainter::sizes)
-            for (const qreal ratio : {1.0, 2.0}) {
-                QImage image(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
-                image.fill(Qt::transparent);
-                QPainter painter(&image);
-                painter.setRenderHint(QPainter::Antialiasing);
-                QPainterPath glyphs;
-                glyphs.addText(0, 0, font, QStringLiteral("$1.2K"));
-                painter.scale(size * ratio / 200.0, size * ratio / 200.0);
-                painter.translate(10, 80);
-                painter.fillPath(glyphs, Qt::white);
-                benchmark::DoNotOptimize(image.constBits());
-            }
+        QPainterPath glyphs;
+        glyphs.addText(0, 0, Typography::font(64, QFont::Bold), QStringLiteral("$1.2K"));
+        for (const int pixels : {16, 22, 24, 32, 44, 48, 64, 96, 128}) {
+            QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(pixels / 200.0, pixels / 200.0);
+            painter.translate(10, 80);
+            painter.fillPath(glyphs, Qt::white);
+            benchmark::DoNotOptimize(image.constBits());
+        }
     }
 }
 BENCHMARK(BM_TrayIconFloor)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 #include "design/typography.h"
 #include "tray/menubarlabel.h"
 
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -28,24 +29,38 @@ QColor tileColor(MenuBarLabel::Tone tone) {
     return QColor(28, 28, 30);
 }
 
-// The text as one outline scaled into `box`, so that every size shows the whole figure.
-void paintFittedText(QPainter& painter, const QString& text, const QRectF& box) {
-    QPainterPath glyphs;
-    glyphs.addText(0, 0, Typography::font(64, QFont::Bold), text);
-    const QRectF bounds = glyphs.boundingRect();
-    if (bounds.isEmpty())
-        return;
+// What every size of one label's icon shares, made once: the tile's colour and the figure's outline (or
+// the symbol in its place).
+struct Artwork {
+    QColor tile;
+    QPainterPath figure;
+    QRectF figureBounds;
+    QString symbol;
+};
+
+Artwork artworkOf(const MenuBarLabel& label) {
+    Artwork artwork{.tile = tileColor(label.tone), .symbol = label.symbol};
+    if (!label.compactText.isEmpty()) {
+        artwork.figure.addText(0, 0, Typography::font(64, QFont::Bold), label.compactText);
+        artwork.figureBounds = artwork.figure.boundingRect();
+    }
+    return artwork;
+}
+
+// The figure scaled into `box`, so that every size shows all of it.
+void paintFigure(QPainter& painter, const Artwork& artwork, const QRectF& box) {
+    const QRectF& bounds = artwork.figureBounds;
     const double scale = std::min(box.width() / bounds.width(), box.height() / bounds.height());
     QTransform fit;
     fit.translate(box.center().x(), box.center().y());
     fit.scale(scale, scale);
     fit.translate(-bounds.center().x(), -bounds.center().y());
-    painter.fillPath(fit.map(glyphs), Qt::white);
+    painter.setTransform(fit, true);
+    painter.setBrush(Qt::white);
+    painter.drawPath(artwork.figure);
 }
 
-} // namespace
-
-QImage image(const MenuBarLabel& label, int size, qreal ratio) {
+QImage paint(const Artwork& artwork, int size, qreal ratio) {
     QImage image(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
@@ -53,24 +68,35 @@ QImage image(const MenuBarLabel& label, int size, qreal ratio) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF tile(0, 0, size, size);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(tileColor(label.tone));
+    painter.setBrush(artwork.tile);
     painter.drawRoundedRect(tile, size * 0.22, size * 0.22);
-    if (!label.compactText.isEmpty()) {
+    if (!artwork.figureBounds.isEmpty()) {
         // A short figure stays at a readable height; a long one narrows to the tile's width.
-        const QRectF box = tile.adjusted(size * 0.08, size * 0.25, -size * 0.08, -size * 0.25);
-        paintFittedText(painter, label.compactText, box);
+        paintFigure(painter, artwork, tile.adjusted(size * 0.08, size * 0.25, -size * 0.08, -size * 0.25));
     } else {
-        SymbolIcon::paintSymbol(&painter, label.symbol,
+        SymbolIcon::paintSymbol(&painter, artwork.symbol,
                                 tile.adjusted(size * 0.2, size * 0.2, -size * 0.2, -size * 0.2), Qt::white);
     }
     return image;
 }
 
+} // namespace
+
+QImage image(const MenuBarLabel& label, int size, qreal ratio) {
+    return paint(artworkOf(label), size, ratio);
+}
+
 QIcon icon(const MenuBarLabel& label) {
-    QIcon icon;
+    const Artwork artwork = artworkOf(label);
+    // Twice a small size is often another size's pixels already: each pixel size is drawn once.
+    QList<int> pixelSizes;
     for (const int size : sizes)
-        for (const qreal ratio : {1.0, 2.0})
-            icon.addPixmap(QPixmap::fromImage(image(label, size, ratio)));
+        for (const int ratio : {1, 2})
+            if (!pixelSizes.contains(size * ratio))
+                pixelSizes.append(size * ratio);
+    QIcon icon;
+    for (const int pixels : pixelSizes)
+        icon.addPixmap(QPixmap::fromImage(paint(artwork, pixels, 1)));
     return icon;
 }
 

@@ -11,7 +11,7 @@ struct MenuBarLabel;
 // (tinted while a sale flashes) and a label without one shows its symbol there instead.
 namespace TrayIconPainter {
 
-// The square sizes trays ask for, each also drawn at twice the pixels.
+// The square sizes trays ask for; the icon also holds each at twice the pixels.
 inline constexpr std::array<int, 6> sizes = {16, 22, 24, 32, 48, 64};
 
 // `size` × `size` device-independent pixels at `ratio`.
