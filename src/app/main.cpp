@@ -37,6 +37,7 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_SharingPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_TrayPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_TreePlugin)
 
 int main(int argc, char** argv) {

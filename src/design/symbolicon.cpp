@@ -49,6 +49,13 @@ const QHash<QString, QString>& bundledIcons() {
         {"xmark", ":/symbols/xmark.svg"},
         {"chevron.left", ":/symbols/chevron.left.svg"},
         {"checkmark.circle.fill", ":/symbols/checkmark.circle.fill.svg"},
+        // The icon set draws its bells one way only: filled, and filled with a slash.
+        {"bell.fill", ":/symbols/bell.fill.svg"},
+        {"bell", ":/symbols/bell.fill.svg"},
+        {"bell.slash.fill", ":/symbols/bell.slash.fill.svg"},
+        {"bell.slash", ":/symbols/bell.slash.fill.svg"},
+        {"moon", ":/symbols/moon.svg"},
+        {"power", ":/symbols/power.svg"},
     };
     return icons;
 }
@@ -199,6 +206,51 @@ void drawCrossedFlags(QPainter* painter, const QRectF& box, const QBrush& brush)
     }
 }
 
+// A window outline with a filled title bar.
+void drawWindow(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const QRectF frame(r.left() + s * 0.06, r.top() + s * 0.16, s * 0.88, s * 0.68);
+    QPainterPath outline;
+    outline.addRoundedRect(frame, s * 0.1, s * 0.1);
+    painter->strokePath(outline, QPen(brush, s * 0.08));
+    QPainterPath bar;
+    bar.addRoundedRect(frame, s * 0.1, s * 0.1);
+    QPainterPath top;
+    top.addRect(QRectF(frame.left(), frame.top(), frame.width(), frame.height() * 0.28));
+    painter->fillPath(bar.intersected(top), brush);
+}
+
+// A filled disc with an arrow cut out of it: up and to the right, or turning back to the left.
+void drawArrowDisc(QPainter* painter, const QRectF& box, const QBrush& brush, bool back) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const auto at = [&](double x, double y) { return QPointF(r.left() + x * s, r.top() + y * s); };
+    QPainterPath arrow;
+    if (back) {
+        arrow.moveTo(at(0.7, 0.7));
+        arrow.lineTo(at(0.7, 0.5));
+        arrow.cubicTo(at(0.7, 0.4), at(0.64, 0.36), at(0.54, 0.36));
+        arrow.lineTo(at(0.3, 0.36));
+        arrow.moveTo(at(0.42, 0.24));
+        arrow.lineTo(at(0.3, 0.36));
+        arrow.lineTo(at(0.42, 0.48));
+    } else {
+        arrow.moveTo(at(0.33, 0.67));
+        arrow.lineTo(at(0.67, 0.33));
+        arrow.moveTo(at(0.42, 0.33));
+        arrow.lineTo(at(0.67, 0.33));
+        arrow.lineTo(at(0.67, 0.58));
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(s * 0.09);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    QPainterPath disc;
+    disc.addEllipse(r.adjusted(s * 0.02, s * 0.02, -s * 0.02, -s * 0.02));
+    painter->fillPath(disc.subtracted(stroker.createStroke(arrow)), brush);
+}
+
 const QHash<QString, Drawing>& drawnSymbols() {
     static const QHash<QString, Drawing> symbols = {
         {"info.circle", &drawInfoCircle},
@@ -210,6 +262,11 @@ const QHash<QString, Drawing>& drawnSymbols() {
         {"cart.fill", &drawCart},
         {"dollarsign", &drawDollar},
         {"flag.pattern.checkered.2.crossed", &drawCrossedFlags},
+        {"macwindow", &drawWindow},
+        {"arrow.up.forward.circle.fill",
+         [](QPainter* p, const QRectF& r, const QBrush& c) { drawArrowDisc(p, r, c, false); }},
+        {"arrow.uturn.backward.circle.fill",
+         [](QPainter* p, const QRectF& r, const QBrush& c) { drawArrowDisc(p, r, c, true); }},
         {"sparkles",
          [](QPainter* p, const QRectF& r, const QBrush& c) {
              const double s = std::min(r.width(), r.height());
