@@ -3,6 +3,7 @@ import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Apps
 import Pennyloft.Dashboards
 import Pennyloft.Design
 import Pennyloft.Sharing
@@ -41,7 +42,8 @@ SplitView {
             Layout.fillHeight: true
             sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen
                 : AppModel.sidebarSelection === "overview" ? overviewScreen
-                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen : laterScreen
+                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
+                : AppModel.sidebarSelection === "apps" ? appsScreen : laterScreen
         }
 
         Component {
@@ -52,6 +54,11 @@ SplitView {
         Component {
             id: liveFeedScreen
             LiveFeedView { appModel: AppModel }
+        }
+
+        Component {
+            id: appsScreen
+            AppsListView { appModel: AppModel }
         }
 
         Component {
