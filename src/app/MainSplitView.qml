@@ -3,6 +3,7 @@ import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Apps
 import Pennyloft.Dashboards
 import Pennyloft.Design
 import Pennyloft.Sharing
@@ -43,7 +44,8 @@ SplitView {
             sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen
                 : AppModel.sidebarSelection === "overview" ? overviewScreen
                 : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
-                : AppModel.sidebarSelection === "myTree" ? treeScreen : laterScreen
+                : AppModel.sidebarSelection === "myTree" ? treeScreen
+                : AppModel.sidebarSelection === "apps" ? appsScreen : laterScreen
         }
 
         Component {
@@ -59,6 +61,11 @@ SplitView {
         Component {
             id: treeScreen
             MyTreeView { appModel: AppModel }
+        }
+
+        Component {
+            id: appsScreen
+            AppsListView { appModel: AppModel }
         }
 
         Component {

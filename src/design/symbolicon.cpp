@@ -251,6 +251,31 @@ void drawArrowDisc(QPainter* painter, const QRectF& box, const QBrush& brush, bo
     painter->fillPath(disc.subtracted(stroker.createStroke(arrow)), brush);
 }
 
+// A rounded square open at its top-right corner, with an arrow leaving through the gap.
+void drawOpenApp(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const auto at = [&](double x, double y) { return QPointF(r.left() + x * s, r.top() + y * s); };
+    painter->setPen(QPen(brush, std::max(1.2, s * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    QPainterPath frame;
+    frame.moveTo(at(0.5, 0.12));
+    frame.lineTo(at(0.3, 0.12));
+    frame.quadTo(at(0.12, 0.12), at(0.12, 0.3));
+    frame.lineTo(at(0.12, 0.7));
+    frame.quadTo(at(0.12, 0.88), at(0.3, 0.88));
+    frame.lineTo(at(0.7, 0.88));
+    frame.quadTo(at(0.88, 0.88), at(0.88, 0.7));
+    frame.lineTo(at(0.88, 0.5));
+    painter->drawPath(frame);
+    painter->drawLine(at(0.42, 0.58), at(0.86, 0.14));
+    QPainterPath barb;
+    barb.moveTo(at(0.6, 0.14));
+    barb.lineTo(at(0.86, 0.14));
+    barb.lineTo(at(0.86, 0.4));
+    painter->drawPath(barb);
+}
+
 const QHash<QString, Drawing>& drawnSymbols() {
     static const QHash<QString, Drawing> symbols = {
         {"info.circle", &drawInfoCircle},
@@ -258,6 +283,7 @@ const QHash<QString, Drawing>& drawnSymbols() {
         {"arrow.down.right",
          [](QPainter* p, const QRectF& r, const QBrush& c) { drawArrow(p, r, c, false); }},
         {"trophy.fill", &drawTrophy},
+        {"arrow.up.forward.app", &drawOpenApp},
         {"chart.line.uptrend.xyaxis", &drawUptrend},
         {"cart.fill", &drawCart},
         {"dollarsign", &drawDollar},
