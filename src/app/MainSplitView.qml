@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Pennyloft.App
 import Pennyloft.Dashboards
 import Pennyloft.Design
+import Pennyloft.Milestones
 import Pennyloft.Sharing
 
 // The sidebar of screens and apps beside the detail column of the chosen one.
@@ -41,7 +42,8 @@ SplitView {
             Layout.fillHeight: true
             sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen
                 : AppModel.sidebarSelection === "overview" ? overviewScreen
-                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen : laterScreen
+                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
+                : AppModel.sidebarSelection === "milestones" ? milestonesScreen : laterScreen
         }
 
         Component {
@@ -52,6 +54,11 @@ SplitView {
         Component {
             id: liveFeedScreen
             LiveFeedView { appModel: AppModel }
+        }
+
+        Component {
+            id: milestonesScreen
+            MilestonesView { appModel: AppModel }
         }
 
         Component {

@@ -34,6 +34,7 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_MilestonesPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_SharingPlugin)
 
 int main(int argc, char** argv) {
