@@ -6,6 +6,7 @@ import Pennyloft.App
 import Pennyloft.Apps
 import Pennyloft.Dashboards
 import Pennyloft.Design
+import Pennyloft.Milestones
 import Pennyloft.Sharing
 import Pennyloft.Tree
 
@@ -45,7 +46,8 @@ SplitView {
                 : AppModel.sidebarSelection === "overview" ? overviewScreen
                 : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
                 : AppModel.sidebarSelection === "myTree" ? treeScreen
-                : AppModel.sidebarSelection === "apps" ? appsScreen : laterScreen
+                : AppModel.sidebarSelection === "apps" ? appsScreen
+                : AppModel.sidebarSelection === "milestones" ? milestonesScreen : laterScreen
         }
 
         Component {
@@ -66,6 +68,11 @@ SplitView {
         Component {
             id: appsScreen
             AppsListView { appModel: AppModel }
+        }
+
+        Component {
+            id: milestonesScreen
+            MilestonesView { appModel: AppModel }
         }
 
         Component {
