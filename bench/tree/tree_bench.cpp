@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
-#include <QtFuture>
+#include <QFuture>
 
 #include <benchmark/benchmark.h>
 
