@@ -59,6 +59,12 @@ SplitView {
             SettingsView {}
         }
 
+        // Holds the add-app sheet, which shows over the window; it takes no room in the column.
+        AddAppSheetPresenter {
+            visible: false
+            watching: AppModel.sidebarSelection === "apps"
+        }
+
         Component {
             id: laterScreen
             ScreenPlaceholder {

@@ -182,7 +182,9 @@ TEST(Shell, ControlNAsksTheAppsScreenForTheAddAppFlow) {
     ASSERT_TRUE(window);
     f.model->setSidebarAppID(QUuid::createUuid());
     QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(f.model->pendingAddApp());
+    // The Apps screen takes the request at once and opens the sheet.
+    EXPECT_FALSE(f.model->pendingAddApp());
+    EXPECT_TRUE(window->findChild<QObject*>("addAppSheet"));
     EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::apps);
     EXPECT_FALSE(f.model->sidebarAppID());
     saveScreenshot(window, "main-window-ctrl-n");
@@ -200,7 +202,8 @@ TEST(Shell, AddAppWithTheWindowClosedReopensItOnApps) {
     ASSERT_TRUE(f.shell->mainWindow());
     EXPECT_TRUE(f.shell->mainWindow()->isVisible());
     EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::apps);
-    EXPECT_TRUE(f.model->pendingAddApp());
+    // Taken by the Apps screen of the new window.
+    QTRY_VERIFY(!f.model->pendingAddApp());
 }
 
 TEST(Shell, TrayMenuReopensTheClosedWindowWithFreshContent) {
