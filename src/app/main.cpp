@@ -36,7 +36,12 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_MilestonesPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_SharingPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_AppsPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_TrayPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_TreePlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_WizardPlugin)
 
 int main(int argc, char** argv) {
     // A reader of standard error that went away must not end the application; writes then just fail.
