@@ -1,5 +1,8 @@
+#include "alerts/celebration/celebrationcontroller.h"
+#include "alerts/celebration/desktopcelebration.h"
 #include "alerts/desktopisland.h"
 #include "alerts/islandcontroller.h"
+#include "alerts/sounds/soundplayer.h"
 #include "app/appmodelforeign.h"
 #include "app/appshell.h"
 #include "app/appupdater.h"
@@ -77,6 +80,8 @@ int main(int argc, char** argv) {
         makeDesktopIsland(scheduler, engine, parseFakeNotch(qEnvironmentVariable("PENNYLOFT_FAKE_NOTCH")));
     IslandController& islandController = *island;
     outlets.island = std::move(island);
+    outlets.celebration = makeDesktopCelebration(scheduler, engine);
+    outlets.sound = std::make_unique<SoundPlayer>();
     NotificationActions notificationActions;
     AppModel model(UserDefaults::standard(),
                    AppModel::LiveServices{.keychain = keychain,
