@@ -78,25 +78,19 @@ struct DesktopCelebration {
         [] { return false; }};
 };
 
-// Renders frames of `panel` until `frames` have gone out; the time per frame.
+// Renders `frames` frames of `window` (each synchronously, read back into an image); the time per frame.
 double timeFrames(QQuickWindow& window, int frames, const std::function<void(int)>& before) {
-    int swapped = 0;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++swapped; });
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < frames; ++i) {
         before(i);
-        const int target = swapped + 1;
-        window.update();
-        while (swapped < target)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        benchmark::DoNotOptimize(window.grabWindow().constBits());
     }
-    QObject::disconnect(connection);
     return double(timer.nsecsElapsed()) / 1e6 / frames;
 }
 
-// A celebration frame at 1920 × 1200 in the middle of the confetti, and an empty window of the same size as
-// the floor.
+// A celebration frame at 1920 × 1200 in the middle of the confetti; the floor is an empty window of the same
+// size, rendered and read back the same way.
 void BM_CelebrationFrame(benchmark::State& state) {
     DesktopCelebration desktop;
     CelebrationController& controller = desktop.controller;
@@ -118,6 +112,7 @@ void BM_CelebrationFrame(benchmark::State& state) {
     empty.resize(1920, 1200);
     empty.setColor(Qt::transparent);
     empty.show();
+    QCoreApplication::processEvents();
     timeFrames(empty, 10, [](int) {});
     state.counters["frame_ms"] = perFrame;
     state.counters["empty_window_ms"] = timeFrames(empty, 30, [](int) {});

@@ -54,15 +54,21 @@ void main() {
     vec2 centre = canvasSize * 0.5;
     vec2 fromCentre = p - centre;
 
+    // Far from the edges and the ring a pixel is clear: most of the screen skips the bands.
     float edge = min(min(p.x, p.y), min(canvasSize.x - p.x, canvasSize.y - p.y));
-    float wide = band(edge, 46.0 * pulse, 46.0);
-    float narrow = band(edge, 14.0 * pulse, 10.0);
-    float crisp = 0.9 * band(edge, 3.0, 0.0);
-    float glowAlpha = (1.0 - (1.0 - wide) * (1.0 - narrow) * (1.0 - crisp)) * glowOpacity;
-    vec4 glow = vec4(gradientAt(atan(fromCentre.y, fromCentre.x)).rgb, 1.0) * glowAlpha;
+    vec4 glow = vec4(0.0);
+    if (edge < 46.0 * pulse + 92.0 && glowOpacity > 0.0) {
+        float wide = band(edge, 46.0 * pulse, 46.0);
+        float narrow = band(edge, 14.0 * pulse, 10.0);
+        float crisp = 0.9 * band(edge, 3.0, 0.0);
+        float glowAlpha = (1.0 - (1.0 - wide) * (1.0 - narrow) * (1.0 - crisp)) * glowOpacity;
+        glow = vec4(gradientAt(atan(fromCentre.y, fromCentre.x)).rgb, 1.0) * glowAlpha;
+    }
 
     float inside = 80.0 * ringScale - length(fromCentre);
-    float ringAlpha = band(inside, ringWidth, ringBlur) * ringOpacity;
+    float ringAlpha = 0.0;
+    if (ringOpacity > 0.0 && abs(inside - 0.5 * ringWidth) < ringWidth + 2.0 * ringBlur)
+        ringAlpha = band(inside, ringWidth, ringBlur) * ringOpacity;
     vec4 ring = vec4(ringColor.rgb, 1.0) * ringAlpha;
 
     fragColor = (ring + glow * (1.0 - ringAlpha)) * qt_Opacity;
