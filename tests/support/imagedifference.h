@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 // The largest difference of any channel of any pixel of two images of one size, for golden comparisons.
+// In the header, since only the programs that link Qt Gui use it.
 inline int largestDifference(const QImage& a, const QImage& b) {
     int largest = 0;
     for (int y = 0; y < a.height(); ++y)

@@ -12,7 +12,7 @@
 
 namespace {
 
-QStringList visibleItems(const QMenu& menu) {
+QStringList visibleNamed(const QMenu& menu) {
     QStringList items;
     for (const QAction* action : menu.actions())
         if (action->isVisible())
@@ -35,16 +35,16 @@ TEST(PauseMenuItems, ResumeShowsOnlyWhilePaused) {
     ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(13, 5), Qt::UTC));
     QMenu menu;
     new PauseMenuItems(menu, defaults, clock);
-    EXPECT_EQ(visibleItems(menu), QStringList({"Pause for 1 hour", "Pause until tomorrow"}));
+    EXPECT_EQ(visibleNamed(menu), QStringList({"Pause for 1 hour", "Pause until tomorrow"}));
 
     item(menu, "Pause for 1 hour")->trigger();
     EXPECT_EQ(defaults.date("notificationsPausedUntil"), clock.now().addSecs(3600));
-    EXPECT_EQ(visibleItems(menu),
+    EXPECT_EQ(visibleNamed(menu),
               QStringList({"Resume notifications", "Pause for 1 hour", "Pause until tomorrow"}));
 
     item(menu, "Resume notifications")->trigger();
     EXPECT_FALSE(defaults.hasStoredValue("notificationsPausedUntil"));
-    EXPECT_EQ(visibleItems(menu).size(), 2);
+    EXPECT_EQ(visibleNamed(menu).size(), 2);
 
     // A pause from elsewhere shows at once; one that ran out is gone when the menu next opens.
     defaults.set("notificationsPausedUntil", clock.now().addSecs(60));
