@@ -6,7 +6,9 @@ import Pennyloft.App
 import Pennyloft.Apps
 import Pennyloft.Dashboards
 import Pennyloft.Design
+import Pennyloft.Milestones
 import Pennyloft.Sharing
+import Pennyloft.Tree
 
 // The sidebar of screens and apps beside the detail column of the chosen one.
 SplitView {
@@ -43,7 +45,9 @@ SplitView {
             sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen
                 : AppModel.sidebarSelection === "overview" ? overviewScreen
                 : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
-                : AppModel.sidebarSelection === "apps" ? appsScreen : laterScreen
+                : AppModel.sidebarSelection === "myTree" ? treeScreen
+                : AppModel.sidebarSelection === "apps" ? appsScreen
+                : AppModel.sidebarSelection === "milestones" ? milestonesScreen : laterScreen
         }
 
         Component {
@@ -57,8 +61,18 @@ SplitView {
         }
 
         Component {
+            id: treeScreen
+            MyTreeView { appModel: AppModel }
+        }
+
+        Component {
             id: appsScreen
             AppsListView { appModel: AppModel }
+        }
+
+        Component {
+            id: milestonesScreen
+            MilestonesView { appModel: AppModel }
         }
 
         Component {

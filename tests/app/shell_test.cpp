@@ -233,6 +233,17 @@ TEST(Shell, TrayMenuReopensTheClosedWindowWithFreshContent) {
     EXPECT_EQ(f.shell->mainWindow(), reopened);
 }
 
+TEST(Shell, TrayMenuHoldsTheWindowThePauseAndQuit) {
+    ShellFixture f;
+    QStringList items;
+    for (const QAction* action : f.shell->tray().contextMenu()->actions())
+        if (action->isVisible())
+            items << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    EXPECT_EQ(items, QStringList({"Open Pennyloft", "Settings…", "—", "Pause for 1 hour",
+                                  "Pause until tomorrow", "—", "Quit Pennyloft"}));
+    EXPECT_FALSE(f.shell->tray().toolTip().isEmpty()) << "the label's text";
+}
+
 TEST(Shell, UpdateCommandsAreHiddenWithoutAFeed) {
     ShellFixture f;
     EXPECT_FALSE(f.updater->isAvailable());
