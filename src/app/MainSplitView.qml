@@ -3,10 +3,12 @@ import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Apps
 import Pennyloft.Dashboards
 import Pennyloft.Design
 import Pennyloft.Milestones
 import Pennyloft.Sharing
+import Pennyloft.Tree
 
 // The sidebar of screens and apps beside the detail column of the chosen one.
 SplitView {
@@ -43,6 +45,8 @@ SplitView {
             sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen
                 : AppModel.sidebarSelection === "overview" ? overviewScreen
                 : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
+                : AppModel.sidebarSelection === "myTree" ? treeScreen
+                : AppModel.sidebarSelection === "apps" ? appsScreen
                 : AppModel.sidebarSelection === "milestones" ? milestonesScreen : laterScreen
         }
 
@@ -54,6 +58,16 @@ SplitView {
         Component {
             id: liveFeedScreen
             LiveFeedView { appModel: AppModel }
+        }
+
+        Component {
+            id: treeScreen
+            MyTreeView { appModel: AppModel }
+        }
+
+        Component {
+            id: appsScreen
+            AppsListView { appModel: AppModel }
         }
 
         Component {

@@ -98,7 +98,7 @@ protected:
     }
 
     QQuickItem* item(const char* name) {
-        const QList<QQuickItem*> found = visibleItems(view->contentItem(), QString::fromLatin1(name));
+        const QList<QQuickItem*> found = visibleNamed(view->contentItem(), QString::fromLatin1(name));
         EXPECT_FALSE(found.isEmpty()) << name;
         return found.isEmpty() ? nullptr : found.front();
     }
@@ -145,7 +145,7 @@ TEST_F(MilestonesView, EmptyWithoutApps) {
         screenshot(QStringLiteral("empty-no-apps-") + (dark ? "dark" : "light"));
     }
     EXPECT_FALSE(item("newMilestone")->isEnabled());
-    EXPECT_TRUE(visibleItems(view->contentItem(), "quickStartChip").isEmpty());
+    EXPECT_TRUE(visibleNamed(view->contentItem(), "quickStartChip").isEmpty());
     click(item("addApp"));
     EXPECT_EQ(fixture->model->sidebarSelection(), SidebarItem::apps);
     EXPECT_TRUE(fixture->model->pendingAddApp());
@@ -155,7 +155,7 @@ TEST_F(MilestonesView, EmptyWithAppsTakesOneChip) {
     fixture->addApp("<b>Bold</b>", "#FF9F0A", 0);
     show();
     screenshot("empty-with-apps-light");
-    const QList<QQuickItem*> chips = visibleItems(view->contentItem(), "quickStartChip");
+    const QList<QQuickItem*> chips = visibleNamed(view->contentItem(), "quickStartChip");
     ASSERT_EQ(chips.size(), 3);
     EXPECT_EQ(chips[2]->property("text").toString(), QString());
     // A double click on a chip stores one goal.
@@ -165,16 +165,16 @@ TEST_F(MilestonesView, EmptyWithAppsTakesOneChip) {
     settle();
     EXPECT_EQ(fixture->context().goals().size(), 1u);
     EXPECT_TRUE(item("goalList")->isVisible());
-    EXPECT_EQ(visibleItems(view->contentItem(), "goalCard").size(), 1);
+    EXPECT_EQ(visibleNamed(view->contentItem(), "goalCard").size(), 1);
 }
 
 TEST_F(MilestonesView, SectionsOfCards) {
     fillGoals();
     show();
     screenshot("sections-light");
-    ASSERT_EQ(visibleItems(view->contentItem(), "goalCard").size(), 5);
+    ASSERT_EQ(visibleNamed(view->contentItem(), "goalCard").size(), 5);
     EXPECT_EQ(item("summaryRing")->property("text").toString(), QStringLiteral("2/5"));
-    EXPECT_EQ(visibleItems(view->contentItem(), "reachedBadge").size(), 2);
+    EXPECT_EQ(visibleNamed(view->contentItem(), "reachedBadge").size(), 2);
     // The bold name is shown with its tags, never as markup.
     int names = 0;
     for (QQuickItem* candidate : allItems(view->contentItem())) {
@@ -192,7 +192,7 @@ TEST_F(MilestonesView, SectionsOfCards) {
     UserDefaults::standard().set("privacyMode", true);
     settle();
     screenshot("sections-privacy-light");
-    for (QQuickItem* amount : visibleItems(view->contentItem(), "goalCurrent"))
+    for (QQuickItem* amount : visibleNamed(view->contentItem(), "goalCurrent"))
         EXPECT_TRUE(amount->property("text").toString().contains(QStringLiteral("•••")));
     UserDefaults::standard().set("privacyMode", false);
 
@@ -222,7 +222,7 @@ TEST_F(MilestonesView, EditorByKeys) {
     ASSERT_NE(amount, nullptr);
     EXPECT_TRUE(amount->hasActiveFocus());
     EXPECT_FALSE(item("editorSave")->isEnabled());
-    EXPECT_TRUE(visibleItems(view->contentItem(), "editorDelete").isEmpty());
+    EXPECT_TRUE(visibleNamed(view->contentItem(), "editorDelete").isEmpty());
     screenshot("editor-new-light");
 
     // "For" lists all apps, then each app.
