@@ -221,53 +221,81 @@ QCoro::Task<RelayClient::HttpAnswer> RelayClient::send(QNetworkRequest request, 
     co_return HttpAnswer{status.toInt(), reply->readAll()};
 }
 
-QCoro::Task<> RelayClient::handleStreamMessage(QByteArray message, QWebSocket& socket, FrameHandler handler) {
-    const RelayWire::StreamMessage parsed = RelayWire::parseStreamMessage(message);
-    if (parsed.kind != RelayWire::StreamMessage::Kind::frame)
-        co_return;
-    std::optional<RelayFrame> frame;
-    QString unreadable;
-    try {
-        frame = co_await decodeFrame(parsed.object);
-    } catch (const RelayError& error) {
-        if (error.errorCase() != RelayError::Case::badResponse)
-            throw;
-        unreadable = error.text();
-    } catch (const RelayJsonError& error) {
-        unreadable = error.text();
-    } catch (const crypto::HpkeError& error) {
-        unreadable = error.text();
+QCoro::Task<> RelayClient::handleStreamMessages(QList<QByteArray> messages, QWebSocket& socket,
+                                                FrameHandler handler) {
+    // Each frame message in arrival order: the index of its decoded frame, or the id of an unreadable one.
+    struct Received {
+        std::optional<qsizetype> frame;
+        QString droppedID;
+    };
+    QList<Received> received;
+    QList<RelayFrame> frames;
+    std::optional<std::optional<crypto::X25519PrivateKey>> key;
+    std::exception_ptr localFailure;
+    for (const QByteArray& message : messages) {
+        const RelayWire::StreamMessage parsed = RelayWire::parseStreamMessage(message);
+        if (parsed.kind != RelayWire::StreamMessage::Kind::frame)
+            continue;
+        QString unreadable;
+        try {
+            frames.append(co_await decodeFrame(parsed.object, key));
+            received.append(Received{frames.size() - 1, {}});
+            continue;
+        } catch (const RelayError& error) {
+            if (error.errorCase() != RelayError::Case::badResponse) {
+                localFailure = std::current_exception();
+                break;
+            }
+            unreadable = error.text();
+        } catch (const RelayJsonError& error) {
+            unreadable = error.text();
+        } catch (const crypto::HpkeError& error) {
+            unreadable = error.text();
+        } catch (...) {
+            localFailure = std::current_exception();
+            break;
+        }
+        const auto id = parsed.object.find("id");
+        if (id == parsed.object.end() || !id->is_string())
+            continue;
+        const QString frameID = id->get<QString>();
+        qCInfo(Log::relay).noquote() << "Dropped unreadable frame" << frameID << "-" << unreadable;
+        received.append(Received{std::nullopt, frameID});
     }
-    if (frame) {
-        if (co_await handler(*frame))
-            acknowledgeFrame(frame->id, socket);
-        co_return;
+    QList<bool> allowed;
+    if (!frames.isEmpty())
+        allowed = co_await handler(frames);
+    for (const Received& message : received) {
+        if (message.frame) {
+            if (allowed.value(*message.frame))
+                acknowledgeFrame(frames[*message.frame].id, socket);
+            continue;
+        }
+        try {
+            acknowledgeFrame(message.droppedID, socket);
+        } catch (const std::exception&) {
+            // The relay will offer it again; it is dropped again then.
+        }
     }
-    const auto id = parsed.object.find("id");
-    if (id == parsed.object.end() || !id->is_string())
-        co_return;
-    const QString frameID = id->get<QString>();
-    qCInfo(Log::relay).noquote() << "Dropped unreadable frame" << frameID << "-" << unreadable;
-    try {
-        acknowledgeFrame(frameID, socket);
-    } catch (const std::exception&) {
-        // The relay will offer it again; it is dropped again then.
-    }
+    if (localFailure)
+        std::rethrow_exception(localFailure);
 }
 
-QCoro::Task<RelayFrame> RelayClient::decodeFrame(json message) {
+QCoro::Task<RelayFrame>
+RelayClient::decodeFrame(json message, std::optional<std::optional<crypto::X25519PrivateKey>>& key) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     std::variant<RelayFrame, RelayWire::SealedFrame> decoded = RelayWire::decodeFrameMessage(message, now);
     if (auto* plain = std::get_if<RelayFrame>(&decoded))
         co_return std::move(*plain);
     const auto& sealed = std::get<RelayWire::SealedFrame>(decoded);
     // Only load: a key made here would be one the relay never learns, and every later frame would be lost.
-    const std::optional<crypto::X25519PrivateKey> key = co_await loadDeviceKey();
-    if (!key) {
+    if (!key)
+        key = co_await loadDeviceKey();
+    if (!*key) {
         co_await forgetDeviceToken();
         throw RelayError::notRegistered();
     }
-    const QByteArray plaintext = RelayWire::openSealedFrame(sealed.ciphertext, sealed.encapsulatedKey, *key);
+    const QByteArray plaintext = RelayWire::openSealedFrame(sealed.ciphertext, sealed.encapsulatedKey, **key);
     co_return RelayWire::frameFromSealedPlaintext(sealed, plaintext, now);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/crypto/x25519.h"
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -29,8 +30,8 @@ class QWebSocket;
 class RelayClient : public QObject {
     Q_OBJECT
 public:
-    // Takes a frame and answers whether it may be acknowledged.
-    using FrameHandler = std::function<QCoro::Task<bool>(RelayFrame)>;
+    // Takes the frames that arrived together, in order, and answers for each whether it may be acknowledged.
+    using FrameHandler = std::function<QCoro::Task<QList<bool>>(QList<RelayFrame>)>;
 
     static inline const QString devicePrivateKeyAccount = QStringLiteral("relay.devicePrivateKey");
     static inline const QString deviceTokenAccount = QStringLiteral("relay.deviceToken");
@@ -60,15 +61,13 @@ public:
     QCoro::Task<nlohmann::json> postJSON(QString path, nlohmann::json body,
                                          std::optional<QString> deviceToken);
 
-    // Handles one message of the stream: a frame is decoded, given to the handler and acknowledged on the
-    // socket when the handler allows. A frame that cannot be read (bad format, fails to open) is acknowledged
-    // and dropped. Throws, leaving the frame unacknowledged so that the relay sends it again on the next
-    // connection, when this device cannot open it for a local reason (keychain failure, no device key) or
-    // when an acknowledgement cannot be sent.
-    QCoro::Task<> handleStreamMessage(QByteArray message, QWebSocket& socket, FrameHandler handler);
-    // Decodes a frame message. Sealed frames need the stored device key: without one the device token is
-    // forgotten (so that the next connection registers the new key) and RelayError::notRegistered is thrown.
-    QCoro::Task<RelayFrame> decodeFrame(nlohmann::json message);
+    // Handles messages of the stream that arrived together: their frames are decoded, given to the handler in
+    // one call and acknowledged on the socket in arrival order, each when the handler allows. A frame that
+    // cannot be read (bad format, fails to open) is acknowledged in its place and dropped. Throws, leaving
+    // the frame unacknowledged so that the relay sends it again on the next connection, when this device
+    // cannot open it for a local reason (keychain failure, no device key); the frames before it are handled
+    // first and those after it are left too. Throws as well when an acknowledgement cannot be sent.
+    QCoro::Task<> handleStreamMessages(QList<QByteArray> messages, QWebSocket& socket, FrameHandler handler);
     // Sends the acknowledgement as a text message; throws NetworkError when the socket cannot take it.
     static void acknowledgeFrame(const QString& frameID, QWebSocket& socket);
 
@@ -80,6 +79,11 @@ private:
 
     QCoro::Task<QString> registerOnce();
     QCoro::Task<std::optional<crypto::X25519PrivateKey>> loadDeviceKey();
+    // Decodes a frame message. Sealed frames need the stored device key, read into `key` for the first of
+    // them: without one the device token is forgotten (so that the next connection registers the new key)
+    // and RelayError::notRegistered is thrown.
+    QCoro::Task<RelayFrame> decodeFrame(nlohmann::json message,
+                                        std::optional<std::optional<crypto::X25519PrivateKey>>& key);
     QCoro::Task<> forgetDeviceToken();
     QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray verb, QByteArray body);
     QNetworkRequest request(const QString& encodedPath, int timeoutMilliseconds,
