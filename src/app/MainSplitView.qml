@@ -6,6 +6,7 @@ import Pennyloft.App
 import Pennyloft.Dashboards
 import Pennyloft.Design
 import Pennyloft.Sharing
+import Pennyloft.Tree
 
 // The sidebar of screens and apps beside the detail column of the chosen one.
 SplitView {
@@ -41,7 +42,8 @@ SplitView {
             Layout.fillHeight: true
             sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen
                 : AppModel.sidebarSelection === "overview" ? overviewScreen
-                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen : laterScreen
+                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
+                : AppModel.sidebarSelection === "myTree" ? treeScreen : laterScreen
         }
 
         Component {
@@ -52,6 +54,11 @@ SplitView {
         Component {
             id: liveFeedScreen
             LiveFeedView { appModel: AppModel }
+        }
+
+        Component {
+            id: treeScreen
+            MyTreeView { appModel: AppModel }
         }
 
         Component {

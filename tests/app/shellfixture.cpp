@@ -18,6 +18,7 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_SharingPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_TreePlugin)
 
 ShellFixture::ShellFixture(const ShellOptions& options)
     : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json"))
