@@ -120,7 +120,7 @@ public:
     QCoro::Task<bool> ingest(QList<SaleEventDraft> drafts, std::optional<QUuid> sourceID,
                              std::optional<QUuid> appID, bool announce);
     // As above for batches that arrived together: stored in one transaction, their new sales announced in
-    // order, the widget snapshot rebuilt once. Answers for each batch.
+    // order, the widget snapshot rebuilt once, just after the answer. Answers for each batch.
     QCoro::Task<QList<bool>> ingest(QList<DraftBatch> batches, bool announce);
 
     QCoro::Task<RelayEndpoint> createRelayEndpoint(QString label);
@@ -237,6 +237,9 @@ private:
     QString shareRequestID() const { return m_shareRequest ? m_shareRequest->id.toString() : QString(); }
     QString relayStateText() const { return m_relayState.displayText(); }
     void setRelayState(RelayConnectionState state);
+    // The widget snapshot and the revision after stored sales, once for every batch stored until it runs:
+    // the frames of a batch are acknowledged meanwhile.
+    void refreshAggregatesSoon();
     void openIslandItem(const IslandItem& item);
     void shareIslandItem(const IslandItem& item);
     void openNotifiedSale(const QString& saleID);
@@ -278,6 +281,7 @@ private:
     std::unique_ptr<KeyringLock> m_keyringLock;
     std::unique_ptr<PollingService> m_poller;
     bool m_exchangeRatesStarted = false;
+    bool m_aggregatesRefreshPosted = false;
     std::coroutine_handle<> m_exchangeRateSleeper;
     // Cleared when the model goes, so that its loops end instead of touching it.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

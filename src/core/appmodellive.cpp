@@ -183,13 +183,25 @@ QCoro::Task<QList<bool>> AppModel::ingest(QList<DraftBatch> batches, bool announ
         m_fanOut->handleSales(stored, m_store->mainContext());
         perfLog("announce", announceStart);
     }
-    if (refresh) {
-        const double aggregatesStart = perfClock();
-        refreshWidgetSnapshot();
-        scheduleRevisionBump();
-        perfLog("aggregates", aggregatesStart);
-    }
+    if (refresh)
+        refreshAggregatesSoon();
     co_return settled;
+}
+
+void AppModel::refreshAggregatesSoon() {
+    if (m_aggregatesRefreshPosted)
+        return;
+    m_aggregatesRefreshPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_aggregatesRefreshPosted = false;
+            const double aggregatesStart = perfClock();
+            refreshWidgetSnapshot();
+            scheduleRevisionBump();
+            perfLog("aggregates", aggregatesStart);
+        },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<RelayEndpoint> AppModel::createRelayEndpoint(QString label) {

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -81,6 +82,19 @@ public:
         m_baseURL = run([this] { return m_relay->baseURL(); });
         // Counted on the benchmark's thread, from the relay's signal.
         QObject::connect(m_relay.get(), &TestRelay::acknowledged, &m_counter, [this] { ++m_acknowledged; });
+        // Timed on the relay's thread, as it sees the client: from a frame's send to its acknowledgement.
+        run([this] {
+            QObject::connect(m_relay.get(), &TestRelay::frameSent, &m_home, [this](const QString& id) {
+                m_lastSentAt = m_clock.nsecsElapsed();
+                m_sentAt.insert(id, m_lastSentAt);
+            });
+            QObject::connect(m_relay.get(), &TestRelay::acknowledged, &m_home, [this](const QString& id) {
+                m_lastAcknowledgedAt = m_clock.nsecsElapsed();
+                if (const auto sent = m_sentAt.constFind(id); sent != m_sentAt.constEnd())
+                    m_clientMilliseconds.push_back(double(m_lastAcknowledgedAt - *sent) / 1e6);
+            });
+            m_clock.start();
+        });
     }
     ~RelayThread() {
         run([this] { m_relay.reset(); });
@@ -110,6 +124,15 @@ public:
     qsizetype acknowledged() const { return m_acknowledged; }
     // Only inside run().
     TestRelay& relayOnItsThread() { return *m_relay; }
+    // Milliseconds from each frame's send to its acknowledgement, in order.
+    std::vector<double> clientMilliseconds() {
+        return run([this] { return m_clientMilliseconds; });
+    }
+    // Seconds from the last frame's send to the last acknowledgement: for a backlog, which the relay seals
+    // and writes whole before its thread sends any of it, the time that the client takes.
+    double secondsAfterLastSend() {
+        return run([this] { return double(m_lastAcknowledgedAt - m_lastSentAt) / 1e9; });
+    }
 
 private:
     QThread m_thread;
@@ -118,6 +141,12 @@ private:
     std::unique_ptr<TestRelay> m_relay;
     QUrl m_baseURL;
     qsizetype m_acknowledged = 0;
+    // Used on the relay's thread only.
+    QElapsedTimer m_clock;
+    QHash<QString, qint64> m_sentAt;
+    std::vector<double> m_clientMilliseconds;
+    qint64 m_lastSentAt = 0;
+    qint64 m_lastAcknowledgedAt = 0;
 };
 
 // The live core of a fresh store on the test relay, with one Stripe source; the keychain is in memory and
@@ -246,7 +275,8 @@ double percentile(std::vector<double> values, double fraction) {
 }
 
 // One iteration is range(1) webhooks, each posted once the previous one is acknowledged, of sales made
-// range(0) days ago. The relay runs on its own thread, so the time is the client's and the network's. Sales
+// range(0) days ago. The relay runs on its own thread: p50/p99 time a webhook from its POST, the client_
+// figures from the relay's send of the frame, which is the client's own way and the loopback's. Sales
 // of today land in the widget snapshot that every batch rebuilds, so its cost grows with each of them; sales
 // of long ago leave it empty and time the road itself.
 void BM_WebhookPostToAcknowledgement(benchmark::State& state) {
@@ -271,6 +301,9 @@ void BM_WebhookPostToAcknowledgement(benchmark::State& state) {
         state.PauseTiming();
         state.counters["p50_ms"] = percentile(latencies, 0.50);
         state.counters["p99_ms"] = percentile(latencies, 0.99);
+        const std::vector<double> client = bench.relay.clientMilliseconds();
+        state.counters["client_p50_ms"] = percentile(client, 0.50);
+        state.counters["client_p99_ms"] = percentile(client, 0.99);
         state.counters["frames_per_s"] = frameCount / seconds;
         state.counters["stored"] = static_cast<double>(bench.model->store().mainContext().sales().size());
         state.ResumeTiming();
@@ -286,8 +319,9 @@ BENCHMARK(BM_WebhookPostToAcknowledgement)
     ->UseRealTime();
 
 // A night away: range(1) webhooks of sales made range(0) days ago wait at the relay before the client
-// connects; the time runs until the last of them is acknowledged. The peak resident size is that of the
-// whole process, the relay's thread with its send buffers included.
+// connects; the time runs until the last of them is acknowledged (client_frames_per_s leaves out the relay's
+// sealing of the backlog). The peak resident size is that of the whole process, the relay's thread with its
+// send buffers included.
 void BM_RelayBacklogCatchUp(benchmark::State& state) {
     const int daysAgo = static_cast<int>(state.range(0));
     const int frameCount = static_cast<int>(state.range(1));
@@ -318,6 +352,7 @@ void BM_RelayBacklogCatchUp(benchmark::State& state) {
         const double seconds = run.nsecsElapsed() / 1e9;
         state.PauseTiming();
         state.counters["frames_per_s"] = frameCount / seconds;
+        state.counters["client_frames_per_s"] = frameCount / bench.relay.secondsAfterLastSend();
         state.counters["peak_rss_growth_MB"] = (statusKilobytes("VmHWM") - residentBefore) / 1024;
         state.counters["stored"] = static_cast<double>(bench.model->store().mainContext().sales().size());
         state.ResumeTiming();

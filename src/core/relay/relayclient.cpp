@@ -230,7 +230,6 @@ QCoro::Task<> RelayClient::handleStreamMessages(QList<QByteArray> messages, QWeb
     };
     QList<Received> received;
     QList<RelayFrame> frames;
-    std::optional<std::optional<crypto::X25519PrivateKey>> key;
     std::exception_ptr localFailure;
     for (const QByteArray& message : messages) {
         const RelayWire::StreamMessage parsed = RelayWire::parseStreamMessage(message);
@@ -238,7 +237,7 @@ QCoro::Task<> RelayClient::handleStreamMessages(QList<QByteArray> messages, QWeb
             continue;
         QString unreadable;
         try {
-            frames.append(co_await decodeFrame(parsed.object, key));
+            frames.append(co_await decodeFrame(parsed.object));
             received.append(Received{frames.size() - 1, {}});
             continue;
         } catch (const RelayError& error) {
@@ -281,21 +280,34 @@ QCoro::Task<> RelayClient::handleStreamMessages(QList<QByteArray> messages, QWeb
         std::rethrow_exception(localFailure);
 }
 
-QCoro::Task<RelayFrame>
-RelayClient::decodeFrame(json message, std::optional<std::optional<crypto::X25519PrivateKey>>& key) {
+QCoro::Task<std::optional<crypto::X25519PrivateKey>> RelayClient::keptDeviceKey() {
+    const quint64 changes = m_keychain.changeCount();
+    if (m_deviceKey && m_deviceKey->first == changes) {
+        // A copy: the task takes what it returns.
+        std::optional<crypto::X25519PrivateKey> kept = m_deviceKey->second;
+        co_return kept;
+    }
+    m_deviceKey.reset();
+    const std::optional<crypto::X25519PrivateKey> key = co_await loadDeviceKey();
+    // A change made while the read was on its way may have come too late for it.
+    if (key && m_keychain.changeCount() == changes)
+        m_deviceKey.emplace(changes, *key);
+    co_return key;
+}
+
+QCoro::Task<RelayFrame> RelayClient::decodeFrame(json message) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     std::variant<RelayFrame, RelayWire::SealedFrame> decoded = RelayWire::decodeFrameMessage(message, now);
     if (auto* plain = std::get_if<RelayFrame>(&decoded))
         co_return std::move(*plain);
     const auto& sealed = std::get<RelayWire::SealedFrame>(decoded);
     // Only load: a key made here would be one the relay never learns, and every later frame would be lost.
-    if (!key)
-        key = co_await loadDeviceKey();
-    if (!*key) {
+    const std::optional<crypto::X25519PrivateKey> key = co_await keptDeviceKey();
+    if (!key) {
         co_await forgetDeviceToken();
         throw RelayError::notRegistered();
     }
-    const QByteArray plaintext = RelayWire::openSealedFrame(sealed.ciphertext, sealed.encapsulatedKey, **key);
+    const QByteArray plaintext = RelayWire::openSealedFrame(sealed.ciphertext, sealed.encapsulatedKey, *key);
     co_return RelayWire::frameFromSealedPlaintext(sealed, plaintext, now);
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 class KeychainStore;
 class QNetworkAccessManager;
@@ -79,11 +80,11 @@ private:
 
     QCoro::Task<QString> registerOnce();
     QCoro::Task<std::optional<crypto::X25519PrivateKey>> loadDeviceKey();
-    // Decodes a frame message. Sealed frames need the stored device key, read into `key` for the first of
-    // them: without one the device token is forgotten (so that the next connection registers the new key)
-    // and RelayError::notRegistered is thrown.
-    QCoro::Task<RelayFrame> decodeFrame(nlohmann::json message,
-                                        std::optional<std::optional<crypto::X25519PrivateKey>>& key);
+    // The stored device key, read again only after the keychain changed.
+    QCoro::Task<std::optional<crypto::X25519PrivateKey>> keptDeviceKey();
+    // Decodes a frame message. Sealed frames need the stored device key: without one the device token is
+    // forgotten (so that the next connection registers the new key) and RelayError::notRegistered is thrown.
+    QCoro::Task<RelayFrame> decodeFrame(nlohmann::json message);
     QCoro::Task<> forgetDeviceToken();
     QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray verb, QByteArray body);
     QNetworkRequest request(const QString& encodedPath, int timeoutMilliseconds,
@@ -93,6 +94,8 @@ private:
     KeychainStore& m_keychain;
     QNetworkAccessManager& m_network;
     std::optional<QFuture<QString>> m_registration;
+    // The device key with the keychain's change count when it was read.
+    std::optional<std::pair<quint64, crypto::X25519PrivateKey>> m_deviceKey;
 };
 
 template <typename T>

@@ -205,6 +205,25 @@ TEST_F(RelayClientStreamTest, AKeychainFailureInsideABatchKeepsThatFrameAndTheRe
     EXPECT_EQ(relay.acknowledgements(), (QStringList{plain, QStringLiteral("probe")}));
 }
 
+// The keyring is asked for the device key once; anything written to the keychain makes it ask again.
+TEST_F(RelayClientStreamTest, TheDeviceKeyIsReadOnceUntilTheKeychainChanges) {
+    const SecretBackendError unavailable(SecretBackendError::Kind::unavailable, 0, {});
+    relay.deliver(endpointID, "first");
+    handleNext();
+    backend->failWith(unavailable);
+    relay.deliver(endpointID, "second");
+    handleNext();
+    ASSERT_EQ(handled.size(), 2);
+    EXPECT_EQ(handled[1].body, "second");
+
+    backend->failWith(std::nullopt);
+    awaitFuture(keychain.setString(QStringLiteral("x"), QStringLiteral("unrelated")));
+    backend->failWith(unavailable);
+    relay.deliver(endpointID, "third");
+    EXPECT_THROW(handleNext(), KeychainError);
+    backend->failWith(std::nullopt);
+}
+
 TEST_F(RelayClientStreamTest, AMissingDeviceKeyForgetsTheTokenAndKeepsTheFrame) {
     awaitFuture(keychain.deleteItem(RelayClient::devicePrivateKeyAccount));
     relay.deliver(endpointID, "sealed to the lost key");
