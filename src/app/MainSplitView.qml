@@ -3,8 +3,10 @@ import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Apps
 import Pennyloft.Dashboards
 import Pennyloft.Design
+import Pennyloft.Milestones
 import Pennyloft.Sharing
 import Pennyloft.Tree
 
@@ -43,7 +45,9 @@ SplitView {
             sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen
                 : AppModel.sidebarSelection === "overview" ? overviewScreen
                 : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
-                : AppModel.sidebarSelection === "myTree" ? treeScreen : laterScreen
+                : AppModel.sidebarSelection === "myTree" ? treeScreen
+                : AppModel.sidebarSelection === "apps" ? appsScreen
+                : AppModel.sidebarSelection === "milestones" ? milestonesScreen : laterScreen
         }
 
         Component {
@@ -59,6 +63,16 @@ SplitView {
         Component {
             id: treeScreen
             MyTreeView { appModel: AppModel }
+        }
+
+        Component {
+            id: appsScreen
+            AppsListView { appModel: AppModel }
+        }
+
+        Component {
+            id: milestonesScreen
+            MilestonesView { appModel: AppModel }
         }
 
         Component {
