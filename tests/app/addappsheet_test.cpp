@@ -176,6 +176,8 @@ TEST_F(AddAppSheet, PickedProvidersKeepTheirOrderAndEscapeLeavesNothingStored) {
     QTRY_VERIFY_WITH_TIMEOUT(!findItem(window, "nextButton"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(f.model->store().mainContext().apps().empty(), 5000);
     EXPECT_TRUE(f.model->store().mainContext().sources().empty());
+    // The abandoned round's relay endpoint goes too, before the fixture does.
+    QTRY_VERIFY_WITH_TIMEOUT(f.relay->endpoints().isEmpty(), 10000);
 
     // A second request opens a fresh sheet.
     QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
