@@ -32,9 +32,11 @@
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_AppDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_SharingPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_WizardPlugin)
 
 int main(int argc, char** argv) {
     // A reader of standard error that went away must not end the application; writes then just fail.

@@ -49,6 +49,11 @@ const QHash<QString, QString>& bundledIcons() {
         {"xmark", ":/symbols/xmark.svg"},
         {"chevron.left", ":/symbols/chevron.left.svg"},
         {"checkmark.circle.fill", ":/symbols/checkmark.circle.fill.svg"},
+        {"trash", ":/symbols/trash.svg"},
+        {"pencil.circle.fill", ":/symbols/pencil.circle.fill.svg"},
+        {"arrow.triangle.2.circlepath", ":/symbols/arrow.triangle.2.circlepath.svg"},
+        {"arrow.triangle.branch", ":/symbols/arrow.triangle.branch.svg"},
+        {"sun.max", ":/symbols/sun.max.svg"},
     };
     return icons;
 }
@@ -199,6 +204,47 @@ void drawCrossedFlags(QPainter* painter, const QRectF& box, const QBrush& brush)
     }
 }
 
+// A ring around a short text in the bundled type: the day counts of the period switch.
+void drawNumberCircle(QPainter* painter, const QRectF& box, const QBrush& brush, const QString& text) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const double line = std::max(1.0, s * 0.08);
+    painter->setPen(QPen(brush, line));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(r.center(), s / 2 - line / 2, s / 2 - line / 2);
+    const QFont font = Typography::font(s * (text.size() > 1 ? 0.42 : 0.55), QFont::Bold);
+    QPainterPath glyphs;
+    glyphs.addText(0, 0, font, text);
+    painter->fillPath(glyphs.translated(r.center() - glyphs.boundingRect().center()), brush);
+}
+
+// A line between two dots.
+void drawDivide(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawRoundedRect(QRectF(r.left() + s * 0.12, r.center().y() - s * 0.05, s * 0.76, s * 0.1),
+                             s * 0.05, s * 0.05);
+    painter->drawEllipse(QPointF(r.center().x(), r.top() + s * 0.22), s * 0.09, s * 0.09);
+    painter->drawEllipse(QPointF(r.center().x(), r.bottom() - s * 0.22), s * 0.09, s * 0.09);
+}
+
+// A figure eight lying on its side.
+void drawInfinity(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const QPointF c = r.center();
+    QPainterPath path;
+    path.moveTo(c);
+    path.cubicTo(c + QPointF(s * 0.2, -s * 0.3), c + QPointF(s * 0.48, -s * 0.2), c + QPointF(s * 0.46, 0));
+    path.cubicTo(c + QPointF(s * 0.48, s * 0.2), c + QPointF(s * 0.2, s * 0.3), c);
+    path.cubicTo(c + QPointF(-s * 0.2, -s * 0.3), c + QPointF(-s * 0.48, -s * 0.2),
+                 c + QPointF(-s * 0.46, 0));
+    path.cubicTo(c + QPointF(-s * 0.48, s * 0.2), c + QPointF(-s * 0.2, s * 0.3), c);
+    painter->strokePath(path, QPen(brush, s * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
 const QHash<QString, Drawing>& drawnSymbols() {
     static const QHash<QString, Drawing> symbols = {
         {"info.circle", &drawInfoCircle},
@@ -208,6 +254,19 @@ const QHash<QString, Drawing>& drawnSymbols() {
         {"trophy.fill", &drawTrophy},
         {"chart.line.uptrend.xyaxis", &drawUptrend},
         {"cart.fill", &drawCart},
+        {"cart", &drawCart},
+        {"divide", &drawDivide},
+        {"infinity", &drawInfinity},
+        {"7.circle", [](QPainter* p, const QRectF& r,
+                        const QBrush& c) { drawNumberCircle(p, r, c, QStringLiteral("7")); }},
+        {"30.circle", [](QPainter* p, const QRectF& r,
+                         const QBrush& c) { drawNumberCircle(p, r, c, QStringLiteral("30")); }},
+        {"circle.fill",
+         [](QPainter* p, const QRectF& r, const QBrush& c) {
+             p->setPen(Qt::NoPen);
+             p->setBrush(c);
+             p->drawEllipse(centredSquare(r));
+         }},
         {"dollarsign", &drawDollar},
         {"flag.pattern.checkered.2.crossed", &drawCrossedFlags},
         {"sparkles",

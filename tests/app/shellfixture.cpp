@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_AppDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_SharingPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_WizardPlugin)
 
 ShellFixture::ShellFixture(const ShellOptions& options)
     : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json"))
