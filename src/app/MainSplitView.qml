@@ -4,9 +4,12 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
 import Pennyloft.AppDetail
+import Pennyloft.Apps
 import Pennyloft.Dashboards
 import Pennyloft.Design
+import Pennyloft.Milestones
 import Pennyloft.Sharing
+import Pennyloft.Tree
 
 // The sidebar of screens and apps beside the detail column of the chosen one.
 SplitView {
@@ -49,7 +52,10 @@ SplitView {
             sourceComponent: selectedApp.exists ? appScreen
                 : AppModel.sidebarSelection === "settings" ? settingsScreen
                 : AppModel.sidebarSelection === "overview" ? overviewScreen
-                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen : laterScreen
+                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
+                : AppModel.sidebarSelection === "myTree" ? treeScreen
+                : AppModel.sidebarSelection === "apps" ? appsScreen
+                : AppModel.sidebarSelection === "milestones" ? milestonesScreen : laterScreen
         }
 
         // A stack of its own for each app, so that its screen starts afresh.
@@ -82,6 +88,21 @@ SplitView {
         Component {
             id: liveFeedScreen
             LiveFeedView { appModel: AppModel }
+        }
+
+        Component {
+            id: treeScreen
+            MyTreeView { appModel: AppModel }
+        }
+
+        Component {
+            id: appsScreen
+            AppsListView { appModel: AppModel }
+        }
+
+        Component {
+            id: milestonesScreen
+            MilestonesView { appModel: AppModel }
         }
 
         Component {

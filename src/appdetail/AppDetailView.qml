@@ -16,6 +16,8 @@ Item {
     // Upper-case UUID text of the app shown.
     required property string appID
     property bool showingAddSource: false
+    // {sourceID, production, sandbox} of the source whose forwarding sheet is open, else null.
+    property var editingForwarding: null
     readonly property color tint: Colors.readableTextColor(detail.colorHex, Theme.dark, Theme.highContrast)
 
     objectName: "appDetailView"
@@ -187,10 +189,13 @@ Item {
                                 lastEventText: entry.model.lastEventText
                                 forwardHost: entry.model.forwardHost
                                 auditCase: entry.model.auditCase
-                                auditTitle: entry.model.auditTitle
                                 auditExplanation: entry.model.auditExplanation
                                 showsForwarding: entry.model.showsForwarding
+                                forwardURL: entry.model.forwardURL
+                                forwardSandboxURL: entry.model.forwardSandboxURL
                                 onRemoveConfirmed: detail.removeSource(sourceID)
+                                onForwardingRequested: view.editingForwarding = {sourceID: sourceID, production: forwardURL,
+                                                                                 sandbox: forwardSandboxURL}
                                 Layout.fillWidth: true
                             }
                             Rectangle {
@@ -241,6 +246,20 @@ Item {
         message: "This removes the app, its sources, its stored keys and all of its sales from this computer. Your provider accounts are not touched."
         actionTitle: "Delete app and its sales"
         onConfirmed: detail.deleteApp()
+    }
+
+    Loader {
+        active: view.editingForwarding !== null
+
+        sourceComponent: ForwardingSheet {
+            objectName: "forwardingSheet"
+            appModel: view.appModel
+            sourceID: view.editingForwarding.sourceID
+            production: view.editingForwarding.production
+            sandbox: view.editingForwarding.sandbox
+            onClosed: view.editingForwarding = null
+            Component.onCompleted: open()
+        }
     }
 
     Loader {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.Design
 import Pennyloft.Dashboards
+import Pennyloft.Wizard
 
 // One payment-provider connection: logo, name, status, mode, last event and forwarding, the key check's
 // verdict, and the buttons for forwarding and removal.
@@ -19,9 +20,10 @@ RowLayout {
     required property string lastEventText
     required property string forwardHost
     required property string auditCase
-    required property string auditTitle
     required property string auditExplanation
     required property bool showsForwarding
+    required property string forwardURL
+    required property string forwardSandboxURL
 
     signal removeConfirmed
     signal forwardingRequested
@@ -141,12 +143,12 @@ RowLayout {
         }
     }
 
-    KeyAuditCapsule {
+    KeyAuditBadge {
         objectName: "keyAuditBadge"
         visible: row.auditCase.length > 0
         auditCase: row.auditCase
-        title: row.auditTitle
         explanation: row.auditExplanation
+        showsExplanation: false
     }
 
     ToolbarButton {

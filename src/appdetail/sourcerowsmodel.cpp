@@ -50,17 +50,6 @@ QString auditCase(const std::optional<KeyAudit>& audit) {
     return json.empty() ? QString() : QString::fromStdString(json.begin().key());
 }
 
-QString auditTitle(const QString& auditCase) {
-    static const QHash<QString, QString> titles = {
-        {QStringLiteral("verifiedReadOnly"), QStringLiteral("Verified read-only")},
-        {QStringLiteral("rejected"), QStringLiteral("Key rejected")},
-        {QStringLiteral("restrictedUnverified"), QStringLiteral("Restricted key")},
-        {QStringLiteral("fullAccessProviderLimitation"), QStringLiteral("Full-access key")},
-        {QStringLiteral("notApplicable"), QStringLiteral("No key needed")},
-    };
-    return titles.value(auditCase);
-}
-
 } // namespace
 
 int SourceRowsModel::rowCount(const QModelIndex& parent) const {
@@ -96,14 +85,16 @@ QVariant SourceRowsModel::data(const QModelIndex& index, int role) const {
         return forwardHost(source);
     case AuditCaseRole:
         return auditCase(storedKeyAudit(source));
-    case AuditTitleRole:
-        return auditTitle(auditCase(storedKeyAudit(source)));
     case AuditExplanationRole: {
         const auto audit = storedKeyAudit(source);
         return audit ? audit->explanation() : QString();
     }
     case ShowsForwardingRole:
         return source.provider() == ProviderKind::appStore && source.mode() != SourceMode::apiOnly;
+    case ForwardURLRole:
+        return source.forwardURL.value_or(QString());
+    case ForwardSandboxURLRole:
+        return source.forwardSandboxURL.value_or(QString());
     case IsLastRole:
         return index.row() == count() - 1;
     }
@@ -121,9 +112,10 @@ QHash<int, QByteArray> SourceRowsModel::roleNames() const {
             {LastEventTextRole, "lastEventText"},
             {ForwardHostRole, "forwardHost"},
             {AuditCaseRole, "auditCase"},
-            {AuditTitleRole, "auditTitle"},
             {AuditExplanationRole, "auditExplanation"},
             {ShowsForwardingRole, "showsForwarding"},
+            {ForwardURLRole, "forwardURL"},
+            {ForwardSandboxURLRole, "forwardSandboxURL"},
             {IsLastRole, "isLast"}};
 }
 

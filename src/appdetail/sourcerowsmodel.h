@@ -27,9 +27,10 @@ public:
         LastEventTextRole, // "Last event …", empty without a last event
         ForwardHostRole,   // empty when nothing is forwarded to a host
         AuditCaseRole,     // the stored verdict's case, empty without a readable one
-        AuditTitleRole,
         AuditExplanationRole,
         ShowsForwardingRole,
+        ForwardURLRole, // the stored texts, empty when none
+        ForwardSandboxURLRole,
         IsLastRole,
     };
 

@@ -33,8 +33,32 @@ std::vector<Point> points(const std::vector<SaleEvent>& sales) {
 
 namespace {
 
+// Converted base amounts of one pair of currencies at one rate. Totals are asked for again and again over
+// the same prices (each redraw of the milestones screen, each new sale), and the decimal conversion is the
+// costly step, so each thread keeps the tables of the pairs it met last.
+using Conversions = QHash<qint64, qint64>;
+
+std::shared_ptr<Conversions> conversionsFor(const QString& from, const QString& to, double rate) {
+    struct Entry {
+        QString from;
+        QString to;
+        double rate;
+        std::shared_ptr<Conversions> amounts;
+    };
+    constexpr size_t pairsKept = 16;
+    thread_local std::vector<Entry> kept;
+    for (const Entry& entry : kept) {
+        if (entry.rate == rate && entry.from == from && entry.to == to)
+            return entry.amounts;
+    }
+    if (kept.size() == pairsKept)
+        kept.erase(kept.begin());
+    kept.push_back({from, to, rate, std::make_shared<Conversions>()});
+    return kept.back().amounts;
+}
+
 // Conversions into one goal's currency. Each base currency's rate is looked up once, and each distinct
-// base amount converted once: prices repeat, and the decimal conversion is the costly step.
+// base amount converted once: prices repeat.
 class RateCache {
 public:
     RateCache(const QString& goalCurrency, const RateTable& rates)
@@ -47,25 +71,30 @@ public:
             m_baseCurrency = baseCurrency;
             m_rate = crossRate(baseCurrency, m_goalCurrency, m_rates);
             m_known = true;
-            m_amounts.clear();
+            m_amounts = m_rate ? conversionsFor(baseCurrency, m_goalCurrency, *m_rate) : nullptr;
         }
         if (!m_rate)
             return std::nullopt;
-        auto entry = m_amounts.find(baseMinor);
-        if (entry == m_amounts.end()) {
+        auto entry = m_amounts->find(baseMinor);
+        if (entry == m_amounts->end()) {
+            // A table of endless distinct amounts starts again rather than grow without bound.
+            if (m_amounts->size() >= maximumAmounts)
+                m_amounts->clear();
             const auto money = convertedMoney({baseMinor, baseCurrency}, *m_rate, m_goalCurrency);
-            entry = m_amounts.insert(baseMinor, money ? money->minor : baseMinor);
+            entry = m_amounts->insert(baseMinor, money ? money->minor : baseMinor);
         }
         return *entry;
     }
 
 private:
+    static constexpr qsizetype maximumAmounts = 1 << 16;
+
     const QString& m_goalCurrency;
     const RateTable& m_rates;
     QString m_baseCurrency;
     std::optional<double> m_rate;
     bool m_known = false;
-    QHash<qint64, qint64> m_amounts;
+    std::shared_ptr<Conversions> m_amounts;
 };
 
 // Exact text equality, inlined: totals compare codes for every point.
@@ -99,20 +128,24 @@ std::vector<qint64> totals(const std::vector<Point>& points, const std::vector<Q
         qint64 cutOff;
     };
     std::vector<Bounds> bounds;
+    // Points carry upper-case codes; a goal or a setting stored in lower case must still match them.
+    std::vector<QString> currencies;
     // Queries in one currency share their conversions.
     std::vector<std::unique_ptr<RateCache>> caches;
     std::vector<RateCache*> cacheOfQuery;
     bounds.reserve(queries.size());
+    currencies.reserve(queries.size());
     for (size_t i = 0; i < queries.size(); ++i) {
         const Query& query = queries[i];
         bounds.push_back({query.interval ? query.interval->start.toMSecsSinceEpoch() : LLONG_MIN,
                           query.interval ? query.interval->end.toMSecsSinceEpoch() : LLONG_MAX,
                           query.cutOff.toMSecsSinceEpoch()});
+        currencies.push_back(query.currency.toUpper());
         size_t same = 0;
-        while (same < i && queries[same].currency != query.currency)
+        while (same < i && currencies[same] != currencies[i])
             ++same;
         if (same == i)
-            caches.push_back(std::make_unique<RateCache>(query.currency, rates));
+            caches.push_back(std::make_unique<RateCache>(currencies[i], rates));
         cacheOfQuery.push_back(same == i ? caches.back().get() : cacheOfQuery[same]);
     }
     // One pass over the points for every query: the points are many, the queries few.
@@ -125,7 +158,7 @@ std::vector<qint64> totals(const std::vector<Point>& points, const std::vector<Q
             const Query& query = queries[i];
             if (query.appID && point.appID != query.appID)
                 continue;
-            sums[i] += amountIn(query.currency, point.baseMinor, point.baseCurrency, point.minor,
+            sums[i] += amountIn(currencies[i], point.baseMinor, point.baseCurrency, point.minor,
                                 point.currency, *cacheOfQuery[i]);
         }
     }

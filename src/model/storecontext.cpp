@@ -543,6 +543,13 @@ std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTi
                   readSale, [&](Binder& b) { b << start << end; });
 }
 
+std::optional<SaleEvent> StoreContext::newestSale(const QUuid& sourceID) const {
+    return first(select(*m_statements,
+                        std::string("SELECT ") + saleColumns +
+                            " FROM sale_event WHERE source_id = ? ORDER BY received_at DESC LIMIT 1",
+                        readSale, [&](Binder& b) { b << sourceID; }));
+}
+
 std::vector<SaleEvent> StoreContext::newestSales(int limit) const {
     return select(*m_statements,
                   std::string("SELECT ") + saleColumns + " FROM sale_event ORDER BY occurred_at DESC LIMIT ?",
@@ -695,6 +702,19 @@ qint64 StoreContext::keptSaleCount(const QString& environmentRaw) const {
         SQLite::Statement statement(*m_database, "SELECT sales FROM sale_count WHERE environment_raw = ?");
         Binder(statement) << environmentRaw;
         return statement.executeStep() ? statement.getColumn(0).getInt64() : 0;
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
+}
+
+std::vector<QString> StoreContext::saleEnvironments() const {
+    try {
+        SQLite::Statement statement(
+            *m_database, "SELECT environment_raw FROM sale_count WHERE sales > 0 ORDER BY environment_raw");
+        std::vector<QString> environments;
+        while (statement.executeStep())
+            environments.push_back(QString::fromUtf8(statement.getColumn(0).getText()));
+        return environments;
     } catch (const SQLite::Exception& error) {
         fail(error);
     }

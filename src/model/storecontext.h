@@ -74,6 +74,8 @@ public:
     std::vector<SaleEvent> sales(const QUuid& appID) const;
     // occurredAt in [start, end), newest first.
     std::vector<SaleEvent> sales(const QDateTime& start, const QDateTime& end) const;
+    // The source's sale received last; none before its first.
+    std::optional<SaleEvent> newestSale(const QUuid& sourceID) const;
     // The `limit` newest sales of every environment, newest first.
     std::vector<SaleEvent> newestSales(int limit) const;
     // The production sales from `since` on, oldest first, of one app when given, flattened for analytics
@@ -113,6 +115,8 @@ public:
 
     // How many sales of one environment there are, from the counts the store keeps as sales come and go.
     qint64 keptSaleCount(const QString& environmentRaw) const;
+    // The stored environment texts that some sale carries, from the same counts.
+    std::vector<QString> saleEnvironments() const;
     // Each sale of one environment with occurredAt in [start, end), newest first, handed to `visit` one at
     // a time and holding only what sums and sale lists need: id, appID, kindRaw, amountMinor, currency,
     // amountBaseMinor, baseCurrency, environmentRaw and occurredAt.

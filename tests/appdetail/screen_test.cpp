@@ -236,6 +236,22 @@ TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
     EXPECT_NE(qobject_cast<QQuickItem*>(findNamed(stats, "statValue"))->property("text").toString(),
               thirtyDays);
 
+    // The App Store source's forwarding button asks for its sheet, which opens with the stored address.
+    QQuickItem* appleRow = find(screen.window, "sourceRow-appStore");
+    ASSERT_TRUE(appleRow);
+    EXPECT_TRUE(findNamed(appleRow, "forwardingButton")->property("visible").toBool());
+    QMetaObject::invokeMethod(appleRow, "forwardingRequested");
+    QObject* sheet = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+        return (sheet = find<QObject>(screen.window, "forwardingSheet")) &&
+               sheet->property("opened").toBool();
+    }));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->property("production").toString(), "https://hooks.example.com/apple/notifications");
+    saveScreenshot(screen.window, "appdetail-forwarding");
+    QMetaObject::invokeMethod(sheet, "close");
+    EXPECT_TRUE(waitFor([&] { return find<QObject>(screen.window, "forwardingSheet") == nullptr; }));
+
     scrollTo(screen.window, find(screen.window, "appHeader"));
     UserDefaults::standard().set("privacyMode", true);
     drawn(screen.window);

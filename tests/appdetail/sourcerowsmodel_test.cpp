@@ -74,7 +74,8 @@ TEST(SourceRowsModel, WhatEachRowShows) {
         EXPECT_EQ(role(model, row, SourceRowsModel::IsLastRole), row == 4) << row;
     }
     EXPECT_EQ(role(model, 1, SourceRowsModel::StatusRole), "waiting");
-    EXPECT_EQ(role(model, 2, SourceRowsModel::AuditTitleRole), "Full-access key");
+    EXPECT_EQ(role(model, 2, SourceRowsModel::ForwardSandboxURLRole),
+              "https://hooks.example.com:8443/apple?x=1");
 
     // A removal takes its row out and leaves the others in place; a newcomer joins at its place.
     const Source added = source("polar", "webhookOnly");
