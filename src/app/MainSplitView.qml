@@ -3,6 +3,7 @@ import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.AppDetail
 import Pennyloft.Apps
 import Pennyloft.Dashboards
 import Pennyloft.Design
@@ -39,15 +40,44 @@ SplitView {
             Layout.maximumWidth: parent.width - 32
         }
 
+        AppExistence {
+            id: selectedApp
+            model: AppModel
+            appID: AppModel.sidebarAppID
+        }
+
         Loader {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen
+            sourceComponent: selectedApp.exists ? appScreen
+                : AppModel.sidebarSelection === "settings" ? settingsScreen
                 : AppModel.sidebarSelection === "overview" ? overviewScreen
                 : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
                 : AppModel.sidebarSelection === "myTree" ? treeScreen
                 : AppModel.sidebarSelection === "apps" ? appsScreen
                 : AppModel.sidebarSelection === "milestones" ? milestonesScreen : laterScreen
+        }
+
+        // A stack of its own for each app, so that its screen starts afresh.
+        Component {
+            id: appScreen
+            Item {
+                Repeater {
+                    model: [selectedApp.appID]
+
+                    StackView {
+                        id: stack
+                        required property string modelData
+                        objectName: "appStack"
+                        width: parent.width
+                        height: parent.height
+                        initialItem: AppDetailView {
+                            appModel: AppModel
+                            appID: stack.modelData
+                        }
+                    }
+                }
+            }
         }
 
         Component {

@@ -37,6 +37,7 @@
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_AppDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_MilestonesPlugin)

@@ -10,18 +10,6 @@ namespace {
 
 const QString separator = QStringLiteral(" \u00B7 ");
 
-QString modeText(SourceMode mode) {
-    switch (mode) {
-    case SourceMode::webhookOnly:
-        return QStringLiteral("Webhook only");
-    case SourceMode::apiOnly:
-        return QStringLiteral("API only");
-    case SourceMode::webhookAndAPI:
-        return QStringLiteral("Webhook + API");
-    }
-    return QStringLiteral("Webhook only");
-}
-
 QString statusText(const SourceStatus& status) {
     switch (status.status) {
     case SourceStatus::Case::connected:
@@ -62,7 +50,7 @@ DiagnosticsReport::SourceLine DiagnosticsReport::SourceLine::from(const Source& 
     return SourceLine{source.id,
                       appName.value_or(QStringLiteral("Deleted app")),
                       displayName(source.provider()),
-                      modeText(source.mode()),
+                      sourceModeText(source.mode()),
                       statusText(source.status()),
                       auditText(keyAudit(source)),
                       source.lastEventAt};

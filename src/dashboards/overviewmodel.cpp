@@ -4,6 +4,7 @@
 #include "dashboards/storerefresh.h"
 #include "design/colorhex.h"
 #include "design/contrast.h"
+#include "design/qmllists.h"
 #include "design/theme.h"
 #include "model/analytics.h"
 #include "model/calendar.h"
@@ -23,24 +24,6 @@ namespace {
 
 const QString rangeKey = QStringLiteral("overview.range");
 const QString noAppID = QStringLiteral("none");
-
-QVariantList integers(const std::vector<qint64>& values) {
-    QVariantList list;
-    list.reserve(qsizetype(values.size()));
-    for (qint64 value : values)
-        list.append(value);
-    return list;
-}
-
-QVariantMap kpiCard(const QString& title, const KPIValue& value, bool estimated) {
-    return {{"title", title},
-            {"value", QVariantMap{{"current", value.current},
-                                  {"previous", value.previous},
-                                  {"sparkline", integers(value.sparkline)},
-                                  {"comparison", integers(value.comparison)},
-                                  {"slots", value.slotCount}}},
-            {"estimated", estimated}};
-}
 
 ChartRange chartRange(const QString& stored) {
     return fromStoredText<ChartRange>(stored).value_or(ChartRange::d30);
@@ -127,10 +110,10 @@ void OverviewModel::reload() {
         m_baseCurrency = preferredBaseCurrency(m_appModel->defaults()).toUpper();
     }
     const KPIs kpis = computeKPIs(m_points, now(), Calendar::current());
-    m_kpis = {kpiCard(QStringLiteral("Today"), kpis.today, false),
-              kpiCard(QStringLiteral("This month"), kpis.month, false),
-              kpiCard(QStringLiteral("Last 30 days"), kpis.last30, false),
-              kpiCard(QStringLiteral("Est. MRR"), kpis.mrr, true)};
+    m_kpis = {kpiCardEntry(QStringLiteral("Today"), kpis.today, false),
+              kpiCardEntry(QStringLiteral("This month"), kpis.month, false),
+              kpiCardEntry(QStringLiteral("Last 30 days"), kpis.last30, false),
+              kpiCardEntry(QStringLiteral("Est. MRR"), kpis.mrr, true)};
     deriveRangeFigures();
 }
 
@@ -168,10 +151,7 @@ void OverviewModel::deriveRangeFigures() {
             {"id", noAppID}, {"name", QStringLiteral("Deleted apps")}, {"color", QColor("#8E8E93")}});
     }
 
-    m_chartPoints.clear();
-    for (const SeriesPoint& point : Analytics::appSeries(m_points, range, seriesIDs, moment, calendar))
-        m_chartPoints.append(
-            QVariantMap{{"date", point.date}, {"seriesID", point.seriesID}, {"value", point.value}});
+    m_chartPoints = seriesPointEntries(Analytics::appSeries(m_points, range, seriesIDs, moment, calendar));
 
     m_byApp.clear();
     for (const auto& [appID, total] : Analytics::totalsByApp(rangePoints)) {

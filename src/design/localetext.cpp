@@ -37,6 +37,13 @@ QString integerText(qint64 value) {
                   icu::Locale::getDefault(), double(value));
 }
 
+QString signedIntegerText(qint64 value) {
+    const auto with = icu::number::NumberFormatter::with()
+                          .precision(icu::number::Precision::integer())
+                          .sign(UNUM_SIGN_EXCEPT_ZERO);
+    return format(with, icu::Locale::getDefault(), double(value));
+}
+
 QString currencyAmountText(double major, QStringView currency, int minFractionDigits, int maxFractionDigits) {
     const QString code = currency.toString().toUpper();
     UErrorCode status = U_ZERO_ERROR;

@@ -76,6 +76,8 @@ const QHash<QString, QString>& bundledIcons() {
         {"arrow.up.right.square", ":/symbols/arrow.up.right.square.svg"},
         {"exclamationmark.triangle", ":/symbols/exclamationmark.triangle.fill.svg"},
         {"arrow.triangle.branch", ":/symbols/arrow.triangle.branch.svg"},
+        {"pencil.circle.fill", ":/symbols/pencil.circle.fill.svg"},
+        {"arrow.triangle.2.circlepath", ":/symbols/arrow.triangle.2.circlepath.svg"},
     };
     return icons;
 }
@@ -338,6 +340,32 @@ void drawPlusCircle(QPainter* painter, const QRectF& box, const QBrush& brush) {
     painter->fillPath(path, brush);
 }
 
+// A ring around a short text in the bundled type: the day counts of the period switch.
+void drawNumberCircle(QPainter* painter, const QRectF& box, const QBrush& brush, const QString& text) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const double line = std::max(1.0, s * 0.08);
+    painter->setPen(QPen(brush, line));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(r.center(), s / 2 - line / 2, s / 2 - line / 2);
+    const QFont font = Typography::font(s * (text.size() > 1 ? 0.42 : 0.55), QFont::Bold);
+    QPainterPath glyphs;
+    glyphs.addText(0, 0, font, text);
+    painter->fillPath(glyphs.translated(r.center() - glyphs.boundingRect().center()), brush);
+}
+
+// A line between two dots.
+void drawDivide(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawRoundedRect(QRectF(r.left() + s * 0.12, r.center().y() - s * 0.05, s * 0.76, s * 0.1),
+                             s * 0.05, s * 0.05);
+    painter->drawEllipse(QPointF(r.center().x(), r.top() + s * 0.22), s * 0.09, s * 0.09);
+    painter->drawEllipse(QPointF(r.center().x(), r.bottom() - s * 0.22), s * 0.09, s * 0.09);
+}
+
 const QHash<QString, Drawing>& drawnSymbols() {
     static const QHash<QString, Drawing> symbols = {
         {"info.circle", &drawInfoCircle},
@@ -348,6 +376,18 @@ const QHash<QString, Drawing>& drawnSymbols() {
         {"arrow.up.forward.app", &drawOpenApp},
         {"chart.line.uptrend.xyaxis", &drawUptrend},
         {"cart.fill", &drawCart},
+        {"cart", &drawCart},
+        {"divide", &drawDivide},
+        {"7.circle", [](QPainter* p, const QRectF& r,
+                        const QBrush& c) { drawNumberCircle(p, r, c, QStringLiteral("7")); }},
+        {"30.circle", [](QPainter* p, const QRectF& r,
+                         const QBrush& c) { drawNumberCircle(p, r, c, QStringLiteral("30")); }},
+        {"circle.fill",
+         [](QPainter* p, const QRectF& r, const QBrush& c) {
+             p->setPen(Qt::NoPen);
+             p->setBrush(c);
+             p->drawEllipse(centredSquare(r));
+         }},
         {"dollarsign", &drawDollar},
         {"flag.pattern.checkered.2.crossed", &drawCrossedFlags},
         {"macwindow", &drawWindow},

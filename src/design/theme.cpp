@@ -182,6 +182,10 @@ QColor Theme::quaternaryFill() const {
     return m_dark ? gray(1.0, m_highContrast ? 0.16 : 0.1) : gray(0.0, m_highContrast ? 0.1 : 0.05);
 }
 
+QColor Theme::secondaryFill() const {
+    return m_dark ? gray(1.0, m_highContrast ? 0.32 : 0.2) : gray(0.0, m_highContrast ? 0.24 : 0.14);
+}
+
 QColor Theme::cardFill() const {
     return m_dark ? gray(1.0, 0.07) : gray(1.0, 0.75);
 }

@@ -26,6 +26,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor secondaryLabel READ secondaryLabel NOTIFY changed)
     Q_PROPERTY(QColor tertiaryLabel READ tertiaryLabel NOTIFY changed)
     Q_PROPERTY(QColor quaternaryFill READ quaternaryFill NOTIFY changed)
+    Q_PROPERTY(QColor secondaryFill READ secondaryFill NOTIFY changed)
     Q_PROPERTY(QColor cardFill READ cardFill NOTIFY changed)
     Q_PROPERTY(QColor separator READ separator NOTIFY changed)
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
@@ -56,6 +57,8 @@ public:
     QColor secondaryLabel() const;
     QColor tertiaryLabel() const;
     QColor quaternaryFill() const;
+    // Selection capsules and remainder pieces: stronger than the quaternary fill.
+    QColor secondaryFill() const;
     QColor cardFill() const;
     QColor separator() const;
     // Selected rows and default buttons; `accentText` is drawn on it.

@@ -48,3 +48,15 @@ void Source::setExtras(const std::map<QString, QString>& extras) {
         extrasData.reset();
     }
 }
+
+QString sourceModeText(SourceMode mode) {
+    switch (mode) {
+    case SourceMode::webhookOnly:
+        return QStringLiteral("Webhook only");
+    case SourceMode::apiOnly:
+        return QStringLiteral("API only");
+    case SourceMode::webhookAndAPI:
+        return QStringLiteral("Webhook + API");
+    }
+    return QStringLiteral("Webhook only");
+}

@@ -12,6 +12,9 @@
 #include <map>
 #include <optional>
 
+// "Webhook only", "API only" or "Webhook + API".
+QString sourceModeText(SourceMode mode);
+
 // One payment-provider connection of an app. Deleting it keeps its sales, which then have no source.
 struct Source {
     QUuid id;

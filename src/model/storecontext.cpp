@@ -588,6 +588,38 @@ QList<EventPoint> StoreContext::productionEventPoints(const QDateTime& since,
 
 namespace {
 
+SaleEvent readAppSale(SQLite::Statement& statement) {
+    Row row(statement);
+    SaleEvent sale;
+    sale.occurredAt = row.date();
+    sale.appID = row.optionalUuid();
+    sale.providerRaw = row.text();
+    sale.kindRaw = row.text();
+    sale.amountMinor = row.integer();
+    sale.currency = row.text();
+    sale.amountBaseMinor = row.integer();
+    sale.baseCurrency = row.text();
+    sale.country = row.optionalText();
+    sale.productName = row.optionalText();
+    sale.environmentRaw = QStringLiteral("production");
+    return sale;
+}
+
+} // namespace
+
+std::vector<SaleEvent> StoreContext::productionAppSales(const QUuid& appID, const QDateTime& since) const {
+    // The unary + keeps the planner on the app's window index; the environment index would walk the
+    // production sales of every app.
+    return select(
+        *m_statements,
+        "SELECT occurred_at, app_id, provider_raw, kind_raw, amount_minor, currency, "
+        "amount_base_minor, base_currency, country, product_name FROM sale_event "
+        "WHERE app_id = ? AND occurred_at >= ? AND environment_raw = 'production' ORDER BY occurred_at",
+        readAppSale, [&](Binder& b) { b << appID << since; });
+}
+
+namespace {
+
 StoreContext::AmountTally readAmountTally(SQLite::Statement& statement) {
     Row row(statement);
     StoreContext::AmountTally tally;

@@ -82,6 +82,10 @@ public:
     // with their stored base amounts.
     QList<EventPoint> productionEventPoints(const QDateTime& since,
                                             const std::optional<QUuid>& appID = std::nullopt) const;
+    // One app's production sales from `since` on, oldest first, with what figures in the app's own currency
+    // need: occurredAt, appID, providerRaw, kindRaw, amountMinor, currency, amountBaseMinor, baseCurrency,
+    // country and productName.
+    std::vector<SaleEvent> productionAppSales(const QUuid& appID, const QDateTime& since) const;
     // The app's sales from `since` on whose amount is not 0, grouped by their stored currency, kind and
     // environment texts: how many, and the sum of their magnitudes as magnitudeHigh × 2^32 + magnitudeLow
     // (exact, since no single 64-bit sum can hold it).

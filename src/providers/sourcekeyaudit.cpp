@@ -2,15 +2,19 @@
 
 #include "model/source.h"
 
-KeyAudit keyAudit(const Source& source) {
+std::optional<KeyAudit> storedKeyAudit(const Source& source) {
     if (!source.keyAuditData)
-        return KeyAudit::notApplicable();
+        return std::nullopt;
     const nlohmann::json json = nlohmann::json::parse(source.keyAuditData->toStdString(), nullptr, false);
     try {
         return KeyAudit::fromJson(json);
     } catch (const KeyAuditDecodingError&) {
-        return KeyAudit::notApplicable();
+        return std::nullopt;
     }
+}
+
+KeyAudit keyAudit(const Source& source) {
+    return storedKeyAudit(source).value_or(KeyAudit::notApplicable());
 }
 
 void setKeyAudit(Source& source, const KeyAudit& audit) {

@@ -2,8 +2,12 @@
 
 #include "providers/keyaudit.h"
 
+#include <optional>
+
 struct Source;
 
-// The typed view of a source's stored key audit: a missing or unreadable audit reads as notApplicable.
+// The source's stored key audit; none when nothing is stored or it does not decode.
+std::optional<KeyAudit> storedKeyAudit(const Source& source);
+// The same, with a missing or unreadable audit read as notApplicable.
 KeyAudit keyAudit(const Source& source);
 void setKeyAudit(Source& source, const KeyAudit& audit);

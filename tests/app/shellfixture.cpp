@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_AppDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_MilestonesPlugin)

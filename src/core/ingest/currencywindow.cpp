@@ -20,6 +20,10 @@ bool isLiveEnvironment(const QString& environmentRaw) {
 
 } // namespace
 
+bool decidesAppCurrency(const QString& kindRaw, const QString& environmentRaw) {
+    return isRevenueKind(kindRaw) && isLiveEnvironment(environmentRaw);
+}
+
 CurrencyWindow CurrencyWindow::counted(const StoreContext& context, const QUuid& appID,
                                        const QDateTime& start) {
     CurrencyWindow window(appID, start.toMSecsSinceEpoch());
@@ -62,7 +66,7 @@ void CurrencyWindow::count(const QString& currency, const QString& kindRaw, cons
         else
             tallies.subtract(currency, count, magnitude);
     };
-    if (isRevenueKind(kindRaw) && isLiveEnvironment(environmentRaw))
+    if (decidesAppCurrency(kindRaw, environmentRaw))
         apply(m_revenue);
     if (movesMoney(kindRaw))
         apply(m_fallback);

@@ -11,6 +11,10 @@
 class StoreContext;
 struct SaleEvent;
 
+// A sale that decides an app's currency: live, and neither a trial start, a cancellation nor a reversal.
+// Unknown stored texts count.
+bool decidesAppCurrency(const QString& kindRaw, const QString& environmentRaw);
+
 // The tallies behind one app's automatic currency: its sales from a start on (later ones included) whose
 // amount is not 0, production revenue apart from any sale that moved money. Counting the window anew
 // reads every sale in it; a window kept up to date by the sales a batch adds and removes, and moved by the

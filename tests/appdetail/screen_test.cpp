@@ -1,0 +1,359 @@
+#include "app/shellfixture.h"
+
+#include "design/theme.h"
+#include "model/store.h"
+#include "model/storecontext.h"
+#include "platform/userdefaults.h"
+#include "platform/uuidtext.h"
+#include "providers/sourcekeyaudit.h"
+#include "support/waitfortask.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+QDateTime daysAgo(int days, int hour = 12) {
+    return QDateTime(QDate::currentDate().addDays(-days), QTime(hour, 0));
+}
+
+TrackedApp insertApp(StoreContext& context, const QString& name) {
+    TrackedApp app{.id = QUuid::createUuid(),
+                   .name = name,
+                   .colorHex = QStringLiteral("#5E5CE6"),
+                   .platformRaw = QStringLiteral("iOS"),
+                   .createdAt = QDateTime::currentDateTimeUtc(),
+                   .currencyCode = QStringLiteral("USD")};
+    context.insert(app);
+    return app;
+}
+
+Source insertSource(StoreContext& context, const TrackedApp& app, const char* provider, const char* mode,
+                    int ageDays) {
+    Source source{.id = QUuid::createUuid(),
+                  .appID = app.id,
+                  .providerRaw = provider,
+                  .modeRaw = mode,
+                  .keychainRef = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                  .statusRaw = QStringLiteral("connected"),
+                  .createdAt = QDateTime::currentDateTimeUtc().addDays(-ageDays)};
+    context.insert(source);
+    return source;
+}
+
+void insertSale(StoreContext& context, const TrackedApp& app, const char* provider, const char* kind,
+                qint64 minor, const QDateTime& at, const char* product, const char* country) {
+    context.insert(SaleEvent{.id = QUuid::createUuid().toString(QUuid::Id128),
+                             .appID = app.id,
+                             .providerRaw = provider,
+                             .kindRaw = kind,
+                             .amountMinor = minor,
+                             .currency = QStringLiteral("USD"),
+                             .amountBaseMinor = minor,
+                             .baseCurrency = QStringLiteral("USD"),
+                             .country = QString::fromLatin1(country),
+                             .productName = QString::fromUtf8(product),
+                             .environmentRaw = QStringLiteral("production"),
+                             .occurredAt = at.toUTC(),
+                             .receivedAt = at.toUTC()});
+}
+
+// Stripe and Paddle over months, an App Store source that forwards, a failing one with a hostile message.
+TrackedApp fillStore(StoreContext& context) {
+    TrackedApp app;
+    context.write([&] {
+        app = insertApp(context, QStringLiteral("Orchard <b>Notes</b>"));
+        insertSource(context, app, "stripe", "webhookAndAPI", 90);
+        Source paddle = insertSource(context, app, "paddle", "webhookOnly", 60);
+        paddle.isPrimary = true;
+        paddle.lastEventAt = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
+        setKeyAudit(paddle, KeyAudit::verifiedReadOnly({"read_transactions"}));
+        context.update(paddle);
+        Source apple = insertSource(context, app, "appStore", "webhookOnly", 30);
+        apple.forwardURL = QStringLiteral("https://hooks.example.com/apple/notifications");
+        context.update(apple);
+        Source failing = insertSource(context, app, "lemonSqueezy", "apiOnly", 10);
+        failing.setStatus(SourceStatus::error(QStringLiteral(
+            "<b>x</b> The provider refused the key because it was revoked a while ago by someone")));
+        context.update(failing);
+        const char* products[] = {"Pro <i>yearly</i>", "Pro monthly", "Themes", "Sync",
+                                  "Stickers",          "Tips",        "Fonts"};
+        const char* countries[] = {"US", "DE", "GB", "FR", "JP", "RO"};
+        for (int day = 0; day < 200; day += 3) {
+            insertSale(context, app, day % 2 ? "paddle" : "stripe", day % 9 == 0 ? "renewal" : "purchase",
+                       499 + (day % 7) * 300, daysAgo(day), products[day % 7], countries[day % 6]);
+        }
+        insertSale(context, app, "stripe", "subscriptionStarted", 999, daysAgo(1), "Pro monthly", "US");
+        insertSale(context, app, "stripe", "trialStarted", 0, daysAgo(2), "Pro monthly", "US");
+        insertSale(context, app, "stripe", "trialStarted", 0, daysAgo(3), "Pro monthly", "US");
+        insertSale(context, app, "stripe", "trialConverted", 999, daysAgo(1), "Pro monthly", "DE");
+        insertSale(context, app, "paddle", "cancellation", 0, daysAgo(4), "Pro monthly", "GB");
+        insertSale(context, app, "paddle", "refund", -499, daysAgo(5), "Themes", "FR");
+    });
+    return app;
+}
+
+// Searches both the object tree and the visual tree: delegates and stack pages have only a visual parent.
+QObject* findNamed(QObject* root, const QString& name) {
+    if (root->objectName() == name)
+        return root;
+    for (QObject* child : root->children())
+        if (QObject* found = findNamed(child, name))
+            return found;
+    if (auto* item = qobject_cast<QQuickItem*>(root))
+        for (QQuickItem* child : item->childItems())
+            if (child->parent() != root)
+                if (QObject* found = findNamed(child, name))
+                    return found;
+    return nullptr;
+}
+
+template <typename T = QQuickItem> T* find(QQuickWindow* window, const QString& name) {
+    return qobject_cast<T*>(findNamed(window->contentItem(), name));
+}
+
+void click(QQuickWindow* window, QQuickItem* item) {
+    ASSERT_TRUE(item);
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// Waits until the window has drawn what changed.
+void drawn(QQuickWindow* window) {
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    EXPECT_TRUE(swapped.wait(5000));
+}
+
+// Scrolls the screen so that the item's top lies near the top of the view.
+void scrollTo(QQuickWindow* window, QQuickItem* item) {
+    ASSERT_TRUE(item);
+    for (QQuickItem* parent = item->parentItem(); parent; parent = parent->parentItem()) {
+        if (parent->inherits("QQuickFlickable")) {
+            const QPointF inContent =
+                item->mapToItem(parent->property("contentItem").value<QQuickItem*>(), QPointF());
+            const double end = std::max(0.0, parent->property("contentHeight").toDouble() - parent->height());
+            parent->setProperty("contentY", std::clamp(inContent.y() - 24, 0.0, end));
+            break;
+        }
+    }
+    drawn(window);
+}
+
+void scrollToAndClick(QQuickWindow* window, QQuickItem* item) {
+    scrollTo(window, item);
+    click(window, item);
+}
+
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 10'000);
+}
+
+struct Screen {
+    explicit Screen(ShellFixture& f, const TrackedApp& app) {
+        window = f.openMainWindow();
+        if (!window)
+            return;
+        f.model->setSidebarAppID(app.id);
+        EXPECT_TRUE(waitFor([&] { return find(window, "appDetailView") != nullptr; }));
+        view = find(window, "appDetailView");
+    }
+    QQuickWindow* window = nullptr;
+    QQuickItem* view = nullptr;
+};
+
+} // namespace
+
+class AppDetailScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        Theme::instance()->setDark(false);
+        UserDefaults::standard().set("privacyMode", false);
+    }
+    void TearDown() override {
+        // The live core registers with the relay as it starts; letting it finish keeps its pending keyring
+        // reads from outliving the model.
+        QSignalSpy relayChanged(f.model.get(), &AppModel::relayStateChanged);
+        while (f.model->relayState().state != RelayConnectionState::Case::connected &&
+               relayChanged.wait(10'000)) {
+        }
+        Theme::instance()->setDark(false);
+        UserDefaults::standard().set("privacyMode", false);
+    }
+    ShellFixture f{{.keyringBus = QDBusConnection::sessionBus()}};
+};
+
+TEST_F(AppDetailScreen, AnAppWithNothingYet) {
+    StoreContext& context = f.model->store().mainContext();
+    const TrackedApp app = insertApp(context, QStringLiteral("<b>x</b>"));
+    Screen screen(f, app);
+    ASSERT_TRUE(screen.view);
+    EXPECT_TRUE(find(screen.window, "revenueEmpty")->isVisible());
+    EXPECT_TRUE(find(screen.window, "noProviders")->isVisible());
+    EXPECT_FALSE(find(screen.window, "appStatsSection")->isVisible());
+    EXPECT_EQ(find(screen.window, "deleteAppButton")->property("text").toString(), "Delete <b>x</b>…");
+    saveScreenshot(screen.window, "appdetail-empty");
+
+    // "Add provider" opens the wizard for this app at its provider step.
+    scrollToAndClick(screen.window, find(screen.window, "addProviderButton"));
+    QObject* sheet = nullptr;
+    EXPECT_TRUE(
+        waitFor([&] { return (sheet = find<QObject>(screen.window, "addProviderSheet")) != nullptr; }));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->property("appID").toString(), uuidText(app.id));
+    EXPECT_EQ(sheet->property("flow").value<QObject*>()->property("step").toInt(), 1);
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
+TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
+    const TrackedApp app = fillStore(f.model->store().mainContext());
+    Screen screen(f, app);
+    ASSERT_TRUE(screen.view);
+    screen.window->resize(1280, 1150);
+    EXPECT_TRUE(waitFor([&] { return screen.window->height() == 1150; }));
+    drawn(screen.window);
+    EXPECT_TRUE(find(screen.window, "appStatsSection")->isVisible());
+    EXPECT_EQ(find(screen.window, "revenueChart")->property("title").toString(), "Revenue by provider");
+    EXPECT_EQ(find(screen.window, "productsMore")->property("text").toString(), "+ 2 more");
+    saveScreenshot(screen.window, "appdetail-providers");
+    scrollTo(screen.window, find(screen.window, "productsCard"));
+    saveScreenshot(screen.window, "appdetail-providers-stats");
+    scrollTo(screen.window, find(screen.window, "providersCard"));
+    saveScreenshot(screen.window, "appdetail-providers-sources");
+
+    // The period switch: all time counts the sales of every month of the window.
+    auto* stats = find(screen.window, "salesTile");
+    const QString thirtyDays =
+        qobject_cast<QQuickItem*>(findNamed(stats, "statValue"))->property("text").toString();
+    scrollToAndClick(screen.window, find(screen.window, "period-allTime"));
+    EXPECT_EQ(f.defaults.string("appStatsPeriod"), "allTime");
+    EXPECT_NE(qobject_cast<QQuickItem*>(findNamed(stats, "statValue"))->property("text").toString(),
+              thirtyDays);
+
+    // The App Store source's forwarding button asks for its sheet, which opens with the stored address.
+    QQuickItem* appleRow = find(screen.window, "sourceRow-appStore");
+    ASSERT_TRUE(appleRow);
+    EXPECT_TRUE(findNamed(appleRow, "forwardingButton")->property("visible").toBool());
+    QMetaObject::invokeMethod(appleRow, "forwardingRequested");
+    QObject* sheet = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+        return (sheet = find<QObject>(screen.window, "forwardingSheet")) &&
+               sheet->property("opened").toBool();
+    }));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->property("production").toString(), "https://hooks.example.com/apple/notifications");
+    saveScreenshot(screen.window, "appdetail-forwarding");
+    QMetaObject::invokeMethod(sheet, "close");
+    EXPECT_TRUE(waitFor([&] { return find<QObject>(screen.window, "forwardingSheet") == nullptr; }));
+
+    scrollTo(screen.window, find(screen.window, "appHeader"));
+    UserDefaults::standard().set("privacyMode", true);
+    drawn(screen.window);
+    saveScreenshot(screen.window, "appdetail-privacy");
+    scrollTo(screen.window, find(screen.window, "productsCard"));
+    saveScreenshot(screen.window, "appdetail-privacy-stats");
+    UserDefaults::standard().set("privacyMode", false);
+
+    Theme::instance()->setDark(true);
+    drawn(screen.window);
+    saveScreenshot(screen.window, "appdetail-dark");
+    Theme::instance()->setDark(false);
+
+    screen.window->resize(720, 900);
+    EXPECT_TRUE(waitFor([&] { return screen.window->width() == 720; }));
+    scrollTo(screen.window, find(screen.window, "appHeader"));
+    saveScreenshot(screen.window, "appdetail-narrow");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
+TEST_F(AppDetailScreen, NewSalesAndANewCurrencyRedrawTheFigures) {
+    StoreContext& context = f.model->store().mainContext();
+    TrackedApp app = insertApp(context, QStringLiteral("Kite"));
+    app.currencyIsManual = true; // so that the ingest leaves the dollars alone
+    context.update(app);
+    const Source stripe = insertSource(context, app, "stripe", "webhookOnly", 1);
+    Screen screen(f, app);
+    ASSERT_TRUE(screen.view);
+    auto* detail = findNamed(screen.view, "appDetailModel");
+    ASSERT_TRUE(detail);
+    EXPECT_FALSE(detail->property("hasSales").toBool());
+
+    SaleEventDraft draft;
+    draft.provider = ProviderKind::stripe;
+    draft.providerEventID = QStringLiteral("evt_1");
+    draft.kind = SaleKind::purchase;
+    draft.amountMinor = 2500;
+    draft.currency = QStringLiteral("EUR");
+    draft.occurredAt = QDateTime::currentDateTimeUtc().addSecs(-30);
+    QSignalSpy revision(f.model.get(), &AppModel::salesRevisionChanged);
+    EXPECT_TRUE(waitForTask(f.model->ingest({draft}, stripe.id, app.id, false)));
+    EXPECT_FALSE(detail->property("hasSales").toBool()); // not before the revision
+    ASSERT_TRUE(revision.wait(5000));
+    EXPECT_TRUE(waitFor([&] { return detail->property("hasSales").toBool(); }));
+    const QVariantList before = detail->property("kpis").toList();
+
+    // Fixing the currency in the header's picker redraws every figure in it.
+    click(screen.window, find(screen.window, "currencyPicker"));
+    QQuickItem* euro = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (euro = find(screen.window, "option-EUR")) && euro->isVisible(); }));
+    click(screen.window, euro);
+    EXPECT_TRUE(waitFor([&] { return detail->property("currency").toString() == "EUR"; }));
+    const QVariantList after = detail->property("kpis").toList();
+    EXPECT_EQ(after[0].toMap()["value"].toMap()["current"].toLongLong(), 2500);
+    EXPECT_NE(before[0].toMap()["value"].toMap()["current"], after[0].toMap()["value"].toMap()["current"]);
+    EXPECT_EQ(context.app(app.id)->currencyIsManual, true);
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
+TEST_F(AppDetailScreen, CancelKeepsAndConfirmDeletesTheAppWithItsGoalsAndSales) {
+    StoreContext& context = f.model->store().mainContext();
+    const TrackedApp app = insertApp(context, QStringLiteral("Kite"));
+    insertSource(context, app, "stripe", "webhookOnly", 1);
+    insertSale(context, app, "stripe", "purchase", 900, daysAgo(1), "Pro", "US");
+    const RevenueGoal goal{.id = QUuid::createUuid(),
+                           .appID = app.id,
+                           .periodRaw = QStringLiteral("month"),
+                           .targetMinor = 10000,
+                           .currency = QStringLiteral("USD"),
+                           .createdAt = QDateTime::currentDateTimeUtc()};
+    context.insert(goal);
+    f.model->selectSidebarItem(SidebarItem::overview);
+    Screen screen(f, app);
+    ASSERT_TRUE(screen.view);
+
+    // Closing either dialog without its action removes nothing.
+    scrollToAndClick(screen.window, find(screen.window, "removeSourceButton"));
+    EXPECT_TRUE(waitFor(
+        [&] { return find<QObject>(screen.window, "removeSourceDialog")->property("opened").toBool(); }));
+    click(screen.window, qobject_cast<QQuickItem*>(
+                             findNamed(find<QObject>(screen.window, "removeSourceDialog"), "dialogCancel")));
+    scrollToAndClick(screen.window, find(screen.window, "deleteAppButton"));
+    auto* dialog = find<QObject>(screen.window, "deleteAppDialog");
+    EXPECT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+    EXPECT_EQ(dialog->property("title").toString(), "Delete Kite?");
+    QTest::keyClick(screen.window, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
+    EXPECT_TRUE(context.app(app.id));
+    EXPECT_EQ(context.sources(app.id).size(), 1u);
+    EXPECT_EQ(context.sales(app.id).size(), 1u);
+
+    // Confirming removes the app, its goals and its sales, and the window falls back to its screen.
+    scrollToAndClick(screen.window, find(screen.window, "deleteAppButton"));
+    EXPECT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+    click(screen.window, qobject_cast<QQuickItem*>(findNamed(dialog, "dialogConfirm")));
+    // While the keyring and the relay answer, a second press cannot start a second deletion.
+    if (QQuickItem* button = find(screen.window, "deleteAppButton"); button && context.app(app.id))
+        EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(waitFor([&] { return find(screen.window, "appDetailView") == nullptr; }));
+    EXPECT_FALSE(context.app(app.id));
+    EXPECT_TRUE(context.sales(app.id).empty());
+    EXPECT_TRUE(context.goals().empty());
+    EXPECT_TRUE(waitFor([&] { return find(screen.window, "overviewEmpty") != nullptr; }));
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
