@@ -186,7 +186,7 @@ void SaleCardPainter::paint(QPainter* painter, const QRectF& rect, const State& 
     painter->restore();
 }
 
-QImage SaleCardPainter::render(const QSizeF& size, const State& state, const QColor& background,
+QImage SaleCardPainter::render(const QSizeF& size, const State& state, const QList<QBrush>& background,
                                qreal ratio) const {
     QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -194,8 +194,9 @@ QImage SaleCardPainter::render(const QSizeF& size, const State& state, const QCo
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(QPointF(0, 0), size), 30, 30);
-    painter.fillPath(shape, background);
-    paint(&painter, QRectF(QPointF(0, 0), size).adjusted(22, 14, -22, -14), state, ratio);
+    shape.addRoundedRect(QRectF(QPointF(0, 0), size), 28, 28);
+    for (const QBrush& brush : background)
+        painter.fillPath(shape, brush);
+    paint(&painter, QRectF(QPointF(0, 0), size).adjusted(22, 16, -22, -16), state, ratio);
     return image;
 }

@@ -2,6 +2,7 @@
 
 #include "alerts/islandcard.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -30,9 +31,9 @@ public:
 
     void paint(QPainter* painter, const QRectF& rect, const State& state, qreal ratio) const;
 
-    // The fully revealed card on its background (`background` filled behind the content with the
-    // card's corner radius), for a notification image.
-    QImage render(const QSizeF& size, const State& state, const QColor& background, qreal ratio) const;
+    // The card on its background (each brush filled in turn over the card's rounded shape), for a
+    // notification image.
+    QImage render(const QSizeF& size, const State& state, const QList<QBrush>& background, qreal ratio) const;
 
 private:
     void paintIcons(QPainter* painter, const QRectF& area, qreal ratio) const;

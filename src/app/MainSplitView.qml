@@ -3,9 +3,12 @@ import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
+import Pennyloft.Apps
 import Pennyloft.Dashboards
 import Pennyloft.Design
+import Pennyloft.Milestones
 import Pennyloft.Sharing
+import Pennyloft.Tree
 
 // The sidebar of screens and apps beside the detail column of the chosen one.
 SplitView {
@@ -41,7 +44,10 @@ SplitView {
             Layout.fillHeight: true
             sourceComponent: AppModel.sidebarSelection === "settings" ? settingsScreen
                 : AppModel.sidebarSelection === "overview" ? overviewScreen
-                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen : laterScreen
+                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
+                : AppModel.sidebarSelection === "myTree" ? treeScreen
+                : AppModel.sidebarSelection === "apps" ? appsScreen
+                : AppModel.sidebarSelection === "milestones" ? milestonesScreen : laterScreen
         }
 
         Component {
@@ -55,14 +61,23 @@ SplitView {
         }
 
         Component {
-            id: settingsScreen
-            SettingsView {}
+            id: treeScreen
+            MyTreeView { appModel: AppModel }
         }
 
-        // Holds the add-app sheet, which shows over the window; it takes no room in the column.
-        AddAppSheetPresenter {
-            visible: false
-            watching: AppModel.sidebarSelection === "apps"
+        Component {
+            id: appsScreen
+            AppsListView { appModel: AppModel }
+        }
+
+        Component {
+            id: milestonesScreen
+            MilestonesView { appModel: AppModel }
+        }
+
+        Component {
+            id: settingsScreen
+            SettingsView {}
         }
 
         Component {

@@ -4,6 +4,8 @@
 #include "core/appmodel.h"
 #include "design/theme.h"
 #include "platform/log.h"
+#include "tray/pausemenuitems.h"
+#include "tray/trayitem.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -43,7 +45,6 @@ AppShell::AppShell(QQmlEngine& engine, AppModel& model, AppUpdater& updater, QOb
                                  if (m_mainWindow)
                                      m_mainWindow->requestActivate();
                              }});
-    m_model.setOpenMainWindowAction([this] { openMainWindow(); });
 
     m_openAction =
         m_trayMenu->addAction(QStringLiteral("Open Pennyloft"), &m_model, &AppModel::openMainWindow);
@@ -51,14 +52,12 @@ AppShell::AppShell(QQmlEngine& engine, AppModel& model, AppUpdater& updater, QOb
     if (m_updater.isAvailable())
         m_trayMenu->addAction(QStringLiteral("Check for Updates…"), &m_updater, &AppUpdater::checkForUpdates);
     m_trayMenu->addSeparator();
+    new PauseMenuItems(*m_trayMenu, m_model.defaults(), m_model.clock());
+    m_trayMenu->addSeparator();
     m_trayMenu->addAction(QStringLiteral("Quit Pennyloft"), qApp, &QCoreApplication::quit);
     m_tray->setContextMenu(m_trayMenu.get());
-    m_tray->setToolTip(QStringLiteral("Pennyloft"));
-    connect(m_tray.get(), &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger)
-                    m_model.openMainWindow();
-            });
+    m_trayItem = std::make_unique<TrayItem>(*m_tray, engine, model);
+    registerOpenAction();
     m_tray->show();
 
     connect(&m_updater, &AppUpdater::updateAvailable, this,
@@ -134,6 +133,10 @@ void AppShell::showUpdateWindow(const QString& answer, const QString& version, c
     m_updateWindow->setProperty("version", version);
     m_updateWindow->setProperty("reason", reason);
     showWindow(m_updateWindow, "UpdateWindow.qml", "update");
+}
+
+void AppShell::registerOpenAction() {
+    m_model.setOpenMainWindowAction([this] { openMainWindow(); });
 }
 
 void AppShell::runRootTask() {

@@ -12,6 +12,7 @@ class QAction;
 class QMenu;
 class QQmlEngine;
 class QSystemTrayIcon;
+class TrayItem;
 
 // The application's windows and tray item. The main window's content is made anew each time it opens and
 // destroyed when it closes; the tray item stays for the life of the process.
@@ -35,6 +36,7 @@ public:
     QQuickWindow* aboutWindow() const { return m_aboutWindow; }
     QSystemTrayIcon& tray() const { return *m_tray; }
     QAction& openAction() const { return *m_openAction; }
+    TrayItem& trayItem() const { return *m_trayItem; }
 
 signals:
     void mainWindowOpened();
@@ -47,6 +49,8 @@ private:
     void showUpdateWindow(const QString& answer, const QString& version = {}, const QString& reason = {});
     // What runs each time the main window's content appears.
     void runRootTask();
+    // Lets the model reopen the main window when it is closed; run when the tray item comes on screen.
+    void registerOpenAction();
 
     QQmlEngine& m_engine;
     AppModel& m_model;
@@ -57,5 +61,6 @@ private:
     QPointer<QQuickWindow> m_aboutWindow;
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<TrayItem> m_trayItem;
     QAction* m_openAction = nullptr;
 };

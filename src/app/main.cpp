@@ -1,5 +1,6 @@
 #include "alerts/desktopisland.h"
 #include "alerts/islandcontroller.h"
+#include "alerts/notifications/notificationservice.h"
 #include "app/appmodelforeign.h"
 #include "app/appshell.h"
 #include "app/appupdater.h"
@@ -14,6 +15,7 @@
 #include "design/theme.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
+#include "platform/desktopnotifications.h"
 #include "platform/log.h"
 #include "platform/preferx11.h"
 #include "platform/singleinstance.h"
@@ -34,7 +36,11 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_MilestonesPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_SharingPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_AppsPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_TrayPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_TreePlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_WizardPlugin)
 
 int main(int argc, char** argv) {
@@ -78,7 +84,10 @@ int main(int argc, char** argv) {
         makeDesktopIsland(scheduler, engine, parseFakeNotch(qEnvironmentVariable("PENNYLOFT_FAKE_NOTCH")));
     IslandController& islandController = *island;
     outlets.island = std::move(island);
-    NotificationActions notificationActions;
+    DesktopNotifications desktopNotifications(QDBusConnection::sessionBus());
+    auto notifier = std::make_unique<NotificationService>(desktopNotifications, UserDefaults::standard());
+    NotificationActions& notificationActions = notifier->actions();
+    outlets.notifications = std::move(notifier);
     AppModel model(UserDefaults::standard(),
                    AppModel::LiveServices{.keychain = keychain,
                                           .rates = FXService::shared(),

@@ -134,6 +134,8 @@ public:
     RelayClient& relay() const { return *m_relay; }
     RelayStream& relayStream() const { return *m_stream; }
     SaleFanOut& fanOut() const { return *m_fanOut; }
+    // The fan-out, or none without the live core.
+    SaleFanOut* liveFanOut() const { return m_fanOut.get(); }
     PollingService& poller() const { return *m_poller; }
     KeychainStore& keychain() const { return *m_keychain; }
     // The live core's network, which the screens' own requests share.

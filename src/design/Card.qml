@@ -7,6 +7,7 @@ Control {
     id: card
 
     property color glassTint: "transparent"
+    property real tintOpacity: 0.12
     property real cornerRadius: 24
 
     padding: 16
@@ -18,7 +19,7 @@ Control {
             anchors.fill: parent
             radius: card.cornerRadius
             color: card.glassTint
-            opacity: 0.12
+            opacity: card.tintOpacity
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "design/apprevenuesummary.h"
 
+#include "model/calendar.h"
+#include "model/eventpoint.h"
 #include "model/recordenums.h"
 
 namespace {
@@ -20,16 +22,24 @@ bool bringsRevenue(const QString& kindRaw) {
 
 AppRevenueSummary AppRevenueSummary::make(const QList<SaleFigure>& sales,
                                           const std::optional<QString>& appCurrency,
-                                          const QString& preferredBaseCurrency, const QDateTime& now) {
+                                          const QString& preferredBaseCurrency, const QDateTime& now,
+                                          const Calendar& calendar) {
     AppRevenueSummary summary;
     summary.currency = appCurrency.value_or(preferredBaseCurrency);
+    QList<EventPoint> points;
+    points.reserve(sales.size());
     for (const SaleFigure& sale : sales) {
         if (!isProduction(sale.environmentRaw))
             continue;
+        points.append({.date = sale.occurredAt,
+                       .appID = sale.appID,
+                       .kind = fromStoredText<SaleKind>(sale.kindRaw).value_or(SaleKind::purchase),
+                       .amount = sale.appAmountMinor});
         if (sale.occurredAt <= now)
             summary.total += sale.appAmountMinor;
         if (bringsRevenue(sale.kindRaw) && (!summary.lastSaleAt || sale.occurredAt > *summary.lastSaleAt))
             summary.lastSaleAt = sale.occurredAt;
     }
+    summary.last30 = computeKPIs(points, now, calendar).last30;
     return summary;
 }

@@ -40,6 +40,19 @@ MiniRevenueChartCanvas::MiniRevenueChartCanvas(QQuickItem* parent)
     connect(this, &MiniRevenueChartCanvas::changed, this, [this] { update(); });
 }
 
+QVariantList MiniRevenueChartCanvas::barList(const QList<WidgetDisplayModel::Bar>& bars) {
+    QVariantList list;
+    list.reserve(bars.size());
+    for (const WidgetDisplayModel::Bar& bar : bars) {
+        QVariantList segments;
+        for (const WidgetDisplayModel::Segment& segment : bar.segments)
+            segments.append(QVariantMap{
+                {"id", segment.id}, {"colorHex", segment.colorHex}, {"amountMinor", segment.amountMinor}});
+        list.append(QVariantMap{{"start", bar.start}, {"segments", segments}});
+    }
+    return list;
+}
+
 void MiniRevenueChartCanvas::setBars(const QVariantList& bars) {
     if (bars == m_barList)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/widget/minirevenuechart.h"
+#include "shared/widget/widgetdisplaymodel.h"
 
 #include <QColor>
 #include <QFont>
@@ -35,6 +36,9 @@ public:
     };
 
     explicit MiniRevenueChartCanvas(QQuickItem* parent = nullptr);
+
+    // A display model's bars in the form `bars` takes.
+    static QVariantList barList(const QList<WidgetDisplayModel::Bar>& bars);
 
     QVariantList bars() const { return m_barList; }
     void setBars(const QVariantList& bars);

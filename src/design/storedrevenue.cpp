@@ -21,11 +21,51 @@ SaleFigure figureOf(const SaleEvent& sale, const FXRates& rates, const TrackedAp
 } // namespace
 
 AppRevenueSummary appRevenueSummary(const TrackedApp& app, StoreContext& context, const FXRates& rates,
-                                    const UserDefaults& defaults, const QDateTime& now) {
+                                    const UserDefaults& defaults, const QDateTime& now,
+                                    const Calendar& calendar) {
     QList<SaleFigure> figures;
     for (const SaleEvent& sale : context.sales(app.id))
         figures.append(figureOf(sale, rates, &app, defaults));
-    return AppRevenueSummary::make(figures, app.currencyCode, preferredBaseCurrency(defaults), now);
+    return AppRevenueSummary::make(figures, app.currencyCode, preferredBaseCurrency(defaults), now, calendar);
+}
+
+QHash<QUuid, AppRevenueSummary> appRevenueSummaries(const std::vector<TrackedApp>& apps,
+                                                    StoreContext& context, const FXRates& rates,
+                                                    const UserDefaults& defaults, const QDateTime& now,
+                                                    const Calendar& calendar) {
+    const QString base = preferredBaseCurrency(defaults);
+    // Each app with its currency settled, so that the readers' threads never read the defaults.
+    QHash<QUuid, TrackedApp> listed;
+    for (const TrackedApp& app : apps) {
+        TrackedApp settled = app;
+        settled.currencyCode = app.currencyCode.value_or(base);
+        listed.insert(app.id, std::move(settled));
+    }
+    using Figures = QHash<QUuid, QList<SaleFigure>>;
+    std::vector<Figures> readers(static_cast<std::size_t>(StoreContext::wholeHistoryReaders()) + 1);
+    try {
+        for (const QString& environment : context.saleEnvironments()) {
+            if (environment == u"sandbox" || environment == u"test")
+                continue;
+            context.forEachSaleFigures(environment, [&](int reader, const SaleEvent& sale) {
+                const auto app = sale.appID ? listed.constFind(*sale.appID) : listed.constEnd();
+                if (app != listed.constEnd())
+                    readers[static_cast<std::size_t>(reader)][app->id].append(
+                        figureOf(sale, rates, &*app, defaults));
+            });
+        }
+    } catch (const StoreError&) {
+        readers.assign(readers.size(), {});
+    }
+
+    QHash<QUuid, AppRevenueSummary> summaries;
+    for (const TrackedApp& app : apps) {
+        QList<SaleFigure> figures;
+        for (const Figures& reader : readers)
+            figures.append(reader.value(app.id));
+        summaries.insert(app.id, AppRevenueSummary::make(figures, app.currencyCode, base, now, calendar));
+    }
+    return summaries;
 }
 
 QHash<QUuid, Money> revenueByApp(const std::vector<TrackedApp>& apps, RevenuePeriod period,

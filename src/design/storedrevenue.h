@@ -20,7 +20,15 @@ struct TrackedApp;
 
 // One app's summary from its own sales.
 AppRevenueSummary appRevenueSummary(const TrackedApp& app, StoreContext& context, const FXRates& rates,
-                                    const UserDefaults& defaults, const QDateTime& now);
+                                    const UserDefaults& defaults, const QDateTime& now,
+                                    const Calendar& calendar);
+
+// Every listed app's summary from one read of the stored sales that are neither sandbox nor test; a failed
+// read gives summaries without sales.
+QHash<QUuid, AppRevenueSummary> appRevenueSummaries(const std::vector<TrackedApp>& apps,
+                                                    StoreContext& context, const FXRates& rates,
+                                                    const UserDefaults& defaults, const QDateTime& now,
+                                                    const Calendar& calendar);
 
 // Every listed app's production revenue over `period`, with one query bounded by the period; a failed
 // query gives zeros.

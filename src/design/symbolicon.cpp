@@ -60,6 +60,22 @@ const QHash<QString, QString>& bundledIcons() {
         {"arrow.up.right.square", ":/symbols/arrow.up.right.square.svg"},
         {"exclamationmark.triangle", ":/symbols/exclamationmark.triangle.fill.svg"},
         {"arrow.triangle.branch", ":/symbols/arrow.triangle.branch.svg"},
+        // The icon set draws its bells one way only: filled, and filled with a slash.
+        {"bell.fill", ":/symbols/bell.fill.svg"},
+        {"bell", ":/symbols/bell.fill.svg"},
+        {"bell.slash.fill", ":/symbols/bell.slash.fill.svg"},
+        {"bell.slash", ":/symbols/bell.slash.fill.svg"},
+        {"moon", ":/symbols/moon.svg"},
+        {"power", ":/symbols/power.svg"},
+        {"checkmark.seal.fill", ":/symbols/checkmark.circle.fill.svg"},
+        {"square.stack.3d.up.fill", ":/symbols/square.stack.3d.up.svg"},
+        {"sun.max", ":/symbols/sun.max.svg"},
+        {"calendar", ":/symbols/calendar.svg"},
+        {"calendar.day.timeline.left", ":/symbols/calendar.day.timeline.left.svg"},
+        {"calendar.circle", ":/symbols/calendar.circle.svg"},
+        {"infinity", ":/symbols/infinity.svg"},
+        {"pencil", ":/symbols/pencil.svg"},
+        {"trash", ":/symbols/trash.svg"},
     };
     return icons;
 }
@@ -210,6 +226,118 @@ void drawCrossedFlags(QPainter* painter, const QRectF& box, const QBrush& brush)
     }
 }
 
+// A window outline with a filled title bar.
+void drawWindow(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const QRectF frame(r.left() + s * 0.06, r.top() + s * 0.16, s * 0.88, s * 0.68);
+    QPainterPath outline;
+    outline.addRoundedRect(frame, s * 0.1, s * 0.1);
+    painter->strokePath(outline, QPen(brush, s * 0.08));
+    QPainterPath bar;
+    bar.addRoundedRect(frame, s * 0.1, s * 0.1);
+    QPainterPath top;
+    top.addRect(QRectF(frame.left(), frame.top(), frame.width(), frame.height() * 0.28));
+    painter->fillPath(bar.intersected(top), brush);
+}
+
+// A filled disc with an arrow cut out of it: up and to the right, or turning back to the left.
+void drawArrowDisc(QPainter* painter, const QRectF& box, const QBrush& brush, bool back) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const auto at = [&](double x, double y) { return QPointF(r.left() + x * s, r.top() + y * s); };
+    QPainterPath arrow;
+    if (back) {
+        arrow.moveTo(at(0.7, 0.7));
+        arrow.lineTo(at(0.7, 0.5));
+        arrow.cubicTo(at(0.7, 0.4), at(0.64, 0.36), at(0.54, 0.36));
+        arrow.lineTo(at(0.3, 0.36));
+        arrow.moveTo(at(0.42, 0.24));
+        arrow.lineTo(at(0.3, 0.36));
+        arrow.lineTo(at(0.42, 0.48));
+    } else {
+        arrow.moveTo(at(0.33, 0.67));
+        arrow.lineTo(at(0.67, 0.33));
+        arrow.moveTo(at(0.42, 0.33));
+        arrow.lineTo(at(0.67, 0.33));
+        arrow.lineTo(at(0.67, 0.58));
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(s * 0.09);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    QPainterPath disc;
+    disc.addEllipse(r.adjusted(s * 0.02, s * 0.02, -s * 0.02, -s * 0.02));
+    painter->fillPath(disc.subtracted(stroker.createStroke(arrow)), brush);
+}
+
+// A rounded square open at its top-right corner, with an arrow leaving through the gap.
+void drawOpenApp(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const auto at = [&](double x, double y) { return QPointF(r.left() + x * s, r.top() + y * s); };
+    painter->setPen(QPen(brush, std::max(1.2, s * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    QPainterPath frame;
+    frame.moveTo(at(0.5, 0.12));
+    frame.lineTo(at(0.3, 0.12));
+    frame.quadTo(at(0.12, 0.12), at(0.12, 0.3));
+    frame.lineTo(at(0.12, 0.7));
+    frame.quadTo(at(0.12, 0.88), at(0.3, 0.88));
+    frame.lineTo(at(0.7, 0.88));
+    frame.quadTo(at(0.88, 0.88), at(0.88, 0.7));
+    frame.lineTo(at(0.88, 0.5));
+    painter->drawPath(frame);
+    painter->drawLine(at(0.42, 0.58), at(0.86, 0.14));
+    QPainterPath barb;
+    barb.moveTo(at(0.6, 0.14));
+    barb.lineTo(at(0.86, 0.14));
+    barb.lineTo(at(0.86, 0.4));
+    painter->drawPath(barb);
+}
+
+// A disc with a quarter cut out and set apart.
+void drawPie(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box).adjusted(1, 1, -1, -1);
+    QPainterPath rest;
+    rest.moveTo(r.center());
+    rest.arcTo(r, 90, 270);
+    rest.closeSubpath();
+    painter->fillPath(rest, brush);
+    QPainterPath quarter;
+    const QRectF apart = r.translated(r.width() * 0.06, -r.width() * 0.06);
+    quarter.moveTo(apart.center());
+    quarter.arcTo(apart, 0, 90);
+    quarter.closeSubpath();
+    painter->fillPath(quarter, brush);
+}
+
+// A filled disc with a plus cut out of it.
+void drawPlusCircle(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double arm = r.width() * 0.26;
+    const double half = r.width() * 0.05;
+    const QPointF c = r.center();
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addEllipse(r);
+    // The cross as one outline, so that the even-odd rule cuts it out whole.
+    path.addPolygon(QPolygonF({{c.x() - half, c.y() - arm},
+                               {c.x() + half, c.y() - arm},
+                               {c.x() + half, c.y() - half},
+                               {c.x() + arm, c.y() - half},
+                               {c.x() + arm, c.y() + half},
+                               {c.x() + half, c.y() + half},
+                               {c.x() + half, c.y() + arm},
+                               {c.x() - half, c.y() + arm},
+                               {c.x() - half, c.y() + half},
+                               {c.x() - arm, c.y() + half},
+                               {c.x() - arm, c.y() - half},
+                               {c.x() - half, c.y() - half},
+                               {c.x() - half, c.y() - arm}}));
+    painter->fillPath(path, brush);
+}
+
 const QHash<QString, Drawing>& drawnSymbols() {
     static const QHash<QString, Drawing> symbols = {
         {"info.circle", &drawInfoCircle},
@@ -217,10 +345,18 @@ const QHash<QString, Drawing>& drawnSymbols() {
         {"arrow.down.right",
          [](QPainter* p, const QRectF& r, const QBrush& c) { drawArrow(p, r, c, false); }},
         {"trophy.fill", &drawTrophy},
+        {"arrow.up.forward.app", &drawOpenApp},
         {"chart.line.uptrend.xyaxis", &drawUptrend},
         {"cart.fill", &drawCart},
         {"dollarsign", &drawDollar},
         {"flag.pattern.checkered.2.crossed", &drawCrossedFlags},
+        {"macwindow", &drawWindow},
+        {"arrow.up.forward.circle.fill",
+         [](QPainter* p, const QRectF& r, const QBrush& c) { drawArrowDisc(p, r, c, false); }},
+        {"arrow.uturn.backward.circle.fill",
+         [](QPainter* p, const QRectF& r, const QBrush& c) { drawArrowDisc(p, r, c, true); }},
+        {"chart.pie", &drawPie},
+        {"plus.circle.fill", &drawPlusCircle},
         {"sparkles",
          [](QPainter* p, const QRectF& r, const QBrush& c) {
              const double s = std::min(r.width(), r.height());

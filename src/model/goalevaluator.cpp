@@ -99,20 +99,24 @@ std::vector<qint64> totals(const std::vector<Point>& points, const std::vector<Q
         qint64 cutOff;
     };
     std::vector<Bounds> bounds;
+    // Points carry upper-case codes; a goal or a setting stored in lower case must still match them.
+    std::vector<QString> currencies;
     // Queries in one currency share their conversions.
     std::vector<std::unique_ptr<RateCache>> caches;
     std::vector<RateCache*> cacheOfQuery;
     bounds.reserve(queries.size());
+    currencies.reserve(queries.size());
     for (size_t i = 0; i < queries.size(); ++i) {
         const Query& query = queries[i];
         bounds.push_back({query.interval ? query.interval->start.toMSecsSinceEpoch() : LLONG_MIN,
                           query.interval ? query.interval->end.toMSecsSinceEpoch() : LLONG_MAX,
                           query.cutOff.toMSecsSinceEpoch()});
+        currencies.push_back(query.currency.toUpper());
         size_t same = 0;
-        while (same < i && queries[same].currency != query.currency)
+        while (same < i && currencies[same] != currencies[i])
             ++same;
         if (same == i)
-            caches.push_back(std::make_unique<RateCache>(query.currency, rates));
+            caches.push_back(std::make_unique<RateCache>(currencies[i], rates));
         cacheOfQuery.push_back(same == i ? caches.back().get() : cacheOfQuery[same]);
     }
     // One pass over the points for every query: the points are many, the queries few.
@@ -125,7 +129,7 @@ std::vector<qint64> totals(const std::vector<Point>& points, const std::vector<Q
             const Query& query = queries[i];
             if (query.appID && point.appID != query.appID)
                 continue;
-            sums[i] += amountIn(query.currency, point.baseMinor, point.baseCurrency, point.minor,
+            sums[i] += amountIn(currencies[i], point.baseMinor, point.baseCurrency, point.minor,
                                 point.currency, *cacheOfQuery[i]);
         }
     }

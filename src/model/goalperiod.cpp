@@ -53,7 +53,50 @@ QString reachedKey(const QDateTime& moment, const Calendar& calendar, GoalPeriod
 
 namespace {
 
-QString periodPhrase(GoalPeriod period) {
+// The first round figure at or above `amount`.
+double roundedUp(double amount) {
+    const double power = std::pow(10.0, std::floor(std::log10(amount)));
+    for (const double step : {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 7.5, 8.0}) {
+        if (step * power >= amount - 1e-9)
+            return step * power;
+    }
+    return 10 * power;
+}
+
+} // namespace
+
+QString periodLabel(const Money& target, GoalPeriod period, const std::optional<QString>& appName) {
+    MoneyFormatOptions options;
+    options.compact = true;
+    return periodLabel(target.formatted(options), period, appName);
+}
+
+QString periodLabel(const QString& targetText, GoalPeriod period, const std::optional<QString>& appName) {
+    QString label = targetText + QLatin1Char(' ') + periodCurrentPhrase(period);
+    if (appName)
+        label += QStringLiteral(" · ") + *appName;
+    return label;
+}
+
+QString periodTitle(GoalPeriod period) {
+    switch (period) {
+    case GoalPeriod::day:
+        return QStringLiteral("Day");
+    case GoalPeriod::week:
+        return QStringLiteral("Week");
+    case GoalPeriod::month:
+        return QStringLiteral("Month");
+    case GoalPeriod::quarter:
+        return QStringLiteral("Quarter");
+    case GoalPeriod::year:
+        return QStringLiteral("Year");
+    case GoalPeriod::allTime:
+        return QStringLiteral("All time");
+    }
+    return {};
+}
+
+QString periodCurrentPhrase(GoalPeriod period) {
     switch (period) {
     case GoalPeriod::day:
         return QStringLiteral("today");
@@ -71,25 +114,29 @@ QString periodPhrase(GoalPeriod period) {
     return {};
 }
 
-// The first round figure at or above `amount`.
-double roundedUp(double amount) {
-    const double power = std::pow(10.0, std::floor(std::log10(amount)));
-    for (const double step : {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 7.5, 8.0}) {
-        if (step * power >= amount - 1e-9)
-            return step * power;
-    }
-    return 10 * power;
+QString periodCurrentTitle(GoalPeriod period) {
+    QString title = periodCurrentPhrase(period);
+    if (!title.isEmpty())
+        title[0] = title[0].toUpper();
+    return title;
 }
 
-} // namespace
-
-QString periodLabel(const Money& target, GoalPeriod period, const std::optional<QString>& appName) {
-    MoneyFormatOptions options;
-    options.compact = true;
-    QString label = target.formatted(options) + QLatin1Char(' ') + periodPhrase(period);
-    if (appName)
-        label += QStringLiteral(" · ") + *appName;
-    return label;
+QString periodPreviousPhrase(GoalPeriod period) {
+    switch (period) {
+    case GoalPeriod::day:
+        return QStringLiteral("yesterday");
+    case GoalPeriod::week:
+        return QStringLiteral("last week");
+    case GoalPeriod::month:
+        return QStringLiteral("last month");
+    case GoalPeriod::quarter:
+        return QStringLiteral("last quarter");
+    case GoalPeriod::year:
+        return QStringLiteral("last year");
+    case GoalPeriod::allTime:
+        return QStringLiteral("so far");
+    }
+    return {};
 }
 
 std::vector<double> suggestedTargets(GoalPeriod period, double previousTotal, double currentTotal) {

@@ -32,6 +32,14 @@ QString reachedKey(const QDateTime& moment, const Calendar& calendar, GoalPeriod
 
 // "$1K this month · Name": the compact target, the period phrase and, when given, the app's name.
 QString periodLabel(const Money& target, GoalPeriod period, const std::optional<QString>& appName);
+// The same with the target already written, for a masked amount.
+QString periodLabel(const QString& targetText, GoalPeriod period, const std::optional<QString>& appName);
+
+// The period's display texts: "Month", "this month", "This month" and "last month".
+QString periodTitle(GoalPeriod period);
+QString periodCurrentPhrase(GoalPeriod period);
+QString periodCurrentTitle(GoalPeriod period);
+QString periodPreviousPhrase(GoalPeriod period);
 
 // Up to three round targets in major units, ascending, from the previous and the current period totals.
 std::vector<double> suggestedTargets(GoalPeriod period, double previousTotal, double currentTotal);

@@ -675,6 +675,19 @@ qint64 StoreContext::keptSaleCount(const QString& environmentRaw) const {
     }
 }
 
+std::vector<QString> StoreContext::saleEnvironments() const {
+    try {
+        SQLite::Statement statement(
+            *m_database, "SELECT environment_raw FROM sale_count WHERE sales > 0 ORDER BY environment_raw");
+        std::vector<QString> environments;
+        while (statement.executeStep())
+            environments.push_back(QString::fromUtf8(statement.getColumn(0).getText()));
+        return environments;
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
+}
+
 namespace {
 
 // A statement read through SQLite's own interface, for readers of very many rows: SQLiteCpp's column

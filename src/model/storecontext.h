@@ -111,6 +111,8 @@ public:
 
     // How many sales of one environment there are, from the counts the store keeps as sales come and go.
     qint64 keptSaleCount(const QString& environmentRaw) const;
+    // The stored environment texts that some sale carries, from the same counts.
+    std::vector<QString> saleEnvironments() const;
     // Each sale of one environment with occurredAt in [start, end), newest first, handed to `visit` one at
     // a time and holding only what sums and sale lists need: id, appID, kindRaw, amountMinor, currency,
     // amountBaseMinor, baseCurrency, environmentRaw and occurredAt.

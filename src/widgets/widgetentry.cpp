@@ -1,23 +1,7 @@
 #include "widgets/widgetentry.h"
 
+#include "design/minirevenuechartcanvas.h"
 #include "widgets/widgetfigures.h"
-
-namespace {
-
-QVariantList barList(const QList<WidgetDisplayModel::Bar>& bars) {
-    QVariantList list;
-    list.reserve(bars.size());
-    for (const WidgetDisplayModel::Bar& bar : bars) {
-        QVariantList segments;
-        for (const WidgetDisplayModel::Segment& segment : bar.segments)
-            segments.append(QVariantMap{
-                {"id", segment.id}, {"colorHex", segment.colorHex}, {"amountMinor", segment.amountMinor}});
-        list.append(QVariantMap{{"start", bar.start}, {"segments", segments}});
-    }
-    return list;
-}
-
-} // namespace
 
 WidgetEntry::WidgetEntry(const RevenueEntry& entry, QObject* parent)
     : QObject(parent)
@@ -86,9 +70,9 @@ QVariantList WidgetEntry::arcs() const {
 }
 
 QVariantList WidgetEntry::hourlyBars() const {
-    return barList(m_entry.model.hourly);
+    return MiniRevenueChartCanvas::barList(m_entry.model.hourly);
 }
 
 QVariantList WidgetEntry::dailyBars() const {
-    return barList(m_entry.model.daily);
+    return MiniRevenueChartCanvas::barList(m_entry.model.daily);
 }

@@ -133,7 +133,7 @@ TEST(SaleCardPainter, DigitsRollUpFromZero) {
 TEST(SaleCardPainter, RendersTheRevealedCardIntoAnImage) {
     CurrentLocale english("en_US");
     const SaleCardPainter painter(cardOf({fixtureIslandSale("Atlas", 1999)}));
-    const QImage image = painter.render(QSizeF(380, 88), {}, QColor("#1C1C1E"), 2);
+    const QImage image = painter.render(QSizeF(380, 88), {}, {QColor("#1C1C1E")}, 2);
     ASSERT_EQ(image.size(), QSize(760, 176));
     EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0) << "outside the rounded corner";
     EXPECT_EQ(image.pixel(380, 170), QColor("#1C1C1E").rgba()) << "the background below the text";

@@ -1,6 +1,7 @@
 #include "alerts/islandgrain.h"
 #include "alerts/notchislandshape.h"
 #include "alerts/notchislandsurface.h"
+#include "support/imagedifference.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,19 +22,6 @@ QList<QPointF> pointsOf(const QPainterPath& path) {
 
 QString goldenDir() {
     return qEnvironmentVariable("PENNYLOFT_SOURCE_DIR") + QStringLiteral("/tests/alerts/golden");
-}
-
-// The largest difference of any channel of any pixel.
-int largestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return largest;
 }
 
 } // namespace

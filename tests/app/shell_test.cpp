@@ -176,18 +176,22 @@ TEST(Shell, ControlDigitsSwitchScreensAndClearTheChosenApp) {
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 
-TEST(Shell, ControlNAsksTheAppsScreenForTheAddAppFlow) {
+// The Apps screen takes the request: it clears the flag and opens the wizard's sheet.
+TEST(Shell, ControlNBringsTheAppsScreenWithTheAddAppSheet) {
     ShellFixture f;
     QQuickWindow* window = f.openMainWindow();
     ASSERT_TRUE(window);
+    f.model->selectSidebarItem(SidebarItem::overview);
     f.model->setSidebarAppID(QUuid::createUuid());
     QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
-    // The Apps screen takes the request at once and opens the sheet.
-    EXPECT_FALSE(f.model->pendingAddApp());
-    EXPECT_TRUE(window->findChild<QObject*>("addAppSheet"));
     EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::apps);
     EXPECT_FALSE(f.model->sidebarAppID());
+    QTRY_VERIFY(!window->findChildren<QObject*>(QStringLiteral("addAppSheet")).isEmpty());
+    EXPECT_FALSE(f.model->pendingAddApp());
+    QObject* sheet = window->findChildren<QObject*>(QStringLiteral("addAppSheet")).first();
+    QTRY_VERIFY(sheet->property("opened").toBool());
     saveScreenshot(window, "main-window-ctrl-n");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 
 TEST(Shell, AddAppWithTheWindowClosedReopensItOnApps) {
@@ -202,8 +206,8 @@ TEST(Shell, AddAppWithTheWindowClosedReopensItOnApps) {
     ASSERT_TRUE(f.shell->mainWindow());
     EXPECT_TRUE(f.shell->mainWindow()->isVisible());
     EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::apps);
-    // Taken by the Apps screen of the new window.
     QTRY_VERIFY(!f.model->pendingAddApp());
+    EXPECT_FALSE(f.shell->mainWindow()->findChildren<QObject*>(QStringLiteral("addAppSheet")).isEmpty());
 }
 
 TEST(Shell, TrayMenuReopensTheClosedWindowWithFreshContent) {
@@ -227,6 +231,17 @@ TEST(Shell, TrayMenuReopensTheClosedWindowWithFreshContent) {
 
     f.shell->openAction().trigger(); // an open window is brought forward, not doubled
     EXPECT_EQ(f.shell->mainWindow(), reopened);
+}
+
+TEST(Shell, TrayMenuHoldsTheWindowThePauseAndQuit) {
+    ShellFixture f;
+    QStringList items;
+    for (const QAction* action : f.shell->tray().contextMenu()->actions())
+        if (action->isVisible())
+            items << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    EXPECT_EQ(items, QStringList({"Open Pennyloft", "Settings…", "—", "Pause for 1 hour",
+                                  "Pause until tomorrow", "—", "Quit Pennyloft"}));
+    EXPECT_FALSE(f.shell->tray().toolTip().isEmpty()) << "the label's text";
 }
 
 TEST(Shell, UpdateCommandsAreHiddenWithoutAFeed) {

@@ -19,7 +19,10 @@
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_MilestonesPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_SharingPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_AppsPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_TreePlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_WizardPlugin)
 
 ShellFixture::ShellFixture(const ShellOptions& options)

@@ -1,5 +1,6 @@
 #include "design/apprevenuesummary.h"
 #include "design/revenuebyapp.h"
+#include "model/calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -23,37 +24,68 @@ TEST(AppRevenueSummary, Cases) {
         QList<SaleFigure> sales;
         qint64 total;
         std::optional<QDateTime> lastSaleAt;
+        qint64 last30;
+        qint64 previous30;
     };
     const QDateTime saleTime = now.addDays(-3);
     const Case cases[] = {
         {"sandbox and test only",
          {sale("purchase", "sandbox", saleTime, 999), sale("renewal", "test", saleTime, 500)},
          0,
-         std::nullopt},
+         std::nullopt,
+         0,
+         0},
         {"a refund lowers the total but is no sale",
          {sale("purchase", "production", saleTime, 1000),
           sale("refund", "production", saleTime.addDays(1), -500)},
          500,
-         saleTime},
+         saleTime,
+         500,
+         0},
         {"a trial start is no sale",
          {sale("renewal", "production", saleTime, 700),
           sale("trialStarted", "production", saleTime.addDays(1), 0)},
          700,
-         saleTime},
-        {"unknown texts count as production sales", {sale("tip", "staging", saleTime, 300)}, 300, saleTime},
+         saleTime,
+         700,
+         0},
+        {"unknown texts count as production sales",
+         {sale("tip", "staging", saleTime, 300)},
+         300,
+         saleTime,
+         300,
+         0},
         {"a future sale is left out of the total only",
          {sale("purchase", "production", saleTime, 100), sale("purchase", "production", now.addDays(2), 900)},
          100,
-         now.addDays(2)},
+         now.addDays(2),
+         100,
+         0},
+        {"the 30 days before are the comparison",
+         {sale("purchase", "production", now.addDays(-45), 400),
+          sale("purchase", "production", saleTime, 50)},
+         450,
+         saleTime,
+         50,
+         400},
     };
+    const Calendar utc(QTimeZone::utc(), Qt::Monday);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const AppRevenueSummary summary = AppRevenueSummary::make(c.sales, QStringLiteral("USD"), "EUR", now);
+        const AppRevenueSummary summary =
+            AppRevenueSummary::make(c.sales, QStringLiteral("USD"), "EUR", now, utc);
         EXPECT_EQ(summary.currency, QStringLiteral("USD"));
         EXPECT_EQ(summary.total, c.total);
         EXPECT_EQ(summary.lastSaleAt, c.lastSaleAt);
+        EXPECT_EQ(summary.last30.current, c.last30);
+        EXPECT_EQ(summary.last30.previous, c.previous30);
+        EXPECT_EQ(summary.last30.slotCount, 30);
+        EXPECT_FALSE(summary.last30.sparkline.empty());
     }
-    EXPECT_EQ(AppRevenueSummary::make({}, std::nullopt, "EUR", now).currency, QStringLiteral("EUR"));
+    const AppRevenueSummary none = AppRevenueSummary::make({}, std::nullopt, "EUR", now, utc);
+    EXPECT_EQ(none.currency, QStringLiteral("EUR"));
+    for (const qint64 value : none.last30.sparkline)
+        EXPECT_EQ(value, 0);
 }
 
 TEST(RevenueByApp, WindowEnvironmentAndListedApps) {

@@ -92,8 +92,40 @@ TEST_F(StoredRevenue, SummaryOfOneApp) {
     sale(usdApp, "refund", "production", saleTime.addSecs(3600), -500, "USD", -455);
     sale(usdApp, "renewal", "sandbox", saleTime.addSecs(7200), 800, "USD", 727);
     sale(unlistedApp, "purchase", "production", now, 4200, "USD", 3818);
-    const AppRevenueSummary summary = appRevenueSummary(usdApp, store->mainContext(), rates, defaults, now);
-    EXPECT_EQ(summary, (AppRevenueSummary{"USD", 500, saleTime}));
-    EXPECT_EQ(appRevenueSummary(plainApp, store->mainContext(), rates, defaults, now),
-              (AppRevenueSummary{"EUR", 0, std::nullopt}));
+    const AppRevenueSummary summary =
+        appRevenueSummary(usdApp, store->mainContext(), rates, defaults, now, calendar);
+    EXPECT_EQ(summary.currency, QStringLiteral("USD"));
+    EXPECT_EQ(summary.total, 500);
+    EXPECT_EQ(summary.last30.current, 500);
+    EXPECT_EQ(summary.lastSaleAt, saleTime);
+    const AppRevenueSummary plain =
+        appRevenueSummary(plainApp, store->mainContext(), rates, defaults, now, calendar);
+    EXPECT_EQ(plain.currency, QStringLiteral("EUR"));
+    EXPECT_EQ(plain.total, 0);
+    EXPECT_EQ(plain.last30.current, 0);
+    EXPECT_EQ(plain.lastSaleAt, std::nullopt);
+}
+
+// The one read for every app gives what each app's own read gives: converted, odd environments kept,
+// sandbox and test and unlisted apps left out.
+TEST_F(StoredRevenue, SummariesOfEveryAppInOneRead) {
+    sale(usdApp, "purchase", "production", now.addDays(-40), 700, "USD", 636);
+    sale(usdApp, "purchase", "production", now.addDays(-1), 1000, "EUR", 1000); // 11.00 USD
+    sale(usdApp, "refund", "production", now.addSecs(-60), -300, "USD", -273);
+    sale(usdApp, "purchase", "staging", now.addDays(-2), 200, "USD", 182);
+    sale(usdApp, "purchase", "sandbox", now.addDays(-2), 9900, "USD", 9000);
+    sale(plainApp, "renewal", "test", now.addDays(-2), 500, "EUR", 500);
+    sale(unlistedApp, "purchase", "production", now, 4200, "USD", 3818);
+
+    const QHash<QUuid, AppRevenueSummary> all =
+        appRevenueSummaries({usdApp, plainApp}, store->mainContext(), rates, defaults, now, calendar);
+    ASSERT_EQ(all.size(), 2);
+    const AppRevenueSummary& usd = all[usdApp.id];
+    EXPECT_EQ(usd.total, 700 + 1100 - 300 + 200);
+    EXPECT_EQ(usd.last30.current, 1100 - 300 + 200);
+    EXPECT_EQ(usd.last30.previous, 700);
+    EXPECT_EQ(usd, appRevenueSummary(usdApp, store->mainContext(), rates, defaults, now, calendar));
+    EXPECT_EQ(all[plainApp.id],
+              appRevenueSummary(plainApp, store->mainContext(), rates, defaults, now, calendar));
+    EXPECT_EQ(all[plainApp.id].total, 0);
 }

@@ -81,6 +81,9 @@ TEST(GoalTotal, BoundariesFiltersAndCurrencies) {
         EXPECT_EQ(GoalEvaluator::total(points, c.app, QStringLiteral("USD"), c.interval, rates, c.cutOff),
                   c.expected);
     }
+    // A code stored in lower case counts the same points, unconverted where they match.
+    EXPECT_EQ(GoalEvaluator::total(points, std::nullopt, QStringLiteral("usd"), march, rates, now),
+              100 + 20 + 999 + 500 + 300);
 }
 
 class EvaluateGoalsTest : public testing::Test {

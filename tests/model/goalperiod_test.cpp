@@ -129,4 +129,29 @@ TEST(GoalPeriod, Label) {
     EXPECT_EQ(periodLabel(target, GoalPeriod::day, std::nullopt), amount + QStringLiteral(" today"));
 }
 
+TEST(GoalPeriod, DisplayTexts) {
+    struct Row {
+        GoalPeriod period;
+        const char* title;
+        const char* current;
+        const char* currentTitle;
+        const char* previous;
+    };
+    const Row rows[] = {
+        {GoalPeriod::day, "Day", "today", "Today", "yesterday"},
+        {GoalPeriod::week, "Week", "this week", "This week", "last week"},
+        {GoalPeriod::month, "Month", "this month", "This month", "last month"},
+        {GoalPeriod::quarter, "Quarter", "this quarter", "This quarter", "last quarter"},
+        {GoalPeriod::year, "Year", "this year", "This year", "last year"},
+        {GoalPeriod::allTime, "All time", "all time", "All time", "so far"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        EXPECT_EQ(periodTitle(row.period), QString::fromUtf8(row.title));
+        EXPECT_EQ(periodCurrentPhrase(row.period), QString::fromUtf8(row.current));
+        EXPECT_EQ(periodCurrentTitle(row.period), QString::fromUtf8(row.currentTitle));
+        EXPECT_EQ(periodPreviousPhrase(row.period), QString::fromUtf8(row.previous));
+    }
+}
+
 } // namespace

@@ -1,0 +1,43 @@
+#include "shellfixture.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lets the window draw a few frames, so the 3D view has built and used its materials.
+void drawFrames(QQuickWindow* window, int frames) {
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    for (int n = 0; n < frames; ++n) {
+        window->update();
+        swapped.wait(5000);
+    }
+}
+
+} // namespace
+
+// Run on the OpenGL renderer: leaving the tree tears its 3D view down, and coming back builds a new one.
+TEST(ShellTree, LeavingTheTreeAndComingBackRedrawsIt) {
+    ShellFixture f;
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(f.model->sidebarSelection(), SidebarItem::myTree);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        drawFrames(window, 4);
+        EXPECT_TRUE(window->findChild<QQuickItem*>("treeRenderView"));
+        QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+        EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::overview);
+        drawFrames(window, 2);
+        EXPECT_FALSE(window->findChild<QQuickItem*>("treeRenderView"));
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::myTree);
+    }
+    drawFrames(window, 4);
+    saveScreenshot(window, "main-window-tree");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
