@@ -1,3 +1,4 @@
+#include "core/appmodel.h"
 #include "model/saleevent.h"
 #include "model/source.h"
 #include "model/store.h"
