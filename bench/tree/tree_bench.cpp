@@ -11,8 +11,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSignalSpy>
 #include <QFuture>
+#include <QSignalSpy>
 
 #include <benchmark/benchmark.h>
 

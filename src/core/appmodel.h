@@ -5,6 +5,7 @@
 #include "core/fanout/alertactions.h"
 #include "core/fanout/salefanout.h"
 #include "core/fanout/sharerequest.h"
+#include "core/ingest/salebatch.h"
 #include "core/relay/relayconnectionstate.h"
 #include "core/relay/relayendpoint.h"
 #include "core/relay/relayframe.h"
@@ -111,12 +112,16 @@ public:
     QCoro::Task<> start();
     const RelayConnectionState& relayState() const { return m_relayState; }
 
-    // Routes one relay frame; false leaves it unacknowledged so that the relay sends it again.
-    QCoro::Task<bool> handleRelayFrame(RelayFrame frame);
+    // Routes relay frames that arrived together; false leaves a frame unacknowledged so that the relay sends
+    // it again.
+    QCoro::Task<QList<bool>> handleRelayFrames(QList<RelayFrame> frames);
     // The one way drafts reach the store and the live reactions (frames, polls and backfills). False when
     // storing failed for a reason that may pass.
     QCoro::Task<bool> ingest(QList<SaleEventDraft> drafts, std::optional<QUuid> sourceID,
                              std::optional<QUuid> appID, bool announce);
+    // As above for batches that arrived together: stored in one transaction, their new sales announced in
+    // order, the widget snapshot rebuilt once, just after the answer. Answers for each batch.
+    QCoro::Task<QList<bool>> ingest(QList<DraftBatch> batches, bool announce);
 
     QCoro::Task<RelayEndpoint> createRelayEndpoint(QString label);
     QCoro::Task<> saveForwardURLs(Source source, QString production, QString sandbox);
@@ -234,6 +239,9 @@ private:
     QString shareRequestID() const { return m_shareRequest ? m_shareRequest->id.toString() : QString(); }
     QString relayStateText() const { return m_relayState.displayText(); }
     void setRelayState(RelayConnectionState state);
+    // The widget snapshot and the revision after stored sales, once for every batch stored until it runs:
+    // the frames of a batch are acknowledged meanwhile.
+    void refreshAggregatesSoon();
     void openIslandItem(const IslandItem& item);
     void shareIslandItem(const IslandItem& item);
     void openNotifiedSale(const QString& saleID);
@@ -275,6 +283,7 @@ private:
     std::unique_ptr<KeyringLock> m_keyringLock;
     std::unique_ptr<PollingService> m_poller;
     bool m_exchangeRatesStarted = false;
+    bool m_aggregatesRefreshPosted = false;
     std::coroutine_handle<> m_exchangeRateSleeper;
     // Cleared when the model goes, so that its loops end instead of touching it.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -69,10 +69,7 @@ AppModel::AppModel(UserDefaults& defaults, LiveServices services, QObject* paren
                                              ReconnectBackoff::systemUnitRandom);
     m_router = std::make_unique<RelayFrameRouter>(
         m_store->mainContext(), live.keychain, m_defaults,
-        [this](QList<SaleEventDraft> drafts, QUuid sourceID) {
-            return ingest(std::move(drafts), sourceID, std::nullopt, true);
-        },
-        live.adapters);
+        [this](QList<DraftBatch> batches) { return ingest(std::move(batches), true); }, live.adapters);
     m_sources = std::make_unique<RelaySourceOperations>(*m_relay, live.keychain, m_store->mainContext(),
                                                         m_defaults, [this] { refreshWidgetSnapshot(); });
     m_sleep = std::make_unique<SleepWatcher>(live.sleepBus);
@@ -100,10 +97,10 @@ QCoro::Task<> AppModel::start() {
     // as the store is the fallback, deliveries wait at the relay and nothing is polled.
     if (!m_store->isInMemory()) {
         m_stream->connect(
-            [this, alive](RelayFrame frame) -> QCoro::Task<bool> {
+            [this, alive](QList<RelayFrame> frames) -> QCoro::Task<QList<bool>> {
                 if (!*alive)
-                    co_return false;
-                const bool settled = co_await handleRelayFrame(std::move(frame));
+                    co_return QList<bool>(frames.size(), false);
+                const QList<bool> settled = co_await handleRelayFrames(std::move(frames));
                 co_return settled;
             },
             [this, alive](const RelayConnectionState& state) {
@@ -139,46 +136,72 @@ void AppModel::setRelayState(RelayConnectionState state) {
     emit relayStateChanged();
 }
 
-QCoro::Task<bool> AppModel::handleRelayFrame(RelayFrame frame) {
-    const bool settled = co_await m_router->handleRelayFrame(std::move(frame));
+QCoro::Task<QList<bool>> AppModel::handleRelayFrames(QList<RelayFrame> frames) {
+    const QList<bool> settled = co_await m_router->handleRelayFrames(std::move(frames));
     co_return settled;
 }
 
 QCoro::Task<bool> AppModel::ingest(QList<SaleEventDraft> drafts, std::optional<QUuid> sourceID,
                                    std::optional<QUuid> appID, bool announce) {
-    const bool anyDrafts = !drafts.isEmpty();
-    QList<IngestedSale> stored;
-    std::optional<QString> failure;
-    bool sourceGone = false;
+    QList<DraftBatch> batches;
+    batches.append(DraftBatch{std::move(drafts), sourceID, appID});
+    const QList<bool> settled = co_await ingest(std::move(batches), announce);
+    co_return settled.front();
+}
+
+QCoro::Task<QList<bool>> AppModel::ingest(QList<DraftBatch> batches, bool announce) {
+    QList<bool> hadDrafts;
+    for (const DraftBatch& batch : batches)
+        hadDrafts.append(!batch.drafts.isEmpty());
+    QList<SaleBatchOutcome> outcomes;
     try {
         const double pipelineStart = perfClock();
-        stored = co_await m_pipeline->ingest(std::move(drafts), sourceID, appID);
+        outcomes = co_await m_pipeline->ingest(std::move(batches));
         perfLog("pipeline", pipelineStart);
-    } catch (const PipelineError& error) {
-        sourceGone = error.errorCase() == PipelineError::Case::unknownSource;
-        failure = error.text();
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        qCCritical(Log::app).noquote() << "Ingest failed:" << QString::fromUtf8(error.what());
+        co_return QList<bool>(hadDrafts.size(), false);
     }
-    if (sourceGone)
-        co_return true;
-    if (failure) {
-        qCCritical(Log::app).noquote() << "Ingest failed:" << *failure;
-        co_return false;
+    QList<bool> settled;
+    bool refresh = false;
+    for (qsizetype i = 0; i < outcomes.size(); ++i) {
+        const auto* error = std::get_if<PipelineError>(&outcomes[i]);
+        // A source deleted while its drafts were on their way leaves nothing to store.
+        const bool sourceGone = error && error->errorCase() == PipelineError::Case::unknownSource;
+        if (error && !sourceGone)
+            qCCritical(Log::app).noquote() << "Ingest failed:" << error->text();
+        settled.append(!error || sourceGone);
+        refresh = refresh || (!error && hadDrafts[i]);
     }
     if (announce) {
         const double announceStart = perfClock();
-        for (const IngestedSale& sale : stored)
-            m_fanOut->handleSale(sale, m_store->mainContext());
+        QList<IngestedSale> stored;
+        for (const SaleBatchOutcome& outcome : outcomes) {
+            if (const auto* sales = std::get_if<QList<IngestedSale>>(&outcome))
+                stored.append(*sales);
+        }
+        m_fanOut->handleSales(stored, m_store->mainContext());
         perfLog("announce", announceStart);
     }
-    if (anyDrafts) {
-        const double aggregatesStart = perfClock();
-        refreshWidgetSnapshot();
-        scheduleRevisionBump();
-        perfLog("aggregates", aggregatesStart);
-    }
-    co_return true;
+    if (refresh)
+        refreshAggregatesSoon();
+    co_return settled;
+}
+
+void AppModel::refreshAggregatesSoon() {
+    if (m_aggregatesRefreshPosted)
+        return;
+    m_aggregatesRefreshPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_aggregatesRefreshPosted = false;
+            const double aggregatesStart = perfClock();
+            refreshWidgetSnapshot();
+            scheduleRevisionBump();
+            perfLog("aggregates", aggregatesStart);
+        },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<RelayEndpoint> AppModel::createRelayEndpoint(QString label) {

@@ -11,6 +11,7 @@
 #include "platform/secretservicebackend.h"
 #include "platform/userdefaults.h"
 #include "shared/widget/widgetsnapshot.h"
+#include "stripewebhook.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
 #include "support/waitfortask.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -140,6 +142,38 @@ bool runUntilDone(WebhookFlood& flood, const bool& stop, int timeoutMilliseconds
     return flood.isDone();
 }
 
+// A relay and the core in a child process, on a keyring service of their own.
+struct ChildCoreRun {
+    TemporaryHome home;
+    TestRelay relay;
+    QString service = QStringLiteral("com.pennyloft.app.secrets.test-") +
+                      QUuid::createUuid().toString(QUuid::WithoutBraces);
+    KeychainStore keychain{service, std::make_unique<SecretServiceBackend>()};
+    CoreProcess core{relay.baseURL(), service, QDir(home.path()).filePath(QStringLiteral("core.log"))};
+
+    ~ChildCoreRun() { awaitFuture(keychain.deleteAll({})); }
+
+    // Starts the first child and waits until it has set up its source; false when it did not.
+    bool spawnFirst() {
+        QEventLoop setup;
+        QObject::connect(&core, &CoreProcess::endpointReported, &setup, &QEventLoop::quit);
+        QObject::connect(&core, &CoreProcess::endedByItself, &setup, &QEventLoop::quit);
+        QTimer::singleShot(60'000, &setup, &QEventLoop::quit);
+        core.spawn();
+        setup.exec();
+        return !core.endpointID().isEmpty();
+    }
+
+    void killAndWait() {
+        if (!core.isRunning())
+            return;
+        QEventLoop last;
+        QObject::connect(&core, &CoreProcess::killed, &last, &QEventLoop::quit);
+        core.kill();
+        last.exec();
+    }
+};
+
 TEST(ReliabilityRun, DroppedAndRepeatedFramesStoreEverySaleOnce) {
     TemporaryHome home;
     QuietPipelineLog quiet;
@@ -167,21 +201,11 @@ TEST(ReliabilityRun, DroppedAndRepeatedFramesStoreEverySaleOnce) {
 TEST(ReliabilityRun, AKilledCoreLosesNothingAcknowledgedAndStoresNothingTwice) {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         GTEST_SKIP() << "needs the private session bus and keyring of scripts/test";
-    TemporaryHome home;
-    TestRelay relay;
+    ChildCoreRun child;
+    TestRelay& relay = child.relay;
+    CoreProcess& core = child.core;
     injectFaults(relay);
-    const QString service = QStringLiteral("com.pennyloft.app.secrets.test-") +
-                            QUuid::createUuid().toString(QUuid::WithoutBraces);
-    KeychainStore keychain(service, std::make_unique<SecretServiceBackend>());
-    CoreProcess core(relay.baseURL(), service, QDir(home.path()).filePath(QStringLiteral("core.log")));
-
-    QEventLoop setup;
-    QObject::connect(&core, &CoreProcess::endpointReported, &setup, &QEventLoop::quit);
-    QObject::connect(&core, &CoreProcess::endedByItself, &setup, &QEventLoop::quit);
-    QTimer::singleShot(60'000, &setup, &QEventLoop::quit);
-    core.spawn();
-    setup.exec();
-    ASSERT_FALSE(core.endpointID().isEmpty()) << core.logTail().toStdString();
+    ASSERT_TRUE(child.spawnFirst()) << core.logTail().toStdString();
 
     // A quarter of the kills fall into start-up; the others come a few milliseconds after a random number of
     // acknowledgements, while a later frame is on its way through the core.
@@ -238,14 +262,79 @@ TEST(ReliabilityRun, AKilledCoreLosesNothingAcknowledgedAndStoresNothingTwice) {
     EXPECT_EQ(flood.refusedPosts(), 0);
     EXPECT_EQ(kills, plannedKills);
 
-    if (core.isRunning()) {
-        QEventLoop last;
-        QObject::connect(&core, &CoreProcess::killed, &last, &QEventLoop::quit);
-        core.kill();
-        last.exec();
-    }
+    child.killAndWait();
     expectEverySaleStoredOnceAndAcknowledged(relay, StoreFile::read());
-    awaitFuture(keychain.deleteAll({}));
+}
+
+// As above, but the webhooks wait at the relay before the core connects: a night's sales caught up in
+// batches, with the core killed while it stores them.
+TEST(ReliabilityRun, AKilledCoreCatchingUpABacklogLosesNothingAcknowledgedAndStoresNothingTwice) {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "needs the private session bus and keyring of scripts/test";
+    constexpr int backlogKills = 6;
+    ChildCoreRun child;
+    TestRelay& relay = child.relay;
+    CoreProcess& core = child.core;
+    // A dropped connection loses what its catch-up had not yet written, so the kills alone end connections.
+    relay.duplicateEveryNthFrame(duplicateEveryNthFrame);
+    ASSERT_TRUE(child.spawnFirst()) << core.logTail().toStdString();
+    child.killAndWait();
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int index = 0; index < webhookCount; ++index) {
+        const QByteArray body =
+            stripeCheckoutBody(WebhookFlood::eventID(index), 1'000 + index, now.addDays(-400));
+        relay.deliver(core.endpointID(), body,
+                      {{QStringLiteral("Stripe-Signature"),
+                        QString::fromLatin1(stripeSignatureHeader(signingSecret, body, now))}});
+    }
+
+    std::mt19937 random(killSeed);
+    int kills = 0;
+    std::optional<qsizetype> killAtAcknowledgements;
+    QTimer killTimer;
+    killTimer.setSingleShot(true);
+    QObject::connect(&killTimer, &QTimer::timeout, &core, &CoreProcess::kill);
+    const auto allAcknowledged = [&] {
+        return std::all_of(relay.frames().begin(), relay.frames().end(),
+                           [](const TestRelay::Frame& f) { return f.acknowledged; });
+    };
+    QEventLoop run;
+    QObject::connect(&relay, &TestRelay::acknowledged, &core, [&] {
+        if (killAtAcknowledgements && relay.acknowledgements().size() >= *killAtAcknowledgements) {
+            killAtAcknowledgements.reset();
+            killTimer.start(std::uniform_int_distribution<int>(0, 30)(random));
+        }
+        if (allAcknowledged())
+            run.quit();
+    });
+    QObject::connect(&core, &CoreProcess::killed, &core, [&] {
+        ++kills;
+        SCOPED_TRACE(testing::Message() << "after kill " << kills << ", " << progress(relay).toStdString());
+        expectNothingLostOrDoubled(relay, StoreFile::read());
+        if (allAcknowledged())
+            return;
+        core.spawn();
+        if (kills < backlogKills)
+            killAtAcknowledgements =
+                relay.acknowledgements().size() + std::uniform_int_distribution<int>(1, 250)(random);
+    });
+    QObject::connect(&core, &CoreProcess::endedByItself, &run, [&](int exitCode) {
+        ADD_FAILURE() << "the core ended with " << exitCode << " without being killed\n"
+                      << core.logTail().toStdString();
+        run.quit();
+    });
+    QTimer::singleShot(400'000, &run, &QEventLoop::quit);
+    killAtAcknowledgements = std::uniform_int_distribution<int>(1, 250)(random);
+    core.spawn();
+    run.exec();
+    killTimer.stop();
+    killAtAcknowledgements.reset();
+    EXPECT_TRUE(allAcknowledged()) << progress(relay).toStdString() << "\n" << core.logTail().toStdString();
+    EXPECT_GE(kills, 2) << "the catch-up was killed more than once";
+
+    child.killAndWait();
+    expectEverySaleStoredOnceAndAcknowledged(relay, StoreFile::read());
 }
 
 // The core of the test above, in the process it starts.

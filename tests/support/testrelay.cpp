@@ -153,6 +153,7 @@ QString TestRelay::deliver(const QString& endpointID, const QByteArray& body,
     frame.query = query;
     frame.headers = headers;
     frame.body = body;
+    m_frameIndex.insert(frame.id, m_frames.size());
     m_frames.append(frame);
     if (!m_streamStalled) {
         // A dropped connection leaves the table while we walk it, so walk a copy of the sockets.
@@ -441,10 +442,8 @@ void TestRelay::receive(QWebSocket* socket, const QByteArray& message) {
         !object->at("id").is_string())
         return;
     const QString id = QString::fromStdString(object->at("id").get<std::string>());
-    for (Frame& frame : m_frames) {
-        if (frame.id == id)
-            frame.acknowledged = true;
-    }
+    if (const auto index = m_frameIndex.constFind(id); index != m_frameIndex.constEnd())
+        m_frames[*index].acknowledged = true;
     m_acknowledgements.append(id);
     emit acknowledged(id);
 }

@@ -164,6 +164,7 @@ private:
     QList<Account> m_accounts;
     QList<Endpoint> m_endpoints;
     QList<Frame> m_frames;
+    QHash<QString, qsizetype> m_frameIndex; // a backlog's acknowledgements would otherwise each walk it
     QStringList m_acknowledgements;
     QList<int> m_closeCodes;
     int m_streamConnections = 0;

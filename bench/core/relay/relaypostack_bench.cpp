@@ -22,15 +22,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QThread>
 #include <qcorofuture.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,8 +71,86 @@ std::pair<QByteArray, QByteArray> signedCheckout(int index, int daysAgo) {
             "t=" + signedAt + ",v1=" + crypto::hmacSha256(signingSecret, signedAt + "." + body).toHex()};
 }
 
-// The live core of a fresh store on the test relay, with its stream up and one Stripe source; the keychain
-// is in memory and the rate table fresh, so that neither the keyring nor a rate download is timed.
+// The test relay on a thread of its own: its work (sealing, sending, reading acknowledgements) would
+// otherwise share the client's event loop and be timed with it.
+class RelayThread {
+public:
+    RelayThread() {
+        m_thread.start();
+        m_home.moveToThread(&m_thread);
+        run([this] { m_relay = std::make_unique<TestRelay>(); });
+        m_baseURL = run([this] { return m_relay->baseURL(); });
+        // Counted on the benchmark's thread, from the relay's signal.
+        QObject::connect(m_relay.get(), &TestRelay::acknowledged, &m_counter, [this] { ++m_acknowledged; });
+        // Timed on the relay's thread, as it sees the client: from a frame's send to its acknowledgement.
+        run([this] {
+            QObject::connect(m_relay.get(), &TestRelay::frameSent, &m_home, [this](const QString& id) {
+                m_lastSentAt = m_clock.nsecsElapsed();
+                m_sentAt.insert(id, m_lastSentAt);
+            });
+            QObject::connect(m_relay.get(), &TestRelay::acknowledged, &m_home, [this](const QString& id) {
+                m_lastAcknowledgedAt = m_clock.nsecsElapsed();
+                if (const auto sent = m_sentAt.constFind(id); sent != m_sentAt.constEnd())
+                    m_clientMilliseconds.push_back(double(m_lastAcknowledgedAt - *sent) / 1e6);
+            });
+            m_clock.start();
+        });
+    }
+    ~RelayThread() {
+        run([this] { m_relay.reset(); });
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    // Runs `work` on the relay's thread and gives its result.
+    template <typename Work, typename Result = std::invoke_result_t<Work>> Result run(Work work) {
+        if constexpr (std::is_void_v<Result>) {
+            QMetaObject::invokeMethod(&m_home, std::move(work), Qt::BlockingQueuedConnection);
+        } else {
+            Result result{};
+            QMetaObject::invokeMethod(
+                &m_home, [&] { result = work(); }, Qt::BlockingQueuedConnection);
+            return result;
+        }
+    }
+
+    const QUrl& baseURL() const { return m_baseURL; }
+    QUrl hookURL(const QString& endpointID) {
+        return run([this, endpointID] { return m_relay->hookURL(endpointID); });
+    }
+    // For connecting to its signals only.
+    const TestRelay& events() const { return *m_relay; }
+    // Acknowledgements that have reached this thread.
+    qsizetype acknowledged() const { return m_acknowledged; }
+    // Only inside run().
+    TestRelay& relayOnItsThread() { return *m_relay; }
+    // Milliseconds from each frame's send to its acknowledgement, in order.
+    std::vector<double> clientMilliseconds() {
+        return run([this] { return m_clientMilliseconds; });
+    }
+    // Seconds from the last frame's send to the last acknowledgement: for a backlog, which the relay seals
+    // and writes whole before its thread sends any of it, the time that the client takes.
+    double secondsAfterLastSend() {
+        return run([this] { return double(m_lastAcknowledgedAt - m_lastSentAt) / 1e9; });
+    }
+
+private:
+    QThread m_thread;
+    QObject m_home;
+    QObject m_counter;
+    std::unique_ptr<TestRelay> m_relay;
+    QUrl m_baseURL;
+    qsizetype m_acknowledged = 0;
+    // Used on the relay's thread only.
+    QElapsedTimer m_clock;
+    QHash<QString, qint64> m_sentAt;
+    std::vector<double> m_clientMilliseconds;
+    qint64 m_lastSentAt = 0;
+    qint64 m_lastAcknowledgedAt = 0;
+};
+
+// The live core of a fresh store on the test relay, with one Stripe source; the keychain is in memory and
+// the rate table fresh, so that neither the keyring nor a rate download is timed.
 struct LiveCoreBench {
     TemporaryHome home;
     UserDefaults defaults{QDir(home.configPath()).filePath(QStringLiteral("pennyloft/defaults.json"))};
@@ -78,9 +160,10 @@ struct LiveCoreBench {
     SystemScheduler scheduler;
     QNetworkAccessManager coreNetwork;
     QNetworkAccessManager providerNetwork;
-    TestRelay relay;
+    RelayThread relay;
     std::unique_ptr<AppModel> model;
     QString endpointID;
+    QUrl hookURL;
 
     LiveCoreBench() {
         defaults.set(FXService::defaultsKey, FXService::Table{QStringLiteral("today"),
@@ -106,6 +189,7 @@ struct LiveCoreBench {
         app.currencyCode = QStringLiteral("USD");
         model->store().mainContext().insert(app);
         endpointID = waitForTask(model->createRelayEndpoint(QStringLiteral("Focus · Stripe"))).endpointID;
+        hookURL = relay.hookURL(endpointID);
         Source source;
         source.id = QUuid::createUuid();
         source.appID = app.id;
@@ -120,36 +204,69 @@ struct LiveCoreBench {
         waitForTask([](QFuture<void> stored) -> QCoro::Task<> {
             co_await stored;
         }(keychain.setData(signingSecret, RelaySourceOperations::signingSecretAccount(source.keychainRef))));
+    }
+
+    // Starts the model and gives whether its stream came up.
+    bool startAndWaitUntilLive() {
         QSignalSpy changed(model.get(), &AppModel::relayStateChanged);
         waitForTask(model->start());
         while (model->relayState().state != RelayConnectionState::Case::connected && changed.wait(10'000)) {
         }
+        return model->relayState().state == RelayConnectionState::Case::connected;
     }
 
-    // Posts one webhook and gives the milliseconds until the relay holds its acknowledgement.
+    // Runs the event loop until the relay has seen this many acknowledgements in all.
+    void awaitAcknowledgements(qsizetype wanted) {
+        if (relay.acknowledged() >= wanted)
+            return;
+        QEventLoop loop;
+        QObject::connect(&relay.events(), &TestRelay::acknowledged, &loop, [&] {
+            if (relay.acknowledged() >= wanted)
+                loop.quit();
+        });
+        loop.exec();
+    }
+
+    // Posts one webhook and gives the milliseconds until its acknowledgement reaches this thread.
     double postAndAwaitAcknowledgement(int index, int daysAgo) {
         const auto [body, signature] = signedCheckout(index, daysAgo);
-        QNetworkRequest request(relay.hookURL(endpointID));
+        QNetworkRequest request(hookURL);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         request.setRawHeader("Stripe-Signature", signature);
-        const qsizetype wanted = relay.acknowledgements().size() + 1;
+        const qsizetype wanted = relay.acknowledged() + 1;
         QEventLoop loop;
         double latency = -1;
         QElapsedTimer clock;
         clock.start();
         std::unique_ptr<QNetworkReply> reply(providerNetwork.post(request, body));
         const auto settled = [&] {
-            if (latency < 0 && relay.acknowledgements().size() >= wanted)
+            if (latency < 0 && relay.acknowledged() >= wanted)
                 latency = clock.nsecsElapsed() / 1e6;
             if (latency >= 0 && reply->isFinished())
                 loop.quit();
         };
-        QObject::connect(&relay, &TestRelay::acknowledged, &loop, settled);
+        // After the counter's own slot, which was connected first.
+        QObject::connect(&relay.events(), &TestRelay::acknowledged, &loop, settled);
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, settled);
         loop.exec();
         return latency;
     }
 };
+
+// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
+double statusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1));
+    }
+    return 0;
+}
+
+// Starts the peak resident size afresh from the current one.
+void resetPeakResidentSize() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 double percentile(std::vector<double> values, double fraction) {
     const auto rank = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1));
@@ -158,8 +275,10 @@ double percentile(std::vector<double> values, double fraction) {
 }
 
 // One iteration is range(1) webhooks, each posted once the previous one is acknowledged, of sales made
-// range(0) days ago. Sales of today land in the widget snapshot that every batch rebuilds, so its cost grows
-// with each of them; sales of long ago leave it empty and time the road itself.
+// range(0) days ago. The relay runs on its own thread: p50/p99 time a webhook from its POST, the client_
+// figures from the relay's send of the frame, which is the client's own way and the loopback's. Sales
+// of today land in the widget snapshot that every batch rebuilds, so its cost grows with each of them; sales
+// of long ago leave it empty and time the road itself.
 void BM_WebhookPostToAcknowledgement(benchmark::State& state) {
     const int daysAgo = static_cast<int>(state.range(0));
     const int frameCount = static_cast<int>(state.range(1));
@@ -167,7 +286,7 @@ void BM_WebhookPostToAcknowledgement(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         LiveCoreBench bench;
-        if (bench.model->relayState().state != RelayConnectionState::Case::connected) {
+        if (!bench.startAndWaitUntilLive()) {
             state.SkipWithError("the stream did not come up");
             break;
         }
@@ -182,6 +301,9 @@ void BM_WebhookPostToAcknowledgement(benchmark::State& state) {
         state.PauseTiming();
         state.counters["p50_ms"] = percentile(latencies, 0.50);
         state.counters["p99_ms"] = percentile(latencies, 0.99);
+        const std::vector<double> client = bench.relay.clientMilliseconds();
+        state.counters["client_p50_ms"] = percentile(client, 0.50);
+        state.counters["client_p99_ms"] = percentile(client, 0.99);
         state.counters["frames_per_s"] = frameCount / seconds;
         state.counters["stored"] = static_cast<double>(bench.model->store().mainContext().sales().size());
         state.ResumeTiming();
@@ -192,6 +314,55 @@ BENCHMARK(BM_WebhookPostToAcknowledgement)
     ->ArgNames({"days_ago", "frames"})
     ->Args({400, 10'000})
     ->Args({0, 2'000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// A night away: range(1) webhooks of sales made range(0) days ago wait at the relay before the client
+// connects; the time runs until the last of them is acknowledged (client_frames_per_s leaves out the relay's
+// sealing of the backlog). The peak resident size is that of the whole process, the relay's thread with its
+// send buffers included.
+void BM_RelayBacklogCatchUp(benchmark::State& state) {
+    const int daysAgo = static_cast<int>(state.range(0));
+    const int frameCount = static_cast<int>(state.range(1));
+    QLoggingCategory::setFilterRules(QStringLiteral("pipeline.info=false"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        LiveCoreBench bench;
+        const QString endpointID = bench.endpointID;
+        bench.relay.run([&] {
+            for (int index = 0; index < frameCount; ++index) {
+                const auto [body, signature] = signedCheckout(index, daysAgo);
+                bench.relay.relayOnItsThread().deliver(
+                    endpointID, body,
+                    {{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+                     {QStringLiteral("Stripe-Signature"), QString::fromLatin1(signature)}});
+            }
+        });
+        const double residentBefore = statusKilobytes("VmRSS");
+        resetPeakResidentSize();
+        state.ResumeTiming();
+        QElapsedTimer run;
+        run.start();
+        if (!bench.startAndWaitUntilLive()) {
+            state.SkipWithError("the stream did not come up");
+            break;
+        }
+        bench.awaitAcknowledgements(frameCount);
+        const double seconds = run.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        state.counters["frames_per_s"] = frameCount / seconds;
+        state.counters["client_frames_per_s"] = frameCount / bench.relay.secondsAfterLastSend();
+        state.counters["peak_rss_growth_MB"] = (statusKilobytes("VmHWM") - residentBefore) / 1024;
+        state.counters["stored"] = static_cast<double>(bench.model->store().mainContext().sales().size());
+        state.ResumeTiming();
+    }
+    QLoggingCategory::setFilterRules(QString());
+}
+BENCHMARK(BM_RelayBacklogCatchUp)
+    ->ArgNames({"days_ago", "frames"})
+    ->Args({400, 10'000})
+    ->Args({0, 10'000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

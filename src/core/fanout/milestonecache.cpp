@@ -75,6 +75,20 @@ void MilestoneCache::add(const IngestedSale& sale, qint64 productionCount, const
     count = productionCount;
 }
 
+void MilestoneCache::remove(const IngestedSale& sale, const Calendar& calendar) {
+    allTime -= sale.baseAmount.minor;
+    perDay[calendar.dayInterval(sale.occurredAt).start.toMSecsSinceEpoch()] -= sale.baseAmount.minor;
+    if (makesPoint(sale.kind)) {
+        const std::optional<QUuid> appID = sale.appID.isNull() ? std::nullopt : std::optional(sale.appID);
+        const auto point = std::find_if(points.rbegin(), points.rend(), [&](const GoalEvaluator::Point& p) {
+            return p.appID == appID && p.date == sale.occurredAt && p.baseMinor == sale.baseAmount.minor;
+        });
+        if (point != points.rend())
+            points.erase(std::next(point).base());
+    }
+    --count;
+}
+
 MilestoneCache MilestoneCache::rebuilt(StoreContext& context, const QString& currency,
                                        const Calendar& calendar) {
     // What each reader of the history gathers on its own thread. Each has its own calendar, whose time zone
@@ -135,11 +149,21 @@ MilestoneCache MilestoneCache::rebuilt(StoreContext& context, const QString& cur
 }
 
 const MilestoneCache& updateMilestoneCache(std::optional<MilestoneCache>& cache, const IngestedSale& sale,
-                                           StoreContext& context, const Calendar& calendar) {
-    const qint64 counted = countedProductionSales(context).value_or(-1);
-    if (cache && cache->canTakeIncrementally(sale, counted))
-        cache->add(sale, counted, calendar);
-    else
-        cache = MilestoneCache::rebuilt(context, sale.baseAmount.currency, calendar);
+                                           StoreContext& context, const Calendar& calendar,
+                                           std::span<const IngestedSale> storedAfter) {
+    const auto isProduction = [](const IngestedSale& s) {
+        return s.environment == SaleEnvironment::production;
+    };
+    const qint64 unseen = std::count_if(storedAfter.begin(), storedAfter.end(), isProduction);
+    const std::optional<qint64> counted = countedProductionSales(context);
+    if (cache && counted && cache->canTakeIncrementally(sale, *counted - unseen)) {
+        cache->add(sale, *counted - unseen, calendar);
+        return *cache;
+    }
+    cache = MilestoneCache::rebuilt(context, sale.baseAmount.currency, calendar);
+    for (const IngestedSale& later : storedAfter) {
+        if (isProduction(later))
+            cache->remove(later, calendar);
+    }
     return *cache;
 }

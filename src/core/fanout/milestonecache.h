@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class Calendar;
@@ -25,6 +26,8 @@ struct MilestoneCache {
     // Whether `sale` is provably the only production sale the cache has not seen.
     bool canTakeIncrementally(const IngestedSale& sale, qint64 productionCount) const;
     void add(const IngestedSale& sale, qint64 productionCount, const Calendar& calendar);
+    // Takes back what `add` or a rebuild counted of a production sale.
+    void remove(const IngestedSale& sale, const Calendar& calendar);
     static MilestoneCache rebuilt(StoreContext& context, const QString& currency, const Calendar& calendar);
 };
 
@@ -52,7 +55,9 @@ private:
     size_t m_last = 0;       // sales come in runs of one day
 };
 
-// Brings `cache` up to date with the stored `sale` and returns it. A failed count forces a rebuild; a
-// failed fetch rebuilds from nothing.
+// Brings `cache` up to date with the stored `sale` and returns it. `storedAfter` are the sales stored with it
+// in one batch that follow it: the cache leaves them out, as if they were not stored yet. A failed count
+// forces a rebuild; a failed fetch rebuilds from nothing.
 const MilestoneCache& updateMilestoneCache(std::optional<MilestoneCache>& cache, const IngestedSale& sale,
-                                           StoreContext& context, const Calendar& calendar);
+                                           StoreContext& context, const Calendar& calendar,
+                                           std::span<const IngestedSale> storedAfter = {});

@@ -28,10 +28,21 @@ SaleFanOut::SaleFanOut(Outlets outlets, Environment environment, QObject* parent
 SaleFanOut::~SaleFanOut() = default;
 
 void SaleFanOut::handleSale(const IngestedSale& sale, StoreContext& context) {
+    react(sale, {}, context);
+}
+
+void SaleFanOut::handleSales(const QList<IngestedSale>& sales, StoreContext& context) {
+    const std::span<const IngestedSale> all(sales.constData(), static_cast<size_t>(sales.size()));
+    for (size_t i = 0; i < all.size(); ++i)
+        react(all[i], all.subspan(i + 1), context);
+}
+
+void SaleFanOut::react(const IngestedSale& sale, std::span<const IngestedSale> storedAfter,
+                       StoreContext& context) {
     const Calendar calendar = m_environment.calendar();
     // Before any alert decision, so that a milestone reached while alerts are off is spent all the same.
     const std::optional<Milestone> milestone =
-        evaluatesMilestone(sale) ? milestoneForSale(sale, context, calendar) : std::nullopt;
+        evaluatesMilestone(sale) ? milestoneForSale(sale, storedAfter, context, calendar) : std::nullopt;
 
     const FanOutDecision decision =
         decideFanOut({.sale = sale,
@@ -81,9 +92,10 @@ void SaleFanOut::flash(const IngestedSale& sale) {
     });
 }
 
-std::optional<Milestone> SaleFanOut::milestoneForSale(const IngestedSale& sale, StoreContext& context,
-                                                      const Calendar& calendar) {
-    const MilestoneCache& cache = updateMilestoneCache(m_cache, sale, context, calendar);
+std::optional<Milestone> SaleFanOut::milestoneForSale(const IngestedSale& sale,
+                                                      std::span<const IngestedSale> storedAfter,
+                                                      StoreContext& context, const Calendar& calendar) {
+    const MilestoneCache& cache = updateMilestoneCache(m_cache, sale, context, calendar, storedAfter);
     const QDateTime now = m_environment.scheduler.now();
     // A goal the sale reaches wins; the engine is then not consulted, so its milestones stay for later.
     if (auto goal =

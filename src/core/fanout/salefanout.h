@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class CelebrationPresenter;
 class IslandPresenter;
@@ -56,6 +57,8 @@ public:
 
     // `context` is the main context; it must already hold the sale. Never throws.
     void handleSale(const IngestedSale& sale, StoreContext& context);
+    // The sales of one stored batch in order, each judged as if the store held it and those before it only.
+    void handleSales(const QList<IngestedSale>& sales, StoreContext& context);
     // Rebuilds, keeps and writes the snapshot, then asks for a throttled reload (also when the write failed).
     void refreshWidgetSnapshot(StoreContext& context, const FXRates& rates);
     void reloadWidgetsThrottled();
@@ -77,8 +80,10 @@ signals:
     void snapshotChanged();
 
 private:
-    std::optional<Milestone> milestoneForSale(const IngestedSale& sale, StoreContext& context,
-                                              const Calendar& calendar);
+    void react(const IngestedSale& sale, std::span<const IngestedSale> storedAfter, StoreContext& context);
+    std::optional<Milestone> milestoneForSale(const IngestedSale& sale,
+                                              std::span<const IngestedSale> storedAfter,
+                                              StoreContext& context, const Calendar& calendar);
     void celebrate(const Milestone& milestone, const IngestedSale& sale);
     void flash(const IngestedSale& sale);
 

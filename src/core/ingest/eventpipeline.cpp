@@ -1,7 +1,7 @@
 #include "core/ingest/eventpipeline.h"
 
 #include "core/ingest/appcurrency.h"
-#include "core/ingest/salebatch.h"
+#include "core/ingest/pipelineerror.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "model/preferredbasecurrency.h"
@@ -29,16 +29,31 @@ EventPipeline::~EventPipeline() {
 QCoro::Task<QList<IngestedSale>> EventPipeline::ingest(QList<SaleEventDraft> drafts,
                                                        std::optional<QUuid> sourceID,
                                                        std::optional<QUuid> appID) {
-    SaleBatch batch{std::move(drafts), sourceID, appID, preferredBaseCurrency(m_defaults), {}};
-    const RateTable current = co_await m_rates.currentRates();
-    batch.rates = FXRates::overlaid(current, std::nullopt).rates;
+    QList<DraftBatch> batches;
+    batches.append(DraftBatch{std::move(drafts), sourceID, appID});
+    const QList<SaleBatchOutcome> outcomes = co_await ingest(std::move(batches));
+    if (const auto* error = std::get_if<PipelineError>(&outcomes.front()))
+        throw *error;
+    co_return std::get<QList<IngestedSale>>(outcomes.front());
+}
 
-    QFuture<QList<IngestedSale>> stored = QtConcurrent::run(&m_worker, [this, batch = std::move(batch)] {
-        return storeSaleBatch(*m_context, batch, m_clock, m_currencyWindows);
-    });
-    const QList<IngestedSale> sales = co_await stored;
-    qCInfo(Log::pipeline).noquote() << QStringLiteral("Ingested %1 new event(s)").arg(sales.size());
-    co_return sales;
+QCoro::Task<QList<SaleBatchOutcome>> EventPipeline::ingest(QList<DraftBatch> batches) {
+    SaleBatchSettings settings{preferredBaseCurrency(m_defaults), {}};
+    const RateTable current = co_await m_rates.currentRates();
+    settings.rates = FXRates::overlaid(current, std::nullopt).rates;
+
+    QFuture<QList<SaleBatchOutcome>> stored =
+        QtConcurrent::run(&m_worker, [this, batches = std::move(batches), settings = std::move(settings)] {
+            return storeSaleBatches(*m_context, batches, settings, m_clock, m_currencyWindows);
+        });
+    const QList<SaleBatchOutcome> outcomes = co_await stored;
+    qsizetype count = 0;
+    for (const SaleBatchOutcome& outcome : outcomes) {
+        if (const auto* sales = std::get_if<QList<IngestedSale>>(&outcome))
+            count += sales->size();
+    }
+    qCInfo(Log::pipeline).noquote() << QStringLiteral("Ingested %1 new event(s)").arg(count);
+    co_return outcomes;
 }
 
 QCoro::Task<> EventPipeline::refreshAppCurrencies() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ingest/currencywindowcache.h"
+#include "core/ingest/salebatch.h"
 #include "model/ingestedsale.h"
 #include "model/saleeventdraft.h"
 
@@ -34,6 +35,9 @@ public:
     // nothing of the batch is stored.
     QCoro::Task<QList<IngestedSale>> ingest(QList<SaleEventDraft> drafts, std::optional<QUuid> sourceID,
                                             std::optional<QUuid> appID);
+    // Stores several batches in one transaction, in order, as if one came after the other. A batch whose
+    // source or app is gone is left out with its PipelineError. Throws StoreError; then nothing is stored.
+    QCoro::Task<QList<SaleBatchOutcome>> ingest(QList<DraftBatch> batches);
 
     // Gives every app without a currency, and not set by hand, the one its sales suggest. Throws
     // StoreError; then nothing is saved.

@@ -49,6 +49,7 @@ template <typename Work> auto KeychainStore::run(Work work) {
 }
 
 QFuture<void> KeychainStore::setData(QByteArray data, QString account) {
+    ++m_changes;
     return run([this, data = std::move(data), account = std::move(account)](SecretBackend& backend) {
         backend.store(m_service, account, data);
     });
@@ -74,6 +75,7 @@ QFuture<std::optional<QString>> KeychainStore::string(QString account) {
 }
 
 QFuture<void> KeychainStore::deleteItem(QString account) {
+    ++m_changes;
     return run(
         [this, account = std::move(account)](SecretBackend& backend) { backend.clear(m_service, account); });
 }
@@ -83,6 +85,7 @@ QFuture<QStringList> KeychainStore::allAccounts() {
 }
 
 QFuture<void> KeychainStore::deleteAll(QSet<QString> keep) {
+    ++m_changes;
     return run([this, keep = std::move(keep)](SecretBackend& backend) {
         for (const QString& account : backend.accounts(m_service)) {
             if (!keep.contains(account))

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -40,11 +41,15 @@ public:
     // Deletes every item of the service whose account is not kept; stops at the first failure.
     QFuture<void> deleteAll(QSet<QString> keep);
 
+    // Counts the writes and deletions asked for so far, so that a copy of a secret can tell it may be stale.
+    quint64 changeCount() const { return m_changes; }
+
 private:
     template <typename Work> auto run(Work work);
 
     QString m_service;
     std::unique_ptr<SecretBackend> m_backend;
+    std::atomic<quint64> m_changes = 0;
     // Declared last so that it is destroyed first: its destructor waits for the work in flight.
     QThreadPool m_executor;
 };

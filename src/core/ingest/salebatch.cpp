@@ -8,6 +8,9 @@
 #include "model/storecontext.h"
 #include "platform/log.h"
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 struct Owner {
@@ -15,7 +18,7 @@ struct Owner {
     TrackedApp app;
 };
 
-Owner findOwner(const StoreContext& context, const SaleBatch& batch) {
+Owner findOwner(const StoreContext& context, const DraftBatch& batch) {
     Owner owner;
     std::optional<QUuid> appID = batch.appID;
     if (batch.sourceID) {
@@ -63,7 +66,7 @@ bool replacesStoredCopy(const StoreContext& context, const std::optional<Source>
 }
 
 SaleEvent makeSale(const SaleEventDraft& draft, qint64 signedAmount, const Owner& owner,
-                   const SaleBatch& batch, const QDateTime& receivedAt) {
+                   const SaleBatchSettings& settings, const QDateTime& receivedAt) {
     SaleEvent sale;
     sale.id = saleEventID(draft.provider, draft.providerEventID);
     sale.appID = owner.app.id;
@@ -74,9 +77,9 @@ SaleEvent makeSale(const SaleEventDraft& draft, qint64 signedAmount, const Owner
     sale.currency = draft.currency.toUpper();
     if (!carriesNoAmount(draft.kind)) {
         sale.amountMinor = signedAmount;
-        sale.amountBaseMinor = converted(signedAmount, sale.currency, batch.baseCurrency, batch.rates);
+        sale.amountBaseMinor = converted(signedAmount, sale.currency, settings.baseCurrency, settings.rates);
     }
-    sale.baseCurrency = batch.baseCurrency;
+    sale.baseCurrency = settings.baseCurrency;
     if (draft.country)
         sale.country = draft.country->toUpper();
     sale.productName = draft.productName;
@@ -98,7 +101,7 @@ Money inAppCurrency(const Money& amount, const QString& appCurrency, const RateT
 }
 
 IngestedSale announcement(const SaleEventDraft& draft, const SaleEvent& sale, const TrackedApp& app,
-                          const QString& appCurrency, const SaleBatch& batch) {
+                          const QString& appCurrency, const SaleBatchSettings& settings) {
     IngestedSale ingested;
     ingested.id = sale.id;
     ingested.appID = app.id;
@@ -108,8 +111,8 @@ IngestedSale announcement(const SaleEventDraft& draft, const SaleEvent& sale, co
     ingested.provider = draft.provider;
     ingested.kind = draft.kind;
     ingested.amount = {sale.amountMinor, sale.currency};
-    ingested.appAmount = inAppCurrency(ingested.amount, appCurrency, batch.rates);
-    ingested.baseAmount = {sale.amountBaseMinor, batch.baseCurrency.toUpper()};
+    ingested.appAmount = inAppCurrency(ingested.amount, appCurrency, settings.rates);
+    ingested.baseAmount = {sale.amountBaseMinor, settings.baseCurrency.toUpper()};
     ingested.country = draft.country;
     ingested.productName = draft.productName;
     ingested.environment = draft.environment;
@@ -119,68 +122,121 @@ IngestedSale announcement(const SaleEventDraft& draft, const SaleEvent& sale, co
     return ingested;
 }
 
+// The currency windows of one transaction: each app's is taken from the cache before the transaction first
+// changes that app's sales, and all are given back once it has committed.
+class TransactionWindows {
+public:
+    TransactionWindows(const StoreContext& context, CurrencyWindowCache& cache)
+        : m_context(context)
+        , m_cache(cache) {}
+
+    std::optional<CurrencyWindow>& of(const QUuid& appID) {
+        auto it = m_windows.find(appID);
+        if (it == m_windows.end())
+            it = m_windows.emplace(appID, m_cache.take(m_context, appID)).first;
+        return it->second;
+    }
+
+    void keepAll() {
+        for (auto& [appID, window] : m_windows) {
+            if (window)
+                m_cache.keep(std::move(*window));
+        }
+    }
+
+private:
+    const StoreContext& m_context;
+    CurrencyWindowCache& m_cache;
+    std::map<QUuid, std::optional<CurrencyWindow>> m_windows;
+};
+
+QList<IngestedSale> storeBatch(StoreContext& context, const DraftBatch& batch,
+                               const SaleBatchSettings& settings, const Clock& clock,
+                               TransactionWindows& windows) {
+    Owner owner = findOwner(context, batch);
+    if (batch.drafts.isEmpty())
+        return {};
+    std::optional<CurrencyWindow>& window = windows.of(owner.app.id);
+    QList<std::pair<const SaleEventDraft*, SaleEvent>> announced;
+    bool storedAny = false;
+    for (const SaleEventDraft& draft : batch.drafts) {
+        const auto signedAmount = draft.signedAmountMinor();
+        if (!signedAmount) {
+            qCWarning(Log::pipeline) << "Dropped a draft whose amount has no magnitude";
+            continue;
+        }
+        if (context.sale(saleEventID(draft.provider, draft.providerEventID)))
+            continue;
+        std::optional<SaleEvent> copy;
+        if (draft.dedupeKey) {
+            copy = context.sale(owner.app.id, *draft.dedupeKey);
+            if (copy && !replacesStoredCopy(context, owner.source, *copy))
+                continue;
+        }
+        const SaleEvent sale = makeSale(draft, *signedAmount, owner, settings, clock.now());
+        if (copy) {
+            context.removeSale(copy->id);
+            if (window)
+                window->removed(*copy);
+        }
+        context.insert(sale);
+        if (window)
+            window->added(sale);
+        storedAny = true;
+        if (!copy)
+            announced.append({&draft, sale});
+    }
+    if (owner.source && storedAny) {
+        owner.source->lastEventAt = clock.now();
+        if (owner.source->status().status != SourceStatus::Case::connected)
+            owner.source->setStatus(SourceStatus::connected());
+        context.update(*owner.source);
+    }
+    if (!owner.app.currencyIsManual) {
+        const QDateTime start = appCurrencyWindowStart(clock.now());
+        if (window)
+            window->moveStart(context, start);
+        else
+            window = CurrencyWindow::counted(context, owner.app.id, start);
+        assignAppCurrency(context, owner.app, window->currency());
+    }
+
+    const QString appCurrency = owner.app.currencyCode.value_or(settings.baseCurrency).toUpper();
+    QList<IngestedSale> result;
+    for (const auto& [draft, sale] : announced)
+        result.append(announcement(*draft, sale, owner.app, appCurrency, settings));
+    return result;
+}
+
+SaleBatchOutcome outcomeOf(StoreContext& context, const DraftBatch& batch, const SaleBatchSettings& settings,
+                           const Clock& clock, TransactionWindows& windows) {
+    try {
+        return storeBatch(context, batch, settings, clock, windows);
+    } catch (const PipelineError& error) {
+        // Thrown before the batch changed anything, so the others go on.
+        return error;
+    }
+}
+
 } // namespace
 
-QList<IngestedSale> storeSaleBatch(StoreContext& context, const SaleBatch& batch, const Clock& clock,
-                                   CurrencyWindowCache& windows) {
-    if (batch.drafts.isEmpty()) {
-        findOwner(context, batch);
-        return {};
+QList<SaleBatchOutcome> storeSaleBatches(StoreContext& context, const QList<DraftBatch>& batches,
+                                         const SaleBatchSettings& settings, const Clock& clock,
+                                         CurrencyWindowCache& windows) {
+    QList<SaleBatchOutcome> outcomes;
+    TransactionWindows taken(context, windows);
+    const bool anyDrafts =
+        std::any_of(batches.begin(), batches.end(), [](const DraftBatch& b) { return !b.drafts.isEmpty(); });
+    if (!anyDrafts) {
+        for (const DraftBatch& batch : batches)
+            outcomes.append(outcomeOf(context, batch, settings, clock, taken));
+        return outcomes;
     }
-    QList<IngestedSale> result;
-    std::optional<CurrencyWindow> window;
     context.write([&] {
-        Owner owner = findOwner(context, batch);
-        window = windows.take(context, owner.app.id);
-        QList<std::pair<const SaleEventDraft*, SaleEvent>> announced;
-        bool storedAny = false;
-        for (const SaleEventDraft& draft : batch.drafts) {
-            const auto signedAmount = draft.signedAmountMinor();
-            if (!signedAmount) {
-                qCWarning(Log::pipeline) << "Dropped a draft whose amount has no magnitude";
-                continue;
-            }
-            if (context.sale(saleEventID(draft.provider, draft.providerEventID)))
-                continue;
-            std::optional<SaleEvent> copy;
-            if (draft.dedupeKey) {
-                copy = context.sale(owner.app.id, *draft.dedupeKey);
-                if (copy && !replacesStoredCopy(context, owner.source, *copy))
-                    continue;
-            }
-            const SaleEvent sale = makeSale(draft, *signedAmount, owner, batch, clock.now());
-            if (copy) {
-                context.removeSale(copy->id);
-                if (window)
-                    window->removed(*copy);
-            }
-            context.insert(sale);
-            if (window)
-                window->added(sale);
-            storedAny = true;
-            if (!copy)
-                announced.append({&draft, sale});
-        }
-        if (owner.source && storedAny) {
-            owner.source->lastEventAt = clock.now();
-            if (owner.source->status().status != SourceStatus::Case::connected)
-                owner.source->setStatus(SourceStatus::connected());
-            context.update(*owner.source);
-        }
-        if (!owner.app.currencyIsManual) {
-            const QDateTime start = appCurrencyWindowStart(clock.now());
-            if (window)
-                window->moveStart(context, start);
-            else
-                window = CurrencyWindow::counted(context, owner.app.id, start);
-            assignAppCurrency(context, owner.app, window->currency());
-        }
-
-        const QString appCurrency = owner.app.currencyCode.value_or(batch.baseCurrency).toUpper();
-        for (const auto& [draft, sale] : announced)
-            result.append(announcement(*draft, sale, owner.app, appCurrency, batch));
+        outcomes.clear();
+        for (const DraftBatch& batch : batches)
+            outcomes.append(outcomeOf(context, batch, settings, clock, taken));
     });
-    if (window)
-        windows.keep(std::move(*window));
-    return result;
+    taken.keepAll();
+    return outcomes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ingest/pipelineerror.h"
 #include "model/fxrates.h"
 #include "model/ingestedsale.h"
 #include "model/saleeventdraft.h"
@@ -9,24 +10,34 @@
 #include <QUuid>
 
 #include <optional>
+#include <variant>
 
 class Clock;
 class CurrencyWindowCache;
 class StoreContext;
 
-// One delivery, poll or backfill of sales, with what was read for it before it started.
-struct SaleBatch {
+// One delivery, poll or backfill of sales: one source's drafts, or without a source one app's.
+struct DraftBatch {
     QList<SaleEventDraft> drafts; // in delivery order
     std::optional<QUuid> sourceID;
     std::optional<QUuid> appID; // consulted only without a source
-    QString baseCurrency;       // as the preference gives it
-    RateTable rates;            // the current table laid over the built-in one
 };
 
-// Stores the batch in one transaction of `context`: each provider event once, the primary source's copy of
-// a purchase over another source's, amounts signed and converted, the source marked connected and the
-// app's automatic currency brought up to date. Any failure rolls all of it back. Gives the newly stored
-// sales that are to be announced, in draft order. Throws PipelineError or StoreError. `windows` holds the
-// app currency windows of `context` from one batch to the next.
-QList<IngestedSale> storeSaleBatch(StoreContext& context, const SaleBatch& batch, const Clock& clock,
-                                   CurrencyWindowCache& windows);
+// What was read for the batches before they started.
+struct SaleBatchSettings {
+    QString baseCurrency; // as the preference gives it
+    RateTable rates;      // the current table laid over the built-in one
+};
+
+// The sales of one batch that are to be announced, or why the batch was left out.
+using SaleBatchOutcome = std::variant<QList<IngestedSale>, PipelineError>;
+
+// Stores the batches in one transaction of `context`, one after the other as if each had its own: each
+// provider event once, the primary source's copy of a purchase over another source's, amounts signed and
+// converted, the source marked connected and the app's automatic currency brought up to date. A batch whose
+// source or app is gone is left out with its PipelineError; a StoreError rolls all of them back. Gives for
+// each batch the newly stored sales to announce, in draft order. `windows` holds the app currency windows of
+// `context` from one call to the next.
+QList<SaleBatchOutcome> storeSaleBatches(StoreContext& context, const QList<DraftBatch>& batches,
+                                         const SaleBatchSettings& settings, const Clock& clock,
+                                         CurrencyWindowCache& windows);

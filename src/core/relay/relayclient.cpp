@@ -221,38 +221,78 @@ QCoro::Task<RelayClient::HttpAnswer> RelayClient::send(QNetworkRequest request, 
     co_return HttpAnswer{status.toInt(), reply->readAll()};
 }
 
-QCoro::Task<> RelayClient::handleStreamMessage(QByteArray message, QWebSocket& socket, FrameHandler handler) {
-    const RelayWire::StreamMessage parsed = RelayWire::parseStreamMessage(message);
-    if (parsed.kind != RelayWire::StreamMessage::Kind::frame)
-        co_return;
-    std::optional<RelayFrame> frame;
-    QString unreadable;
-    try {
-        frame = co_await decodeFrame(parsed.object);
-    } catch (const RelayError& error) {
-        if (error.errorCase() != RelayError::Case::badResponse)
-            throw;
-        unreadable = error.text();
-    } catch (const RelayJsonError& error) {
-        unreadable = error.text();
-    } catch (const crypto::HpkeError& error) {
-        unreadable = error.text();
+QCoro::Task<> RelayClient::handleStreamMessages(QList<QByteArray> messages, QWebSocket& socket,
+                                                FrameHandler handler) {
+    // Each frame message in arrival order: the index of its decoded frame, or the id of an unreadable one.
+    struct Received {
+        std::optional<qsizetype> frame;
+        QString droppedID;
+    };
+    QList<Received> received;
+    QList<RelayFrame> frames;
+    std::exception_ptr localFailure;
+    for (const QByteArray& message : messages) {
+        const RelayWire::StreamMessage parsed = RelayWire::parseStreamMessage(message);
+        if (parsed.kind != RelayWire::StreamMessage::Kind::frame)
+            continue;
+        QString unreadable;
+        try {
+            frames.append(co_await decodeFrame(parsed.object));
+            received.append(Received{frames.size() - 1, {}});
+            continue;
+        } catch (const RelayError& error) {
+            if (error.errorCase() != RelayError::Case::badResponse) {
+                localFailure = std::current_exception();
+                break;
+            }
+            unreadable = error.text();
+        } catch (const RelayJsonError& error) {
+            unreadable = error.text();
+        } catch (const crypto::HpkeError& error) {
+            unreadable = error.text();
+        } catch (...) {
+            localFailure = std::current_exception();
+            break;
+        }
+        const auto id = parsed.object.find("id");
+        if (id == parsed.object.end() || !id->is_string())
+            continue;
+        const QString frameID = id->get<QString>();
+        qCInfo(Log::relay).noquote() << "Dropped unreadable frame" << frameID << "-" << unreadable;
+        received.append(Received{std::nullopt, frameID});
     }
-    if (frame) {
-        if (co_await handler(*frame))
-            acknowledgeFrame(frame->id, socket);
-        co_return;
+    QList<bool> allowed;
+    if (!frames.isEmpty())
+        allowed = co_await handler(frames);
+    for (const Received& message : received) {
+        if (message.frame) {
+            if (allowed.value(*message.frame))
+                acknowledgeFrame(frames[*message.frame].id, socket);
+            continue;
+        }
+        try {
+            acknowledgeFrame(message.droppedID, socket);
+        } catch (const std::exception&) {
+            // The relay will offer it again; it is dropped again then.
+        }
     }
-    const auto id = parsed.object.find("id");
-    if (id == parsed.object.end() || !id->is_string())
-        co_return;
-    const QString frameID = id->get<QString>();
-    qCInfo(Log::relay).noquote() << "Dropped unreadable frame" << frameID << "-" << unreadable;
-    try {
-        acknowledgeFrame(frameID, socket);
-    } catch (const std::exception&) {
-        // The relay will offer it again; it is dropped again then.
+    if (localFailure)
+        std::rethrow_exception(localFailure);
+}
+
+QCoro::Task<std::optional<crypto::X25519PrivateKey>> RelayClient::keptDeviceKey() {
+    const quint64 changes = m_keychain.changeCount();
+    if (m_deviceKey && m_deviceKey->first == changes) {
+        // A copy: the task takes what it returns.
+        std::optional<crypto::X25519PrivateKey> kept = m_deviceKey->second;
+        co_return kept;
     }
+    m_deviceKey.reset();
+    const std::optional<crypto::X25519PrivateKey> key = co_await loadDeviceKey();
+    // A change made while the read was on its way may have come too late for it.
+    if (key && m_keychain.changeCount() == changes)
+        m_deviceKey.emplace(changes, *key);
+    co_return key;
 }
 
 QCoro::Task<RelayFrame> RelayClient::decodeFrame(json message) {
@@ -262,7 +302,7 @@ QCoro::Task<RelayFrame> RelayClient::decodeFrame(json message) {
         co_return std::move(*plain);
     const auto& sealed = std::get<RelayWire::SealedFrame>(decoded);
     // Only load: a key made here would be one the relay never learns, and every later frame would be lost.
-    const std::optional<crypto::X25519PrivateKey> key = co_await loadDeviceKey();
+    const std::optional<crypto::X25519PrivateKey> key = co_await keptDeviceKey();
     if (!key) {
         co_await forgetDeviceToken();
         throw RelayError::notRegistered();

@@ -6,6 +6,7 @@
 #include "platform/crypto/x25519.h"
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 class KeychainStore;
 class QNetworkAccessManager;
@@ -29,8 +31,8 @@ class QWebSocket;
 class RelayClient : public QObject {
     Q_OBJECT
 public:
-    // Takes a frame and answers whether it may be acknowledged.
-    using FrameHandler = std::function<QCoro::Task<bool>(RelayFrame)>;
+    // Takes the frames that arrived together, in order, and answers for each whether it may be acknowledged.
+    using FrameHandler = std::function<QCoro::Task<QList<bool>>(QList<RelayFrame>)>;
 
     static inline const QString devicePrivateKeyAccount = QStringLiteral("relay.devicePrivateKey");
     static inline const QString deviceTokenAccount = QStringLiteral("relay.deviceToken");
@@ -60,15 +62,13 @@ public:
     QCoro::Task<nlohmann::json> postJSON(QString path, nlohmann::json body,
                                          std::optional<QString> deviceToken);
 
-    // Handles one message of the stream: a frame is decoded, given to the handler and acknowledged on the
-    // socket when the handler allows. A frame that cannot be read (bad format, fails to open) is acknowledged
-    // and dropped. Throws, leaving the frame unacknowledged so that the relay sends it again on the next
-    // connection, when this device cannot open it for a local reason (keychain failure, no device key) or
-    // when an acknowledgement cannot be sent.
-    QCoro::Task<> handleStreamMessage(QByteArray message, QWebSocket& socket, FrameHandler handler);
-    // Decodes a frame message. Sealed frames need the stored device key: without one the device token is
-    // forgotten (so that the next connection registers the new key) and RelayError::notRegistered is thrown.
-    QCoro::Task<RelayFrame> decodeFrame(nlohmann::json message);
+    // Handles messages of the stream that arrived together: their frames are decoded, given to the handler in
+    // one call and acknowledged on the socket in arrival order, each when the handler allows. A frame that
+    // cannot be read (bad format, fails to open) is acknowledged in its place and dropped. Throws, leaving
+    // the frame unacknowledged so that the relay sends it again on the next connection, when this device
+    // cannot open it for a local reason (keychain failure, no device key); the frames before it are handled
+    // first and those after it are left too. Throws as well when an acknowledgement cannot be sent.
+    QCoro::Task<> handleStreamMessages(QList<QByteArray> messages, QWebSocket& socket, FrameHandler handler);
     // Sends the acknowledgement as a text message; throws NetworkError when the socket cannot take it.
     static void acknowledgeFrame(const QString& frameID, QWebSocket& socket);
 
@@ -80,6 +80,11 @@ private:
 
     QCoro::Task<QString> registerOnce();
     QCoro::Task<std::optional<crypto::X25519PrivateKey>> loadDeviceKey();
+    // The stored device key, read again only after the keychain changed.
+    QCoro::Task<std::optional<crypto::X25519PrivateKey>> keptDeviceKey();
+    // Decodes a frame message. Sealed frames need the stored device key: without one the device token is
+    // forgotten (so that the next connection registers the new key) and RelayError::notRegistered is thrown.
+    QCoro::Task<RelayFrame> decodeFrame(nlohmann::json message);
     QCoro::Task<> forgetDeviceToken();
     QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray verb, QByteArray body);
     QNetworkRequest request(const QString& encodedPath, int timeoutMilliseconds,
@@ -89,6 +94,8 @@ private:
     KeychainStore& m_keychain;
     QNetworkAccessManager& m_network;
     std::optional<QFuture<QString>> m_registration;
+    // The device key with the keychain's change count when it was read.
+    std::optional<std::pair<quint64, crypto::X25519PrivateKey>> m_deviceKey;
 };
 
 template <typename T>

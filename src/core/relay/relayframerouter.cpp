@@ -11,7 +11,9 @@
 
 #include <qcorofuture.h>
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 RelayFrameRouter::RelayFrameRouter(StoreContext& context, KeychainStore& keychain,
                                    const UserDefaults& defaults, Ingest ingest, AdapterContext adapters)
@@ -19,7 +21,8 @@ RelayFrameRouter::RelayFrameRouter(StoreContext& context, KeychainStore& keychai
     , m_keychain(keychain)
     , m_defaults(defaults)
     , m_ingest(std::move(ingest))
-    , m_adapters(std::move(adapters)) {}
+    , m_adapters(std::move(adapters))
+    , m_secrets(keychain) {}
 
 HttpHeaders RelayFrameRouter::adapterHeaders(const RelayFrame& frame) {
     HttpHeaders headers;
@@ -32,7 +35,36 @@ HttpHeaders RelayFrameRouter::adapterHeaders(const RelayFrame& frame) {
     return headers;
 }
 
-QCoro::Task<bool> RelayFrameRouter::handleRelayFrame(RelayFrame frame) {
+// The drafts of the frames routed so far that wait to be stored, and every frame's answer.
+struct RelayFrameRouter::Pending {
+    QList<bool> answers;
+    QList<DraftBatch> batches;
+    QList<qsizetype> frames; // the frame of each batch
+};
+
+QCoro::Task<QList<bool>> RelayFrameRouter::handleRelayFrames(QList<RelayFrame> frames) {
+    Pending pending;
+    pending.answers = QList<bool>(frames.size(), false);
+    for (qsizetype index = 0; index < frames.size(); ++index) {
+        if (const std::optional<bool> answer = co_await route(frames[index], index, pending))
+            pending.answers[index] = *answer;
+    }
+    co_await storePending(pending);
+    co_return pending.answers;
+}
+
+QCoro::Task<> RelayFrameRouter::storePending(Pending& pending) {
+    if (pending.batches.isEmpty())
+        co_return;
+    const QList<qsizetype> frames = std::exchange(pending.frames, {});
+    QList<DraftBatch> batches = std::exchange(pending.batches, {});
+    const QList<bool> settled = co_await m_ingest(std::move(batches));
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        pending.answers[frames[i]] = settled[i];
+}
+
+QCoro::Task<std::optional<bool>> RelayFrameRouter::route(const RelayFrame& frame, qsizetype index,
+                                                         Pending& pending) {
     std::optional<Source> found;
     try {
         found = m_context.sourceForRelayEndpoint(frame.endpointID);
@@ -48,6 +80,8 @@ QCoro::Task<bool> RelayFrameRouter::handleRelayFrame(RelayFrame frame) {
     const Source source = *found;
     const std::unique_ptr<ProviderAdapter> adapter = makeAdapter(source.provider(), m_adapters);
     if (!adapter) {
+        // After the frames before it: a sale they store marks the source connected.
+        co_await storePending(pending);
         recordError(source.id, displayName(source.provider()) + QStringLiteral(" support is coming soon."));
         co_return true;
     }
@@ -56,7 +90,7 @@ QCoro::Task<bool> RelayFrameRouter::handleRelayFrame(RelayFrame frame) {
     // later, so the relay keeps the frame.
     std::optional<QByteArray> secret;
     try {
-        secret = co_await m_keychain.data(RelaySourceOperations::signingSecretAccount(source.keychainRef));
+        secret = co_await m_secrets.secret(RelaySourceOperations::signingSecretAccount(source.keychainRef));
     } catch (const KeychainError& error) {
         leftForLater(error);
         co_return false;
@@ -69,13 +103,22 @@ QCoro::Task<bool> RelayFrameRouter::handleRelayFrame(RelayFrame frame) {
     if (frame.receivedAt.isValid())
         atReceipt.now = [receivedAt = frame.receivedAt] { return receivedAt; };
     QList<SaleEventDraft> drafts;
+    std::optional<QString> rejection;
     try {
         drafts = makeAdapter(source.provider(), atReceipt)
                      ->verifyAndParse(adapterHeaders(frame), frame.body, secret);
     } catch (const std::exception& error) {
-        recordError(source.id, QString::fromUtf8(error.what()));
+        rejection = QString::fromUtf8(error.what());
+    }
+    if (rejection) {
+        co_await storePending(pending);
+        recordError(source.id, *rejection);
         co_return true;
     }
+    // A draft without a currency takes the app's, which the sales stored before it may have set.
+    if (std::any_of(drafts.begin(), drafts.end(),
+                    [](const SaleEventDraft& d) { return d.currency.isEmpty(); }))
+        co_await storePending(pending);
     std::optional<QString> appCurrency;
     if (source.appID) {
         try {
@@ -93,8 +136,9 @@ QCoro::Task<bool> RelayFrameRouter::handleRelayFrame(RelayFrame frame) {
         leftForLater(error);
         co_return false;
     }
-    const bool settled = co_await m_ingest(std::move(drafts), source.id);
-    co_return settled;
+    pending.batches.append(DraftBatch{std::move(drafts), source.id, std::nullopt});
+    pending.frames.append(index);
+    co_return std::nullopt;
 }
 
 void RelayFrameRouter::leftForLater(const KeychainError& error) {

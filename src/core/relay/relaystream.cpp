@@ -16,6 +16,7 @@
 #include <QWebSocket>
 #include <qcorofuture.h>
 
+#include <algorithm>
 #include <coroutine>
 #include <optional>
 
@@ -259,13 +260,16 @@ QCoro::Task<> RelayStream::receiveLoop(std::shared_ptr<Run> run, int& attempt) {
             co_return;
         if (run->inbox.isEmpty())
             std::rethrow_exception(run->failure);
-        QByteArray message = run->inbox.takeFirst();
+        // What arrived while the last messages were handled goes on together, as one batch.
+        const qsizetype count = std::min(run->inbox.size(), maxBatchMessages);
+        QList<QByteArray> messages = run->inbox.first(count);
+        run->inbox.remove(0, count);
         if (first) {
             first = false;
             attempt = 0;
             setState(RelayConnectionState::connected());
         }
-        co_await m_client.handleStreamMessage(std::move(message), *run->socket, m_onFrame);
+        co_await m_client.handleStreamMessages(std::move(messages), *run->socket, m_onFrame);
         if (run->cancelled)
             co_return;
     }

@@ -17,7 +17,8 @@ class Scheduler;
 // The relay's stream of forwarded webhooks: one WebSocket at a time, reopened after every failure with a
 // growing random back-off until it is stopped or paused. A locked keyring is no failure that passes by
 // itself: the stream then waits, showing it, until it is reconnected. Each message goes to the relay client,
-// which decodes it, asks the frame handler and acknowledges. Lives on the main thread.
+// which decodes it, asks the frame handler and acknowledges; messages that arrived while the last ones were
+// handled go to the client together. Lives on the main thread.
 class RelayStream : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,9 @@ public:
     // A pong later than this counts as a dead connection: a half-open socket would otherwise stay "Live".
     static constexpr std::chrono::seconds pongDeadline{10};
     static constexpr std::chrono::seconds openingTimeout{60};
+    // Messages that wait are handled together up to this many at a time, which bounds the memory a backlog
+    // takes and the time until its first frames are acknowledged.
+    static constexpr qsizetype maxBatchMessages = 500;
 
     // The token is deleted from `keychain` when the relay refuses it.
     RelayStream(RelayClient& client, KeychainStore& keychain, Scheduler& scheduler,

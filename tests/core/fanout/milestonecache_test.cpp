@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace {
 
 const QTimeZone berlin("Europe/Berlin");
@@ -85,6 +87,41 @@ TEST_F(MilestoneCacheTest, IncrementalOnlyWhenTheSaleIsTheOneNewSale) {
     first.amountBaseMinor = 1000;
     context().update(first);
     EXPECT_EQ(update(stored("next", 5)).allTime, 1000 + 200 + 60 - 500 + 5);
+}
+
+// Sales stored together are judged one after the other, each as if those after it were not stored yet,
+// whether the cache was up to date before the batch or has to be rebuilt inside it.
+TEST_F(MilestoneCacheTest, ABatchIsTakenSaleBySale) {
+    const qint64 todayKey = local(today, QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 yesterdayKey = local(today.addDays(-1), QTime(0, 0)).toMSecsSinceEpoch();
+    for (const bool upToDate : {true, false}) {
+        SCOPED_TRACE(upToDate ? "cache up to date" : "cache rebuilt");
+        const QString prefix = upToDate ? "kept-" : "rebuilt-";
+        const MilestoneCache start = update(stored(prefix + "before", 1000));
+        if (!upToDate)
+            cache.reset();
+        const QList<IngestedSale> batch{
+            ingested(stored(prefix + "a", 10)),
+            ingested(stored(prefix + "b", 20, local(today.addDays(-1), QTime(9, 0)))),
+            ingested(stored(prefix + "c", 30))};
+        const std::span<const IngestedSale> all(batch.constData(), 3);
+
+        const MilestoneCache& first =
+            updateMilestoneCache(cache, batch[0], context(), calendar, all.subspan(1));
+        EXPECT_EQ(first.allTime, start.allTime + 10);
+        EXPECT_EQ(first.count, start.count + 1);
+        EXPECT_EQ(first.perDay.value(todayKey), start.perDay.value(todayKey) + 10);
+        EXPECT_EQ(first.perDay.value(yesterdayKey), start.perDay.value(yesterdayKey));
+        EXPECT_EQ(first.points.size(), start.points.size() + 1);
+        EXPECT_EQ(updateMilestoneCache(cache, batch[1], context(), calendar, all.subspan(2)).allTime,
+                  start.allTime + 30);
+        const MilestoneCache& last =
+            updateMilestoneCache(cache, batch[2], context(), calendar, all.subspan(3));
+        EXPECT_EQ(last.allTime, start.allTime + 60);
+        EXPECT_EQ(last.count, start.count + 3);
+        EXPECT_EQ(last.perDay.value(yesterdayKey), start.perDay.value(yesterdayKey) + 20);
+        EXPECT_EQ(last.points.size(), start.points.size() + 3);
+    }
 }
 
 TEST_F(MilestoneCacheTest, AnotherBaseCurrencyRebuilds) {

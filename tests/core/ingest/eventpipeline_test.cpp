@@ -289,8 +289,68 @@ TEST_P(FailingBatch, LeavesNothingBehindForTheNextBatch) {
     EXPECT_EQ(records().app(app.id)->currencyCode, "GBP");
 }
 
+TEST_P(FailingBatch, TakesTheBatchesStoredWithItAlong) {
+    const TrackedApp app = addApp();
+    const Source source = addSource(app);
+    setTrap(GetParam());
+    SaleEventDraft boom = draft("evt_boom", SaleKind::purchase, 3000, "GBP");
+    boom.productName = QStringLiteral("boom");
+    EXPECT_THROW(waitForTask(pipeline->ingest(
+                     {{{draft("evt_before")}, source.id, std::nullopt}, {{boom}, source.id, std::nullopt}})),
+                 StoreError);
+    EXPECT_TRUE(records().sales(app.id).empty());
+    disarm();
+    // The currency the rolled-back pounds had tipped is not remembered.
+    ASSERT_EQ(ingest({draft("evt_after")}, source.id).size(), 1);
+    EXPECT_EQ(records().app(app.id)->currencyCode, "USD");
+}
+
 INSTANTIATE_TEST_SUITE_P(EventPipelineTest, FailingBatch, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AtCommit" : "AtAStatement"; });
+
+QStringList idsOf(const SaleBatchOutcome& outcome) {
+    QStringList ids;
+    for (const IngestedSale& sale : std::get<QList<IngestedSale>>(outcome))
+        ids.append(sale.id);
+    return ids;
+}
+
+// Frames that arrived together: one transaction whose result is that of the batches one after the other.
+TEST_F(EventPipelineTest, BatchesStoredTogetherActAsIfOneFollowedTheOther) {
+    const TrackedApp app = addApp();
+    const Source other = addSource(app);
+    const Source primary = addSource(app, true, SourceStatus::error("offline"));
+    const Source gone = addSource(app);
+    records().removeSource(gone.id);
+    const TrackedApp pounds = addApp();
+    const Source poundsSource = addSource(pounds);
+    const auto inPounds = [](const QString& event) { return draft(event, SaleKind::purchase, 3000, "GBP"); };
+
+    const QList<SaleBatchOutcome> outcomes = waitForTask(pipeline->ingest({
+        {{withKey(draft("evt_a"), "order-1"), draft("evt_b")}, other.id, std::nullopt},
+        {{draft("evt_lost")}, gone.id, std::nullopt},
+        {{withKey(draft("evt_c"), "order-1"), draft("evt_b"), draft("evt_d")}, primary.id, std::nullopt},
+        {{draft("evt_e")}, std::nullopt, app.id},
+        {{inPounds("evt_gbp")}, poundsSource.id, std::nullopt},
+        {{draft("evt_usd")}, poundsSource.id, std::nullopt},
+    }));
+    ASSERT_EQ(outcomes.size(), 6);
+    EXPECT_EQ(idsOf(outcomes[0]), (QStringList{saleID("evt_a"), saleID("evt_b")}));
+    EXPECT_EQ(std::get<PipelineError>(outcomes[1]), PipelineError::unknownSource());
+    // The primary copy replaces evt_a unannounced; evt_b came a batch earlier.
+    EXPECT_EQ(idsOf(outcomes[2]), QStringList{saleID("evt_d")});
+    EXPECT_EQ(idsOf(outcomes[3]), QStringList{saleID("evt_e")});
+    QStringList stored;
+    for (const SaleEvent& sale : records().sales(app.id))
+        stored.append(sale.id);
+    QStringList expected{saleID("evt_b"), saleID("evt_c"), saleID("evt_d"), saleID("evt_e")};
+    stored.sort();
+    expected.sort();
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(records().source(primary.id)->statusRaw, "connected");
+    // The second batch of the app sees the first one's pounds, which outweigh its dollars.
+    EXPECT_EQ(records().app(pounds.id)->currencyCode, "GBP");
+}
 
 TEST_F(EventPipelineTest, ConcurrentBatchesNeverInterleave) {
     const TrackedApp app = addApp();

@@ -52,14 +52,24 @@ protected:
         return messages.takeFirst();
     }
 
-    // Reads the next message and hands it to the client with a handler that records frames.
-    void handleNext(bool allow = true) {
-        waitForTask(client.handleStreamMessage(nextMessage(), *socket,
-                                               [this, allow](RelayFrame frame) -> QCoro::Task<bool> {
-                                                   handled.append(frame);
-                                                   co_return allow;
-                                               }));
+    // Hands the messages to the client with a handler that records the frames and allows those that
+    // `allow` does not forbid; gives how often the handler was called.
+    int handle(QList<QByteArray> messages, QList<bool> allow = {}) {
+        int calls = 0;
+        waitForTask(client.handleStreamMessages(
+            std::move(messages), *socket,
+            [this, allow, &calls](QList<RelayFrame> frames) -> QCoro::Task<QList<bool>> {
+                ++calls;
+                handled.append(frames);
+                QList<bool> answers = allow;
+                answers.resize(frames.size(), true);
+                co_return answers;
+            }));
+        return calls;
     }
+
+    // Reads the next message and hands it to the client alone.
+    void handleNext(bool allow = true) { handle({nextMessage()}, {allow}); }
 
     void waitForAcknowledgements(qsizetype count) {
         QSignalSpy acknowledged(&relay, &TestRelay::acknowledged);
@@ -70,8 +80,7 @@ protected:
     // Acknowledgements travel in order on the socket: when a probe's is the first to arrive, nothing before
     // it was acknowledged.
     void expectNothingAcknowledgedBefore() {
-        waitForTask(client.handleStreamMessage(R"({"type":"frame","id":"probe"})", *socket,
-                                               [](RelayFrame) -> QCoro::Task<bool> { co_return true; }));
+        handle({R"({"type":"frame","id":"probe"})"});
         waitForAcknowledgements(1);
         EXPECT_EQ(relay.acknowledgements(), QStringList{QStringLiteral("probe")});
     }
@@ -144,14 +153,75 @@ TEST_F(RelayClientStreamTest, UnreadableFramesAreAcknowledgedAndDropped) {
     for (int i = 0; i < 6; ++i)
         handleNext();
     // Data messages reach the client as bytes too.
-    waitForTask(client.handleStreamMessage(R"({"type":"frame","id":"bad-binary","endpointId":"e"})", *socket,
-                                           [](RelayFrame) -> QCoro::Task<bool> { co_return true; }));
+    handle({R"({"type":"frame","id":"bad-binary","endpointId":"e"})"});
 
     EXPECT_TRUE(handled.isEmpty());
     waitForAcknowledgements(4);
     EXPECT_EQ(relay.acknowledgements(),
               (QStringList{QStringLiteral("no-endpoint"), QStringLiteral("bad-base64"), sealedID,
                            QStringLiteral("bad-binary")}));
+}
+
+// Messages that arrived together: one call of the handler, the acknowledgements in arrival order.
+TEST_F(RelayClientStreamTest, MessagesThatArrivedTogetherAreHandledInOneCall) {
+    const QString first = relay.deliver(endpointID, "first");
+    relay.sendRawToStreams(R"({"type":"frame","id":"unreadable","endpointId":"e","bodyBase64":"QQ"})");
+    const QString refused = relay.deliver(endpointID, "refused");
+    relay.sendRawToStreams(R"({"type":"hello"})");
+    const QString last = relay.deliver(endpointID, "last");
+    QList<QByteArray> arrived;
+    for (int i = 0; i < 5; ++i)
+        arrived.append(nextMessage());
+
+    EXPECT_EQ(handle(arrived, {true, false, true}), 1);
+    ASSERT_EQ(handled.size(), 3);
+    EXPECT_EQ(handled[0].id, first);
+    EXPECT_EQ(handled[1].id, refused);
+    EXPECT_EQ(handled[2].id, last);
+    EXPECT_EQ(handled[2].body, "last");
+    waitForAcknowledgements(3);
+    EXPECT_EQ(relay.acknowledgements(), (QStringList{first, QStringLiteral("unreadable"), last}));
+}
+
+// A frame that this device cannot open for a local reason stops the batch there: what came before it is
+// handled and acknowledged, it and what follows stay at the relay.
+TEST_F(RelayClientStreamTest, AKeychainFailureInsideABatchKeepsThatFrameAndTheRest) {
+    relay.setSealFrames(false);
+    const QString plain = relay.deliver(endpointID, "plain");
+    relay.setSealFrames(true);
+    relay.deliver(endpointID, "sealed");
+    relay.setSealFrames(false);
+    relay.deliver(endpointID, "after");
+    QList<QByteArray> arrived;
+    for (int i = 0; i < 3; ++i)
+        arrived.append(nextMessage());
+    backend->failWith(SecretBackendError(SecretBackendError::Kind::unavailable, 0, {}));
+    EXPECT_THROW(handle(arrived), KeychainError);
+    backend->failWith(std::nullopt);
+    ASSERT_EQ(handled.size(), 1);
+    EXPECT_EQ(handled[0].id, plain);
+    handle({R"({"type":"frame","id":"probe"})"});
+    waitForAcknowledgements(2);
+    EXPECT_EQ(relay.acknowledgements(), (QStringList{plain, QStringLiteral("probe")}));
+}
+
+// The keyring is asked for the device key once; anything written to the keychain makes it ask again.
+TEST_F(RelayClientStreamTest, TheDeviceKeyIsReadOnceUntilTheKeychainChanges) {
+    const SecretBackendError unavailable(SecretBackendError::Kind::unavailable, 0, {});
+    relay.deliver(endpointID, "first");
+    handleNext();
+    backend->failWith(unavailable);
+    relay.deliver(endpointID, "second");
+    handleNext();
+    ASSERT_EQ(handled.size(), 2);
+    EXPECT_EQ(handled[1].body, "second");
+
+    backend->failWith(std::nullopt);
+    awaitFuture(keychain.setString(QStringLiteral("x"), QStringLiteral("unrelated")));
+    backend->failWith(unavailable);
+    relay.deliver(endpointID, "third");
+    EXPECT_THROW(handleNext(), KeychainError);
+    backend->failWith(std::nullopt);
 }
 
 TEST_F(RelayClientStreamTest, AMissingDeviceKeyForgetsTheTokenAndKeepsTheFrame) {
@@ -174,9 +244,7 @@ TEST_F(RelayClientStreamTest, AKeychainFailureKeepsTheFrame) {
     relay.deliver(endpointID, "sealed");
     const QByteArray message = nextMessage();
     backend->failWith(SecretBackendError(SecretBackendError::Kind::unavailable, 0, {}));
-    EXPECT_THROW(waitForTask(client.handleStreamMessage(
-                     message, *socket, [](RelayFrame) -> QCoro::Task<bool> { co_return true; })),
-                 KeychainError);
+    EXPECT_THROW(handle({message}), KeychainError);
     backend->failWith(std::nullopt);
     expectNothingAcknowledgedBefore();
 }
@@ -184,12 +252,13 @@ TEST_F(RelayClientStreamTest, AKeychainFailureKeepsTheFrame) {
 TEST_F(RelayClientStreamTest, AnAcknowledgementThatCannotBeSentEndsTheConnection) {
     relay.deliver(endpointID, "sealed");
     const QByteArray message = nextMessage();
-    EXPECT_THROW(waitForTask(client.handleStreamMessage(message, *socket,
-                                                        [this](RelayFrame) -> QCoro::Task<bool> {
-                                                            socket->abort();
-                                                            co_return true;
-                                                        })),
-                 NetworkError);
+    EXPECT_THROW(
+        waitForTask(client.handleStreamMessages({message}, *socket,
+                                                [this](QList<RelayFrame> frames) -> QCoro::Task<QList<bool>> {
+                                                    socket->abort();
+                                                    co_return QList<bool>(frames.size(), true);
+                                                })),
+        NetworkError);
 }
 
 TEST_F(RelayClientStreamTest, RefusedUpgradesFailTheOpening) {

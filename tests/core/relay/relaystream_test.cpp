@@ -3,9 +3,9 @@
 #include "core/awaitfuture.h"
 #include "core/freezingproxy.h"
 #include "core/ingest/keychainstore.h"
-#include "support/manualscheduler.h"
 #include "platform/secretmemorybackend.h"
 #include "support/currentlocale.h"
+#include "support/manualscheduler.h"
 #include "support/testrelay.h"
 #include "support/waitfortask.h"
 
@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -63,9 +64,10 @@ protected:
 
     void connectStream() {
         stream->connect(
-            [this](RelayFrame frame) -> QCoro::Task<bool> {
-                frames.append(frame);
-                co_return true;
+            [this](QList<RelayFrame> arrived) -> QCoro::Task<QList<bool>> {
+                batchSizes.append(arrived.size());
+                frames.append(arrived);
+                co_return QList<bool>(arrived.size(), true);
             },
             log.handler());
     }
@@ -92,6 +94,7 @@ protected:
     std::unique_ptr<RelayStream> stream = std::make_unique<RelayStream>(*client, keychain, scheduler, random);
     StateLog log;
     QList<RelayFrame> frames;
+    QList<qsizetype> batchSizes;
 };
 
 TEST(ReconnectBackoffTest, DelaysStayInsideTheirBands) {
@@ -266,7 +269,7 @@ TEST_F(RelayStreamTest, AMissingPongEndsTheConnection) {
     EXPECT_EQ(log.states.last().attempt, 1);
 }
 
-TEST_F(RelayStreamTest, FramesReachTheHandlerAndAreAcknowledgedOneAtATime) {
+TEST_F(RelayStreamTest, FramesReachTheHandlerAndAreAcknowledgedInOrder) {
     connectStream();
     ASSERT_TRUE(log.waitFor(Case::connected));
     const QString endpoint = waitForTask(client->createEndpoint(QStringLiteral("Focus · Stripe"))).endpointID;
@@ -278,6 +281,26 @@ TEST_F(RelayStreamTest, FramesReachTheHandlerAndAreAcknowledgedOneAtATime) {
     EXPECT_EQ(relay.acknowledgements(), (QStringList{first, second}));
     ASSERT_EQ(frames.size(), 2);
     EXPECT_EQ(frames[1].body, "two");
+}
+
+// Frames that waited at the relay arrive together and are handed over in batches of bounded size.
+TEST_F(RelayStreamTest, ABacklogIsHandledInBoundedBatches) {
+    const QString endpoint = waitForTask(client->createEndpoint(QStringLiteral("Focus · Stripe"))).endpointID;
+    relay.setSealFrames(false);
+    const int backlog = 2 * RelayStream::maxBatchMessages + 1;
+    QStringList delivered;
+    for (int i = 0; i < backlog; ++i)
+        delivered.append(relay.deliver(endpoint, QByteArray::number(i)));
+    connectStream();
+    QSignalSpy acknowledged(&relay, &TestRelay::acknowledged);
+    while (relay.acknowledgements().size() < backlog)
+        ASSERT_TRUE(acknowledged.wait(5000)) << relay.acknowledgements().size();
+    EXPECT_EQ(relay.acknowledgements(), delivered);
+    ASSERT_EQ(frames.size(), backlog);
+    EXPECT_EQ(frames.last().body, QByteArray::number(backlog - 1));
+    EXPECT_GE(batchSizes.size(), 3);
+    EXPECT_LT(batchSizes.size(), backlog / 10) << "the frames went over one by one";
+    EXPECT_LE(*std::max_element(batchSizes.begin(), batchSizes.end()), RelayStream::maxBatchMessages);
 }
 
 } // namespace
