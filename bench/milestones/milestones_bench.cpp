@@ -5,6 +5,7 @@
 #include "milestones/goalpointsloader.h"
 #include "milestones/goalstatus.h"
 #include "model/fxrates.h"
+#include "model/saleevent.h"
 #include "model/storecontext.h"
 
 #include <QElapsedTimer>
@@ -76,7 +77,21 @@ void mainThreadShareOfALoad(benchmark::State& state) {
         state.SetIterationTime(double(spent) / 1e9);
     }
 }
-BENCHMARK(mainThreadShareOfALoad)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Each iteration waits for a whole load, so a few suffice.
+BENCHMARK(mainThreadShareOfALoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The floor under a load: the store's parallel readers visiting every production sale, keeping nothing.
+void readMillionSalesAlone(benchmark::State& state) {
+    const StoreContext& context = BenchStore::withSales(1'000'000, 10'000).store->mainContext();
+    for (auto _ : state) {
+        std::vector<qint64> counts(size_t(StoreContext::wholeHistoryReaders()), 0);
+        context.forEachSaleFigures(QStringLiteral("production"), [&](int reader, const SaleEvent& sale) {
+            counts[size_t(reader)] += sale.amountMinor;
+        });
+        benchmark::DoNotOptimize(counts);
+    }
+}
+BENCHMARK(readMillionSalesAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void statusesOfTwentyGoals(benchmark::State& state) {
     const std::vector<GoalEvaluator::Point> points(millionPoints().begin(),

@@ -11,8 +11,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFuture>
 #include <QSignalSpy>
-#include <QtFuture>
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +64,8 @@ void install(benchmark::State& state) {
         holder.request(std::move(next), true);
         while (ready.size() == readyBefore)
             QCoreApplication::processEvents();
+        // The replaced meshes go as they would in the running event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["RSS_growth_MB"] = residentMegabytes() - before;
 }

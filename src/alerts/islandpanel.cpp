@@ -29,12 +29,14 @@ IslandPanel::IslandPanel(QQmlEngine& engine, const QUrl& view, QObject* owner, c
     setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
              Qt::BypassWindowManagerHint | Qt::Tool);
     setColor(Qt::transparent);
-    resize(size);
-    setMinimumSize(size);
-    setMaximumSize(size);
+    setFixedSize(size);
 
     QQmlComponent component(&engine, view);
-    QObject* object = component.createWithInitialProperties({{"controller", QVariant::fromValue(owner)}});
+    // A view that failed to compile would crash the creation.
+    QObject* object =
+        component.isReady()
+            ? component.createWithInitialProperties({{"controller", QVariant::fromValue(owner)}})
+            : nullptr;
     m_root.reset(qobject_cast<QQuickItem*>(object));
     if (!m_root) {
         delete object;
@@ -53,6 +55,12 @@ IslandPanel::IslandPanel(QQmlEngine& engine, const QUrl& view, QObject* owner, c
 }
 
 IslandPanel::~IslandPanel() = default;
+
+void IslandPanel::setFixedSize(const QSize& size) {
+    setMinimumSize(size);
+    setMaximumSize(size);
+    resize(size);
+}
 
 void IslandPanel::place(const QRect& frame) {
     setPosition(frame.topLeft());

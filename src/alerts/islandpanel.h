@@ -30,6 +30,9 @@ public:
     void acceptInput(const QRectF& hitFrame) override;
     void ignoreInput() override;
 
+    // The window keeps a fixed size; the celebration's follows the screen.
+    void setFixedSize(const QSize& size);
+
     bool composited() const { return m_composited; }
     QQuickItem* rootView() const { return m_root.get(); }
 

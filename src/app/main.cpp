@@ -1,6 +1,9 @@
+#include "alerts/celebration/celebrationcontroller.h"
+#include "alerts/celebration/desktopcelebration.h"
 #include "alerts/desktopisland.h"
 #include "alerts/islandcontroller.h"
 #include "alerts/notifications/notificationservice.h"
+#include "alerts/sounds/soundplayer.h"
 #include "app/appmodelforeign.h"
 #include "app/appshell.h"
 #include "app/appupdater.h"
@@ -84,6 +87,8 @@ int main(int argc, char** argv) {
         makeDesktopIsland(scheduler, engine, parseFakeNotch(qEnvironmentVariable("PENNYLOFT_FAKE_NOTCH")));
     IslandController& islandController = *island;
     outlets.island = std::move(island);
+    outlets.celebration = makeDesktopCelebration(scheduler, engine);
+    outlets.sound = std::make_unique<SoundPlayer>();
     DesktopNotifications desktopNotifications(QDBusConnection::sessionBus());
     auto notifier = std::make_unique<NotificationService>(desktopNotifications, UserDefaults::standard());
     NotificationActions& notificationActions = notifier->actions();

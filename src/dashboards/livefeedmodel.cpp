@@ -8,6 +8,7 @@
 #include "design/salerowsmodel.h"
 #include "model/calendar.h"
 #include "model/preferredbasecurrency.h"
+#include "model/salephrases.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "model/storeerror.h"
@@ -20,30 +21,6 @@
 namespace {
 
 const QString densityKey = QStringLiteral("feedDensity");
-
-QString kindFilterLabel(SaleKind kind) {
-    switch (kind) {
-    case SaleKind::purchase:
-        return QStringLiteral("Purchase");
-    case SaleKind::subscriptionStarted:
-        return QStringLiteral("New subscription");
-    case SaleKind::renewal:
-        return QStringLiteral("Renewal");
-    case SaleKind::trialStarted:
-        return QStringLiteral("Trial started");
-    case SaleKind::trialConverted:
-        return QStringLiteral("Trial converted");
-    case SaleKind::refund:
-        return QStringLiteral("Refund");
-    case SaleKind::chargeback:
-        return QStringLiteral("Chargeback");
-    case SaleKind::cancellation:
-        return QStringLiteral("Cancellation");
-    case SaleKind::other:
-        return QStringLiteral("Other");
-    }
-    return QStringLiteral("Other");
-}
 
 QVariantMap option(const QString& value, const QString& label) {
     return {{"value", value}, {"label", label}};
@@ -148,7 +125,7 @@ QVariantList LiveFeedModel::providerOptions() const {
 QVariantList LiveFeedModel::kindOptions() const {
     QVariantList options{option({}, QStringLiteral("All kinds"))};
     for (SaleKind kind : allCases<SaleKind>())
-        options.append(option(storedText(kind), kindFilterLabel(kind)));
+        options.append(option(storedText(kind), kindTitle(kind)));
     return options;
 }
 

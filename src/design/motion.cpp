@@ -85,6 +85,10 @@ MotionCurve Motion::plainSnappy() const {
     return springCurve(0.3, 0.85);
 }
 
+MotionCurve Motion::plainBouncy() const {
+    return springCurve(0.5, 0.65);
+}
+
 MotionCurve Motion::standard() const {
     return springOrReduced(0.35, 1.0);
 }

@@ -31,9 +31,10 @@ class Motion : public QObject {
     Q_PROPERTY(MotionCurve islandOut READ islandOut NOTIFY reducedChanged)
     Q_PROPERTY(MotionCurve reducedCurve READ reducedCurve CONSTANT)
     Q_PROPERTY(MotionCurve islandReveal READ islandReveal CONSTANT)
-    // The springs of standard and snappy whatever the desktop asks, for views that keep their motion.
+    // The springs of standard, snappy and bouncy whatever the desktop asks, for views that keep their motion.
     Q_PROPERTY(MotionCurve plainStandard READ plainStandard CONSTANT)
     Q_PROPERTY(MotionCurve plainSnappy READ plainSnappy CONSTANT)
+    Q_PROPERTY(MotionCurve plainBouncy READ plainBouncy CONSTANT)
     Q_PROPERTY(bool reduceMotion READ reduced NOTIFY reducedChanged)
 public:
     static Motion* create(QQmlEngine*, QJSEngine*);
@@ -54,6 +55,7 @@ public:
     MotionCurve islandReveal() const;
     MotionCurve plainStandard() const;
     MotionCurve plainSnappy() const;
+    MotionCurve plainBouncy() const;
 
 signals:
     void reducedChanged();

@@ -33,6 +33,26 @@ QColor Palette::teal() {
     return color;
 }
 
+QColor Palette::yellow() {
+    static const QColor color = colorFromHex(u"#FFD60A");
+    return color;
+}
+
+QColor Palette::pink() {
+    static const QColor color = colorFromHex(u"#FF375F");
+    return color;
+}
+
+QColor Palette::mint() {
+    static const QColor color = colorFromHex(u"#00C7BE");
+    return color;
+}
+
+QColor Palette::orange() {
+    static const QColor color = colorFromHex(u"#FF9F0A");
+    return color;
+}
+
 QColor Palette::readableTextColor(const QString& hex, bool dark, bool highContrast) const {
     return ::readableTextColor(hex, Appearance{dark, highContrast});
 }

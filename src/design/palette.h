@@ -16,6 +16,11 @@ class Palette : public QObject {
     Q_PROPERTY(QColor negative READ negative CONSTANT)
     Q_PROPERTY(QColor gold READ gold CONSTANT)
     Q_PROPERTY(QColor teal READ teal CONSTANT)
+    // Fixed sRGB colours of celebrations and warnings.
+    Q_PROPERTY(QColor yellow READ yellow CONSTANT)
+    Q_PROPERTY(QColor pink READ pink CONSTANT)
+    Q_PROPERTY(QColor mint READ mint CONSTANT)
+    Q_PROPERTY(QColor orange READ orange CONSTANT)
 public:
     using QObject::QObject;
 
@@ -25,6 +30,11 @@ public:
     static QColor negative();
     static QColor gold();
     static QColor teal();
+    static QColor yellow();
+    static QColor pink();
+    static QColor mint();
+    // The Orange swatch.
+    static QColor orange();
 
     // Callers pass the appearance so that a binding follows a change of it.
     Q_INVOKABLE QColor readableTextColor(const QString& hex, bool dark, bool highContrast) const;

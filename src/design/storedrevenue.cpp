@@ -61,8 +61,15 @@ QHash<QUuid, AppRevenueSummary> appRevenueSummaries(const std::vector<TrackedApp
     QHash<QUuid, AppRevenueSummary> summaries;
     for (const TrackedApp& app : apps) {
         QList<SaleFigure> figures;
-        for (const Figures& reader : readers)
-            figures.append(reader.value(app.id));
+        for (Figures& reader : readers) {
+            const auto found = reader.find(app.id);
+            if (found == reader.end())
+                continue;
+            if (figures.isEmpty())
+                figures = std::move(*found);
+            else
+                figures.append(*found);
+        }
         summaries.insert(app.id, AppRevenueSummary::make(figures, app.currencyCode, base, now, calendar));
     }
     return summaries;

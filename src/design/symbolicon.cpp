@@ -65,6 +65,17 @@ const QHash<QString, QString>& bundledIcons() {
         {"infinity", ":/symbols/infinity.svg"},
         {"pencil", ":/symbols/pencil.svg"},
         {"trash", ":/symbols/trash.svg"},
+        // The outlined and filled forms share one icon.
+        {"checkmark.shield", ":/symbols/checkmark.shield.fill.svg"},
+        {"checkmark.shield.fill", ":/symbols/checkmark.shield.fill.svg"},
+        {"exclamationmark.shield.fill", ":/symbols/exclamationmark.shield.fill.svg"},
+        {"xmark.shield.fill", ":/symbols/xmark.shield.fill.svg"},
+        {"lock.shield", ":/symbols/lock.shield.svg"},
+        {"doc.badge.plus", ":/symbols/doc.badge.plus.svg"},
+        {"person.badge.key", ":/symbols/person.badge.key.svg"},
+        {"arrow.up.right.square", ":/symbols/arrow.up.right.square.svg"},
+        {"exclamationmark.triangle", ":/symbols/exclamationmark.triangle.fill.svg"},
+        {"arrow.triangle.branch", ":/symbols/arrow.triangle.branch.svg"},
     };
     return icons;
 }

@@ -84,6 +84,10 @@ QFont Typography::callout() {
     return font(calloutSize, QFont::Normal);
 }
 
+QFont Typography::calloutMonospaced() {
+    return monospacedFont(calloutSize, QFont::Normal);
+}
+
 QFont Typography::caption() {
     return font(captionSize, QFont::Normal);
 }

@@ -19,6 +19,7 @@ class Typography : public QObject {
     Q_PROPERTY(QFont subheadline READ subheadline CONSTANT)
     Q_PROPERTY(QFont body READ body CONSTANT)
     Q_PROPERTY(QFont callout READ callout CONSTANT)
+    Q_PROPERTY(QFont calloutMonospaced READ calloutMonospaced CONSTANT)
     Q_PROPERTY(QFont caption READ caption CONSTANT)
     Q_PROPERTY(QFont title READ title CONSTANT)
     Q_PROPERTY(QFont title2 READ title2 CONSTANT)
@@ -41,6 +42,7 @@ public:
     static QFont subheadline();
     static QFont body();
     static QFont callout();
+    static QFont calloutMonospaced();
     static QFont caption();
     static QFont title();
     static QFont title2();

@@ -33,8 +33,32 @@ std::vector<Point> points(const std::vector<SaleEvent>& sales) {
 
 namespace {
 
+// Converted base amounts of one pair of currencies at one rate. Totals are asked for again and again over
+// the same prices (each redraw of the milestones screen, each new sale), and the decimal conversion is the
+// costly step, so each thread keeps the tables of the pairs it met last.
+using Conversions = QHash<qint64, qint64>;
+
+std::shared_ptr<Conversions> conversionsFor(const QString& from, const QString& to, double rate) {
+    struct Entry {
+        QString from;
+        QString to;
+        double rate;
+        std::shared_ptr<Conversions> amounts;
+    };
+    constexpr size_t pairsKept = 16;
+    thread_local std::vector<Entry> kept;
+    for (const Entry& entry : kept) {
+        if (entry.rate == rate && entry.from == from && entry.to == to)
+            return entry.amounts;
+    }
+    if (kept.size() == pairsKept)
+        kept.erase(kept.begin());
+    kept.push_back({from, to, rate, std::make_shared<Conversions>()});
+    return kept.back().amounts;
+}
+
 // Conversions into one goal's currency. Each base currency's rate is looked up once, and each distinct
-// base amount converted once: prices repeat, and the decimal conversion is the costly step.
+// base amount converted once: prices repeat.
 class RateCache {
 public:
     RateCache(const QString& goalCurrency, const RateTable& rates)
@@ -47,25 +71,30 @@ public:
             m_baseCurrency = baseCurrency;
             m_rate = crossRate(baseCurrency, m_goalCurrency, m_rates);
             m_known = true;
-            m_amounts.clear();
+            m_amounts = m_rate ? conversionsFor(baseCurrency, m_goalCurrency, *m_rate) : nullptr;
         }
         if (!m_rate)
             return std::nullopt;
-        auto entry = m_amounts.find(baseMinor);
-        if (entry == m_amounts.end()) {
+        auto entry = m_amounts->find(baseMinor);
+        if (entry == m_amounts->end()) {
+            // A table of endless distinct amounts starts again rather than grow without bound.
+            if (m_amounts->size() >= maximumAmounts)
+                m_amounts->clear();
             const auto money = convertedMoney({baseMinor, baseCurrency}, *m_rate, m_goalCurrency);
-            entry = m_amounts.insert(baseMinor, money ? money->minor : baseMinor);
+            entry = m_amounts->insert(baseMinor, money ? money->minor : baseMinor);
         }
         return *entry;
     }
 
 private:
+    static constexpr qsizetype maximumAmounts = 1 << 16;
+
     const QString& m_goalCurrency;
     const RateTable& m_rates;
     QString m_baseCurrency;
     std::optional<double> m_rate;
     bool m_known = false;
-    QHash<qint64, qint64> m_amounts;
+    std::shared_ptr<Conversions> m_amounts;
 };
 
 // Exact text equality, inlined: totals compare codes for every point.

@@ -33,6 +33,25 @@ QString kindLabel(SaleKind kind, const std::optional<QString>& productName) {
         return word + QStringLiteral(" renewal");
     }
     case SaleKind::trialStarted:
+    case SaleKind::trialConverted:
+    case SaleKind::refund:
+    case SaleKind::chargeback:
+    case SaleKind::cancellation:
+    case SaleKind::other:
+        break;
+    }
+    return kindTitle(kind);
+}
+
+QString kindTitle(SaleKind kind) {
+    switch (kind) {
+    case SaleKind::purchase:
+        return QStringLiteral("Purchase");
+    case SaleKind::subscriptionStarted:
+        return QStringLiteral("New subscription");
+    case SaleKind::renewal:
+        return QStringLiteral("Renewal");
+    case SaleKind::trialStarted:
         return QStringLiteral("Trial started");
     case SaleKind::trialConverted:
         return QStringLiteral("Trial converted");
@@ -43,7 +62,7 @@ QString kindLabel(SaleKind kind, const std::optional<QString>& productName) {
     case SaleKind::cancellation:
         return QStringLiteral("Cancellation");
     case SaleKind::other:
-        return QStringLiteral("Other");
+        break;
     }
     return QStringLiteral("Other");
 }

@@ -543,6 +543,13 @@ std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTi
                   readSale, [&](Binder& b) { b << start << end; });
 }
 
+std::optional<SaleEvent> StoreContext::newestSale(const QUuid& sourceID) const {
+    return first(select(*m_statements,
+                        std::string("SELECT ") + saleColumns +
+                            " FROM sale_event WHERE source_id = ? ORDER BY received_at DESC LIMIT 1",
+                        readSale, [&](Binder& b) { b << sourceID; }));
+}
+
 std::vector<SaleEvent> StoreContext::newestSales(int limit) const {
     return select(*m_statements,
                   std::string("SELECT ") + saleColumns + " FROM sale_event ORDER BY occurred_at DESC LIMIT ?",

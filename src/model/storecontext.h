@@ -74,6 +74,8 @@ public:
     std::vector<SaleEvent> sales(const QUuid& appID) const;
     // occurredAt in [start, end), newest first.
     std::vector<SaleEvent> sales(const QDateTime& start, const QDateTime& end) const;
+    // The source's sale received last; none before its first.
+    std::optional<SaleEvent> newestSale(const QUuid& sourceID) const;
     // The `limit` newest sales of every environment, newest first.
     std::vector<SaleEvent> newestSales(int limit) const;
     // The production sales from `since` on, oldest first, of one app when given, flattened for analytics

@@ -61,7 +61,9 @@ DesktopNotifications::DesktopNotifications(QDBusConnection bus, QObject* parent)
         return;
     m_watcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& newOwner) { ownerChanged(newOwner); });
+            [this](const QString&, const QString& oldOwner, const QString& newOwner) {
+                ownerChanged(oldOwner, newOwner);
+            });
     // Any sender: the check against the poster is ours, since a signal names no well-known sender.
     m_bus.connect(QString(), path, interfaceName, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(QDBusMessage)));
@@ -78,7 +80,6 @@ QCoro::Task<std::optional<NotificationServer>> DesktopNotifications::server() {
     if (!m_bus.isConnected())
         co_return std::nullopt;
     QPointer self(this);
-    const quint64 generation = m_generation;
     QDBusPendingCall capabilitiesCall =
         m_bus.asyncCall(methodCall(QStringLiteral("GetCapabilities")), callTimeoutMSecs);
     QDBusPendingCall informationCall =
@@ -91,8 +92,10 @@ QCoro::Task<std::optional<NotificationServer>> DesktopNotifications::server() {
     if (information.type() == QDBusMessage::ReplyMessage && information.arguments().size() == 4)
         server.specVersion = information.arguments().at(3).toString();
     // An answer from a server that has since gone is used once and not kept.
-    if (generation == m_generation)
+    if (!m_formerOwners.contains(capabilities.service())) {
         m_server = server;
+        m_serverOwner = capabilities.service();
+    }
     co_return server;
 }
 
@@ -117,7 +120,6 @@ QCoro::Task<> DesktopNotifications::notify(NotificationRequest request) {
     call << applicationName << openIDForTag(request.tag) << applicationID << request.summary << request.body
          << request.actions << hints << qint32(-1);
 
-    const quint64 generation = m_generation;
     const QDBusMessage reply = co_await m_bus.asyncCall(call, callTimeoutMSecs);
     if (!self)
         co_return;
@@ -125,15 +127,25 @@ QCoro::Task<> DesktopNotifications::notify(NotificationRequest request) {
         throw NotificationError::refused(reply.errorMessage().isEmpty() ? reply.errorName()
                                                                         : reply.errorMessage());
     // An id from a server that has gone since means nothing to the one there now.
-    if (generation == m_generation)
+    if (!m_formerOwners.contains(reply.service()))
         track(reply.arguments().constFirst().toUInt(), {request.tag, reply.service()});
 }
 
-void DesktopNotifications::ownerChanged(const QString&) {
-    ++m_generation;
-    m_server.reset();
-    m_tracked.clear();
-    m_order.clear();
+void DesktopNotifications::ownerChanged(const QString& oldOwner, const QString& newOwner) {
+    if (!oldOwner.isEmpty())
+        m_formerOwners.insert(oldOwner);
+    if (m_formerOwners.contains(m_serverOwner) || (!newOwner.isEmpty() && newOwner != m_serverOwner)) {
+        m_server.reset();
+        m_serverOwner.clear();
+    }
+    for (auto it = m_tracked.begin(); it != m_tracked.end();) {
+        if (m_formerOwners.contains(it->owner)) {
+            m_order.removeOne(it.key());
+            it = m_tracked.erase(it);
+        } else {
+            ++it;
+        }
+    }
     emit serverChanged();
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <qcorotask.h>
@@ -62,8 +63,9 @@ private:
 
 // The desktop's notification server (org.freedesktop.Notifications) on one bus connection. What the server
 // supports is asked once and kept until another process owns the name. The server answers only the
-// connection that posted, so that connection listens too; only the current owner's signals about our own
-// notifications count.
+// connection that posted, so that connection listens too; only the signals of the process that gave us an
+// id, about that id, count, and none once that process has lost the name. Qt may hand over the news of an
+// owner change after a reply from the new owner, so each notification is tied to the process that answered.
 class DesktopNotifications : public QObject {
     Q_OBJECT
 public:
@@ -101,7 +103,7 @@ private:
         QString owner;
     };
 
-    void ownerChanged(const QString& newOwner);
+    void ownerChanged(const QString& oldOwner, const QString& newOwner);
     const Tracked* trackedFromOwner(const QDBusMessage& message) const;
     quint32 openIDForTag(const QString& tag) const;
     void track(quint32 id, Tracked tracked);
@@ -110,7 +112,9 @@ private:
     QDBusConnection m_bus;
     QDBusServiceWatcher* m_watcher = nullptr;
     std::optional<NotificationServer> m_server;
-    quint64 m_generation = 0;
+    QString m_serverOwner;
+    // Unique names are never reused on a bus: once a process has lost the name, nothing from it counts.
+    QSet<QString> m_formerOwners;
     QHash<quint32, Tracked> m_tracked;
     QList<quint32> m_order;
 };

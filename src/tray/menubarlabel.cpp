@@ -6,14 +6,20 @@
 namespace {
 
 QString amountText(const Money& money, bool showSign, bool compact, bool privacy) {
-    const QString text = money.formatted({.showSign = showSign, .compact = compact});
+    Money::FormatOptions options;
+    options.showSign = showSign;
+    options.compact = compact;
+    const QString text = money.formatted(options);
     return privacy ? maskedAmount(text) : text;
 }
 
 MenuBarLabel amountLabel(const Money& money, bool showSign, bool privacy) {
     const QString text = amountText(money, showSign, false, privacy);
     // A masked compact figure would still show its magnitude ("$•••K").
-    return {.text = text, .compactText = privacy ? text : amountText(money, showSign, true, false)};
+    MenuBarLabel label;
+    label.text = text;
+    label.compactText = privacy ? text : amountText(money, showSign, true, false);
+    return label;
 }
 
 } // namespace
@@ -36,8 +42,11 @@ MenuBarLabel MenuBarLabel::make(MenuBarMode mode, const WidgetSnapshot& snapshot
         label.text += QStringLiteral(" · ") + QString::number(snapshot.todaySalesCount);
         return label;
     }
-    case MenuBarMode::iconOnly:
-        return {.symbol = QStringLiteral("chart.line.uptrend.xyaxis")};
+    case MenuBarMode::iconOnly: {
+        MenuBarLabel label;
+        label.symbol = QStringLiteral("chart.line.uptrend.xyaxis");
+        return label;
+    }
     }
     return amountLabel(today, false, privacy);
 }

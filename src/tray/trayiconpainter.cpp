@@ -39,7 +39,9 @@ struct Artwork {
 };
 
 Artwork artworkOf(const MenuBarLabel& label) {
-    Artwork artwork{.tile = tileColor(label.tone), .symbol = label.symbol};
+    Artwork artwork;
+    artwork.tile = tileColor(label.tone);
+    artwork.symbol = label.symbol;
     if (!label.compactText.isEmpty()) {
         artwork.figure.addText(0, 0, Typography::font(64, QFont::Bold), label.compactText);
         artwork.figureBounds = artwork.figure.boundingRect();

@@ -202,7 +202,7 @@ Popup {
     onStepKeyChanged: stepArea.replace(pageFor(flowModel.step))
 
     function pageFor(step: int): Component {
-        return step === 0 ? identityPage : step === 1 ? providerPage : step === 3 ? colorPage : laterPage;
+        return [identityPage, providerPage, connectPage, colorPage, donePage][step];
     }
 
     Component {
@@ -230,9 +230,22 @@ Popup {
             appModel: sheet.appModel
         }
     }
-    // The connect and done pages are not part of this version yet.
     Component {
-        id: laterPage
-        Item {}
+        id: connectPage
+        ConnectStepView {
+            objectName: "connectStep"
+            flow: flowModel
+            appModel: sheet.appModel
+            // The view left by a replace is not always hidden by StackView in Qt 6.4.
+            visible: StackView.status !== StackView.Inactive
+        }
+    }
+    Component {
+        id: donePage
+        DoneStepView {
+            flow: flowModel
+            // The view left by a replace is not always hidden by StackView in Qt 6.4.
+            visible: StackView.status !== StackView.Inactive
+        }
     }
 }

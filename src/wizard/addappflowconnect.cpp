@@ -15,14 +15,22 @@
 #include "providers/runkeyaudit.h"
 #include "providers/sourcekeyaudit.h"
 #include "providers/webhook/blanktrim.h"
+#include "wizard/regularfile.h"
+#include "wizard/serviceaccountemail.h"
 
 #include <QUrlQuery>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
 #include <exception>
 
 namespace {
+
+// Made outside the coroutine: g++ 12 destroys a lambda temporary in a co_await expression too early.
+QFuture<std::optional<QByteArray>> readKeyFileAsync(const QString& path) {
+    return QtConcurrent::run([path] { return readRegularFile(path, AddAppFlowModel::keyFileLimitBytes - 1); });
+}
 
 QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
@@ -66,6 +74,13 @@ void AddAppFlowModel::setExtras(const QMap<QString, QString>& extras) {
     ++m_auditGeneration;
     assign(m_isAuditing, false, &AddAppFlowModel::isAuditingChanged);
     assign(m_extras, extras, &AddAppFlowModel::extrasChanged);
+}
+
+void AddAppFlowModel::setExtra(const QString& key, const QString& value) {
+    QMap<QString, QString> extras = m_extras;
+    extras.insert(key, value);
+    setExtras(extras);
+    setAudit(std::nullopt);
 }
 
 void AddAppFlowModel::setAudit(std::optional<KeyAudit> audit) {
@@ -286,6 +301,27 @@ QCoro::Task<bool> AddAppFlowModel::storeItem(QString account, std::optional<QStr
 
 void AddAppFlowModel::startBackfill(const QUuid& sourceID) {
     PollingService::backfill(sourceID, *m_model, backfillDays);
+}
+
+void AddAppFlowModel::importKeyFile(const QUrl& fileURL) {
+    runImportKeyFile(fileURL);
+}
+
+QCoro::Task<> AddAppFlowModel::runImportKeyFile(QUrl fileURL) {
+    if (!fileURL.isLocalFile())
+        co_return;
+    QPointer<AddAppFlowModel> self(this);
+    const quint64 round = m_roundGeneration;
+    const std::optional<QByteArray> bytes = co_await readKeyFileAsync(fileURL.toLocalFile());
+    if (!self || !bytes || !isCurrentRound(round))
+        co_return;
+    // Invalid UTF-8 becomes replacement characters; the key is kept as the file holds it, untrimmed.
+    setAPIKey(QString::fromUtf8(*bytes));
+    setAudit(std::nullopt);
+}
+
+QString AddAppFlowModel::serviceAccountEmailText() const {
+    return serviceAccountEmail(m_apiKey).value_or(QString());
 }
 
 void AddAppFlowModel::auditKey() {

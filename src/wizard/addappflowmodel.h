@@ -64,6 +64,9 @@ class AddAppFlowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int connectRoundTotal READ connectRoundTotal NOTIFY connectRoundChanged)
     Q_PROPERTY(QString mode READ modeText WRITE setModeText NOTIFY modeChanged)
     Q_PROPERTY(QUrl endpointURL READ endpointURL NOTIFY endpointChanged)
+    Q_PROPERTY(QUrl sandboxURL READ sandboxURL NOTIFY endpointChanged)
+    // False while the relay serves the endpoint's URL only as a placeholder.
+    Q_PROPERTY(bool endpointIsLive READ endpointIsLive NOTIFY endpointChanged)
     Q_PROPERTY(QString endpointError READ endpointErrorText NOTIFY endpointErrorChanged)
     Q_PROPERTY(bool isCreatingEndpoint READ isCreatingEndpoint NOTIFY isCreatingEndpointChanged)
     Q_PROPERTY(QString signingSecret READ signingSecret WRITE setSigningSecret NOTIFY signingSecretChanged)
@@ -72,6 +75,8 @@ class AddAppFlowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(
         QString forwardSandbox READ forwardSandbox WRITE setForwardSandbox NOTIFY forwardSandboxChanged)
     Q_PROPERTY(QString apiKey READ apiKey WRITE setAPIKey NOTIFY apiKeyChanged)
+    // The address in a service-account key's text; empty without one.
+    Q_PROPERTY(QString serviceAccountEmail READ serviceAccountEmailText NOTIFY apiKeyChanged)
     Q_PROPERTY(QVariantMap extras READ extrasMap WRITE setExtrasMap NOTIFY extrasChanged)
     // The verdict's case name ("verifiedReadOnly", "rejected", …) and explanation; empty without a verdict.
     Q_PROPERTY(QString auditCase READ auditCase NOTIFY auditChanged)
@@ -105,6 +110,7 @@ public:
     static constexpr int secretSettleMSecs = 500;
     static constexpr int backfillDays = 90;
     static constexpr int webhookTokenBytes = 24;
+    static constexpr qint64 keyFileLimitBytes = 64000;
 
     // For QML: set `model` (and `appID` for an existing app) before the component completes.
     explicit AddAppFlowModel(QObject* parent = nullptr);
@@ -190,12 +196,18 @@ public:
     // Removes the draft and a new app left without sources; the sheet closes afterwards.
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void auditKey();
+    // A chosen service-account key file becomes the key, read off the main thread: only a regular file
+    // under `keyFileLimitBytes`; anything else changes nothing.
+    Q_INVOKABLE void importKeyFile(const QUrl& fileURL);
+    // One extra field's text, an empty one kept; the verdict goes, since it judged the old extras.
+    Q_INVOKABLE void setExtra(const QString& key, const QString& value);
     // The connect step drops a verdict once what it judged is edited.
     Q_INVOKABLE void clearAudit() { setAudit(std::nullopt); }
 
     // The operations behind the invokables, for callers that wait.
     QCoro::Task<> runNext();
     QCoro::Task<> runAuditKey();
+    QCoro::Task<> runImportKeyFile(QUrl fileURL);
     QCoro::Task<> applyResolution(IdentityInput input);
     QCoro::Task<> createEndpoint();
     QCoro::Task<bool> saveConnection();
@@ -291,9 +303,12 @@ private:
     QString modeText() const;
     void setModeText(const QString& text);
     QUrl endpointURL() const { return m_endpoint ? m_endpoint->url : QUrl(); }
+    QUrl sandboxURL() const { return m_endpoint ? m_endpoint->sandboxURL() : QUrl(); }
+    bool endpointIsLive() const { return m_endpoint && m_endpoint->isLive; }
     QString endpointErrorText() const { return m_endpointError.value_or(QString()); }
     QVariantMap extrasMap() const;
     void setExtrasMap(const QVariantMap& extras);
+    QString serviceAccountEmailText() const;
     QString auditCase() const;
     QString auditExplanation() const { return m_audit ? m_audit->explanation() : QString(); }
     QString connectErrorText() const { return m_connectError.value_or(QString()); }

@@ -7,9 +7,9 @@
 #include "support/currentlocale.h"
 #include "support/manualscheduler.h"
 #include "support/qmlmessages.h"
+#include "support/screenshotdir.h"
 #include "support/temporaryhome.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -26,13 +26,6 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 using namespace std::chrono_literals;
 
 namespace {
-
-QString screenshotDir() {
-    const QString dir =
-        qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 const QUrl rootView(QStringLiteral("qrc:/qt/qml/Pennyloft/Alerts/IslandRootView.qml"));
 

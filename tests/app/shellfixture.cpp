@@ -5,6 +5,8 @@
 #include "design/theme.h"
 #include "model/clock.h"
 #include "platform/secretmemorybackend.h"
+#include "platform/secretservicebackend.h"
+#include "support/loopbacktransport.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +27,10 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_WizardPlugin)
 
 ShellFixture::ShellFixture(const ShellOptions& options)
     : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json"))
-    , keychain(QStringLiteral("com.pennyloft.app.secrets"), std::make_unique<SecretMemoryBackend>())
+    , keychain(options.keyringService.value_or(QStringLiteral("com.pennyloft.app.secrets")),
+               options.keyringService
+                   ? std::unique_ptr<SecretBackend>(std::make_unique<SecretServiceBackend>())
+                   : std::make_unique<SecretMemoryBackend>())
     , rates(defaults, Clock::system(), rateServer.baseURL()) {
     Theme::installOnApplication();
     if (options.blockedDataFolder) {
@@ -34,17 +39,20 @@ ShellFixture::ShellFixture(const ShellOptions& options)
     }
     if (options.keyringBus) {
         relay = std::make_unique<TestRelay>();
+        stripe = std::make_unique<FakeStripeAPI>();
         rateServer.setAnswer(200, FakeRateServer::ratesBody("2026-03-01", R"({"USD":1.25})"));
         defaults.set(QStringLiteral("relayBaseURL"), relay->baseURL().toString());
         model = std::make_unique<AppModel>(
-            defaults, AppModel::LiveServices{.keychain = keychain,
-                                             .rates = rates,
-                                             .network = network,
-                                             .scheduler = scheduler,
-                                             .clock = Clock::system(),
-                                             .outlets = quietAlertOutlets(),
-                                             .sleepBus = QDBusConnection(QStringLiteral("none")),
-                                             .keyringBus = *options.keyringBus});
+            defaults, AppModel::LiveServices{
+                          .keychain = keychain,
+                          .rates = rates,
+                          .network = network,
+                          .scheduler = scheduler,
+                          .clock = Clock::system(),
+                          .outlets = quietAlertOutlets(),
+                          .sleepBus = QDBusConnection(QStringLiteral("none")),
+                          .adapters = AdapterContext{std::make_shared<LoopbackTransport>(stripe->baseURL())},
+                          .keyringBus = *options.keyringBus});
     } else {
         model = std::make_unique<AppModel>(defaults);
     }

@@ -10,6 +10,7 @@
 #include "platform/userdefaults.h"
 
 #include "support/fakerateserver.h"
+#include "support/fakestripeapi.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
 
@@ -30,8 +31,11 @@ struct ShellOptions {
     bool blockedDataFolder = false;
     // No session bus for the desktop status, as on a bare display.
     bool withoutSessionBus = false;
-    // The live core, against a relay of its own, watching the keyring on this bus.
+    // The live core, against a relay of its own and Stripe's API on 127.0.0.1, watching the keyring on this
+    // bus.
     std::optional<QDBusConnection> keyringBus;
+    // Secrets on the session's Secret Service under this service name, in place of memory.
+    std::optional<QString> keyringService;
 };
 
 // One application shell as main() builds it, in a temporary home, recording every QML warning.
@@ -52,6 +56,7 @@ public:
     SystemScheduler scheduler;
     // The live core's relay on 127.0.0.1; none without the live core.
     std::unique_ptr<TestRelay> relay;
+    std::unique_ptr<FakeStripeAPI> stripe;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<AppUpdater> updater;
     std::unique_ptr<DesktopStatus> status;

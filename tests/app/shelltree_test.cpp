@@ -3,7 +3,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@ void drawFrames(QQuickWindow* window, int frames) {
 } // namespace
 
 // Run on the OpenGL renderer: leaving the tree tears its 3D view down, and coming back builds a new one.
+// The screens change through the model: other suites on the display may hold the keyboard focus.
 TEST(ShellTree, LeavingTheTreeAndComingBackRedrawsIt) {
     ShellFixture f;
     QQuickWindow* window = f.openMainWindow();
@@ -30,11 +30,11 @@ TEST(ShellTree, LeavingTheTreeAndComingBackRedrawsIt) {
         SCOPED_TRACE(round);
         drawFrames(window, 4);
         EXPECT_TRUE(window->findChild<QQuickItem*>("treeRenderView"));
-        QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+        f.model->selectSidebarItem(SidebarItem::overview);
         EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::overview);
         drawFrames(window, 2);
         EXPECT_FALSE(window->findChild<QQuickItem*>("treeRenderView"));
-        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        f.model->selectSidebarItem(SidebarItem::myTree);
         EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::myTree);
     }
     drawFrames(window, 4);

@@ -9,6 +9,7 @@
 #include "support/quickitems.h"
 
 #include <QDir>
+#include <QFont>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -155,6 +156,7 @@ protected:
                                      now.addDays(-day).addSecs(-3600));
             }
             fixture->addSale(apps[5], 123456, "USD", now.addDays(-400));
+            fixture->addSale(apps[4], 9'876'543'210'000'000, "USD", now.addDays(-400));
         });
         fixture->bumpSalesRevision();
         return apps;
@@ -268,6 +270,13 @@ TEST_F(AppsScreen, AGridOfSix) {
     view->resize(600, 760);
     settleFrames();
     EXPECT_GE(visibleNamed(view->contentItem(), "compactLogos").size(), 1);
+    // The long total fits its line, shrunk, but to no less than 60 % of its size.
+    QQuickItem* longTotal = item("totalAmount", 4);
+    ASSERT_NE(longTotal, nullptr);
+    EXPECT_LE(longTotal->property("contentWidth").toReal(), longTotal->width() + 0.5);
+    EXPECT_GT(longTotal->implicitWidth(), longTotal->width());
+    EXPECT_GE(longTotal->property("minimumPixelSize").toInt(),
+              int(longTotal->property("font").value<QFont>().pixelSize() * 0.6));
     screenshot("apps-grid-narrow");
 
     Motion::setReduced(true);

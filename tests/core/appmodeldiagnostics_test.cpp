@@ -12,7 +12,7 @@
 #include "providers/sourcekeyaudit.h"
 #include "salefixtures.h"
 #include "sourcefixtures.h"
-#include "stripewebhook.h"
+#include "support/stripewebhook.h"
 #include "support/temporaryhome.h"
 #include "support/waitfortask.h"
 

@@ -21,7 +21,7 @@
 #include "platform/userdefaults.h"
 #include "salefixtures.h"
 #include "sourcefixtures.h"
-#include "stripewebhook.h"
+#include "support/stripewebhook.h"
 #include "support/fakerateserver.h"
 #include "support/manualscheduler.h"
 #include "support/temporaryhome.h"

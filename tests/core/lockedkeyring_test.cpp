@@ -5,7 +5,7 @@
 #include "model/storecontext.h"
 #include "platform/secretservicebackend.h"
 #include "platform/userdefaults.h"
-#include "stripewebhook.h"
+#include "support/stripewebhook.h"
 #include "support/keyringcontrol.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"

@@ -11,7 +11,7 @@
 #include "platform/secretservicebackend.h"
 #include "platform/userdefaults.h"
 #include "shared/widget/widgetsnapshot.h"
-#include "stripewebhook.h"
+#include "support/stripewebhook.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
 #include "support/waitfortask.h"

@@ -5,7 +5,7 @@
 #include "platform/appgroup.h"
 #include "platform/secretmemorybackend.h"
 #include "platform/userdefaults.h"
-#include "stripewebhook.h"
+#include "support/stripewebhook.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
 #include "support/waitfortask.h"

@@ -1,6 +1,6 @@
 #include "webhookflood.h"
 
-#include "stripewebhook.h"
+#include "support/stripewebhook.h"
 #include "support/testrelay.h"
 
 #include <QDateTime>

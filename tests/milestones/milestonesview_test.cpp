@@ -225,6 +225,18 @@ TEST_F(MilestonesView, EditorByKeys) {
     EXPECT_TRUE(visibleNamed(view->contentItem(), "editorDelete").isEmpty());
     screenshot("editor-new-light");
 
+    // "For" lists all apps, then each app.
+    click(item("editorFor"));
+    QQuickItem* kiteEntry = nullptr;
+    for (QQuickItem* candidate : allItems(view->contentItem())) {
+        if (candidate->isVisible() && candidate->inherits("QQuickMenuItem") &&
+            candidate->property("text").toString() == QStringLiteral("Kite"))
+            kiteEntry = candidate;
+    }
+    ASSERT_NE(kiteEntry, nullptr);
+    click(kiteEntry);
+    EXPECT_EQ(model()->editor()->appName(), QStringLiteral("Kite"));
+
     // Escape leaves the store as it was.
     QTest::keyClick(view.get(), Qt::Key_Escape);
     settle();

@@ -47,28 +47,31 @@ TEST(MenuBarLabel, EachModeFlashAndPrivacy) {
          none,
          none,
          false,
-         {.text = "$1,234.50", .compactText = "$1.2K"}},
+         {.symbol = "", .text = "$1,234.50", .compactText = "$1.2K", .tone = MenuBarLabel::Tone::plain}},
         {"total and count",
          MenuBarMode::todayAndCount,
          today,
          none,
          none,
          false,
-         {.text = "$1,234.50 · 7", .compactText = "$1.2K"}},
+         {.symbol = "", .text = "$1,234.50 · 7", .compactText = "$1.2K", .tone = MenuBarLabel::Tone::plain}},
         {"privacy masks the amount, not the count",
          MenuBarMode::todayAndCount,
          today,
          none,
          none,
          true,
-         {.text = "$••• · 7", .compactText = "$•••"}},
+         {.symbol = "", .text = "$••• · 7", .compactText = "$•••", .tone = MenuBarLabel::Tone::plain}},
         {"icon only",
          MenuBarMode::iconOnly,
          today,
          purchase,
          none,
          false,
-         {.symbol = "chart.line.uptrend.xyaxis"}},
+         {.symbol = "chart.line.uptrend.xyaxis",
+          .text = "",
+          .compactText = "",
+          .tone = MenuBarLabel::Tone::plain}},
         {"a sale flashes over icon only",
          MenuBarMode::iconOnly,
          today,
@@ -115,28 +118,28 @@ TEST(MenuBarLabel, EachModeFlashAndPrivacy) {
          refund,
          none,
          false,
-         {.text = "-$4.99", .compactText = "-$5"}},
+         {.symbol = "", .text = "-$4.99", .compactText = "-$5", .tone = MenuBarLabel::Tone::plain}},
         {"last sale before any sale shows the total",
          MenuBarMode::lastSale,
          today,
          none,
          none,
          false,
-         {.text = "$1,234.50", .compactText = "$1.2K"}},
+         {.symbol = "", .text = "$1,234.50", .compactText = "$1.2K", .tone = MenuBarLabel::Tone::plain}},
         {"the empty snapshot",
          MenuBarMode::todayAndCount,
          WidgetSnapshot::empty(),
          none,
          none,
          false,
-         {.text = "$0.00 · 0", .compactText = "$0"}},
+         {.symbol = "", .text = "$0.00 · 0", .compactText = "$0", .tone = MenuBarLabel::Tone::plain}},
         {"a lower-case currency",
          MenuBarMode::todayTotal,
          todaySnapshot(2000, 1, "usd"),
          none,
          none,
          false,
-         {.text = "$20.00", .compactText = "$20"}},
+         {.symbol = "", .text = "$20.00", .compactText = "$20", .tone = MenuBarLabel::Tone::plain}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,6 +152,10 @@ TEST(MenuBarLabel, EachModeFlashAndPrivacy) {
 }
 
 TEST(MenuBarLabel, TooltipIsTheTextOrTheName) {
-    EXPECT_EQ(MenuBarLabel{.text = "$1,234.50 · 7"}.toolTip(), "$1,234.50 · 7");
-    EXPECT_EQ(MenuBarLabel{.symbol = "chart.line.uptrend.xyaxis"}.toolTip(), "Pennyloft");
+    MenuBarLabel label;
+    label.text = "$1,234.50 · 7";
+    EXPECT_EQ(label.toolTip(), "$1,234.50 · 7");
+    label.text.clear();
+    label.symbol = "chart.line.uptrend.xyaxis";
+    EXPECT_EQ(label.toolTip(), "Pennyloft");
 }

@@ -161,8 +161,9 @@ TEST(StatusNotifierItem, RegistersAndFollowsSalesActivationAndMenuClicks) {
     TrayItem item(tray, engine, *fixture.model);
     tray.show();
 
-    if (registered.isEmpty())
+    if (registered.isEmpty()) {
         ASSERT_TRUE(registered.wait(5000)) << "the item never registered";
+    }
     const QString service = watcher.items().value(0);
     // Qt registers the connection's unique name, which hosts address the item by.
     ASSERT_FALSE(service.isEmpty());

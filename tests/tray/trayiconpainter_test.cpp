@@ -27,8 +27,10 @@ std::pair<int, int> whiteColumns(const QImage& image) {
     return {first, last};
 }
 
-const MenuBarLabel total{.text = "$1,234.50", .compactText = "$1.2K"};
-const MenuBarLabel symbolOnly{.symbol = "chart.line.uptrend.xyaxis"};
+const MenuBarLabel total{
+    .symbol = "", .text = "$1,234.50", .compactText = "$1.2K", .tone = MenuBarLabel::Tone::plain};
+const MenuBarLabel symbolOnly{
+    .symbol = "chart.line.uptrend.xyaxis", .text = "", .compactText = "", .tone = MenuBarLabel::Tone::plain};
 const MenuBarLabel saleFlash{.symbol = "arrow.up.forward.circle.fill",
                              .text = "+$4.99",
                              .compactText = "+$5",
@@ -37,7 +39,8 @@ const MenuBarLabel refundFlash{.symbol = "arrow.uturn.backward.circle.fill",
                                .text = "-$4.99",
                                .compactText = "-$5",
                                .tone = MenuBarLabel::Tone::reversal};
-const MenuBarLabel masked{.text = "$••• · 7", .compactText = "$•••"};
+const MenuBarLabel masked{
+    .symbol = "", .text = "$••• · 7", .compactText = "$•••", .tone = MenuBarLabel::Tone::plain};
 
 } // namespace
 
@@ -74,7 +77,8 @@ TEST(TrayIconPainter, GoldenImages) {
 }
 
 TEST(TrayIconPainter, TheWholeFigureFitsInsideTheTileAtEverySize) {
-    const MenuBarLabel wide{.text = "$1,234,567.00", .compactText = "$1.2M"};
+    const MenuBarLabel wide{
+        .symbol = "", .text = "$1,234,567.00", .compactText = "$1.2M", .tone = MenuBarLabel::Tone::plain};
     for (const int size : TrayIconPainter::sizes) {
         SCOPED_TRACE(size);
         const QImage image = TrayIconPainter::image(wide, size, 2);

@@ -91,8 +91,9 @@ protected:
         item->panel().show(QRect(700, 0, 24, 24));
         QQuickView* view = item->panel().window();
         EXPECT_NE(view, nullptr);
-        if (view)
+        if (view) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+        }
         return view;
     }
 

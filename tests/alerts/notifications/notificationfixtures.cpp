@@ -22,7 +22,8 @@ IslandItem itemOf(IngestedSale sale, std::optional<Milestone> milestone) {
     return IslandItem{QUuid::createUuid(), {std::move(sale)}, std::move(milestone)};
 }
 
-SignalTap::SignalTap(QDBusConnection bus) {
+SignalTap::SignalTap(QDBusConnection bus)
+    : m_bus(bus) {
     const QString path = QStringLiteral("/org/freedesktop/Notifications");
     const QString interface = QStringLiteral("org.freedesktop.Notifications");
     for (const char* member : {"ActionInvoked", "NotificationClosed"})
@@ -31,7 +32,11 @@ SignalTap::SignalTap(QDBusConnection bus) {
 }
 
 void SignalTap::onSignal(const QDBusMessage& message) {
-    // Whatever else listens on this connection gets its delivery in the same turn of the loop.
+    // Qt posts a signal to each of its receivers in turn, but all of them before it reads the next message:
+    // once a round trip has come back, the others' deliveries wait in the queue.
+    m_bus.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
     QCoreApplication::processEvents();
     emit received(message.member());
 }

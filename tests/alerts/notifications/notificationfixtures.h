@@ -11,7 +11,7 @@ IngestedSale atlasSale(qint64 minor, SaleKind kind = SaleKind::purchase);
 IslandItem itemOf(IngestedSale sale, std::optional<Milestone> milestone = std::nullopt);
 
 // Every ActionInvoked and NotificationClosed that reaches a connection, whoever sent it: once the tap has
-// seen a signal, the code under test on the same connection has had it too.
+// told of a signal, the code under test on the same connection has had it too.
 class SignalTap : public QObject {
     Q_OBJECT
 public:
@@ -22,4 +22,7 @@ signals:
 
 private slots:
     void onSignal(const QDBusMessage& message);
+
+private:
+    QDBusConnection m_bus;
 };

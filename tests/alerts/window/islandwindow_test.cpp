@@ -5,16 +5,14 @@
 #include "platform/x11windowshape.h"
 #include "support/currentlocale.h"
 #include "support/manualscheduler.h"
+#include "support/screenshotdir.h"
 #include "support/temporaryhome.h"
+#include "x11desktop.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QRasterWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,36 +31,6 @@ namespace {
 
 xcb_connection_t* connection() {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-// An ordinary window under the island that counts the clicks that reach it.
-class WindowBelow : public QRasterWindow {
-public:
-    int presses = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), QColor("#3A6EA5"));
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(QPoint(0, 0), size()), Qt::AlignBottom | Qt::AlignHCenter,
-                         QStringLiteral("window below"));
-    }
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
-
-QString xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QString screenshotDir() {
-    const QString dir =
-        qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-    QDir().mkpath(dir);
-    return dir;
 }
 
 class IslandOnX11 : public testing::Test {

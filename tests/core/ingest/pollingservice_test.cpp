@@ -3,7 +3,7 @@
 #include "core/livemodelfixture.h"
 #include "core/relay/relaystream.h"
 #include "core/salefixtures.h"
-#include "core/stripewebhook.h"
+#include "support/stripewebhook.h"
 #include "model/calendar.h"
 #include "support/waitfortask.h"
 

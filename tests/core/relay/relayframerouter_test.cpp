@@ -6,7 +6,7 @@
 #include "core/relay/relaysourceoperations.h"
 #include "core/salefixtures.h"
 #include "core/sourcefixtures.h"
-#include "core/stripewebhook.h"
+#include "support/stripewebhook.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "platform/appgroup.h"

@@ -98,12 +98,13 @@ protected:
         settle();
     }
 
-    // Waits until the tweens have ended and the frames asked for are drawn.
+    // Waits until the tweens have ended and the frames asked for are drawn. The last tween can end
+    // without a frame after it, so the state is polled rather than each frame awaited.
     void settle() {
-        QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
-        while (scene->animating() || orbit->pendingFrames() > 0)
-            ASSERT_TRUE(frames.wait(30000)) << "animating " << scene->animating() << ", frames still wanted "
-                                            << orbit->pendingFrames() << ", drawn " << orbit->framesDrawn();
+        const bool settled =
+            QTest::qWaitFor([&] { return !scene->animating() && orbit->pendingFrames() == 0; }, 120000);
+        ASSERT_TRUE(settled) << "animating " << scene->animating() << ", frames still wanted "
+                             << orbit->pendingFrames() << ", drawn " << orbit->framesDrawn();
     }
 
     QString text(const char* objectName) const {

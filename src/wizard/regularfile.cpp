@@ -1,4 +1,4 @@
-#include "wizard/iconfile.h"
+#include "wizard/regularfile.h"
 
 #include <QFile>
 
@@ -18,16 +18,16 @@ struct FileDescriptor {
 
 } // namespace
 
-std::optional<QByteArray> readIconFile(const QString& path) {
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     FileDescriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0)
         return std::nullopt;
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > iconFileMaxBytes)
+    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes)
         return std::nullopt;
     // Read to one byte past the limit, so that a file that grew since fstat is refused, not cut short.
-    QByteArray bytes(iconFileMaxBytes + 1, Qt::Uninitialized);
+    QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
     qint64 total = 0;
     while (total < bytes.size()) {
         const ssize_t got = ::read(file.fd, bytes.data() + total, size_t(bytes.size() - total));
@@ -39,7 +39,7 @@ std::optional<QByteArray> readIconFile(const QString& path) {
             break;
         total += got;
     }
-    if (total > iconFileMaxBytes)
+    if (total > maxBytes)
         return std::nullopt;
     bytes.truncate(total);
     return bytes;

@@ -1,4 +1,4 @@
-#include "stripewebhook.h"
+#include "support/stripewebhook.h"
 
 #include "platform/crypto/hmac.h"
 
