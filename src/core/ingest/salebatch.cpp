@@ -233,7 +233,6 @@ QList<SaleBatchOutcome> storeSaleBatches(StoreContext& context, const QList<Draf
         return outcomes;
     }
     context.write([&] {
-        outcomes.clear();
         for (const DraftBatch& batch : batches)
             outcomes.append(outcomeOf(context, batch, settings, clock, taken));
     });
