@@ -1,5 +1,5 @@
 import QtQuick
-import Pennyloft.Design
+import Pennyloft.AppDetail
 import Pennyloft.Apps
 
 // What the Apps screen's stack shows for a pushed app id: the app's screen while the app exists, an empty
@@ -12,13 +12,14 @@ Item {
     required property AppsListModel apps
     readonly property bool exists: apps.count >= 0 && apps.rowOf(appID) >= 0
 
-    // Stands in for the app's own screen until it is part of this version.
-    EmptyStateView {
+    Loader {
         objectName: "appDestination"
         visible: page.exists
+        active: page.exists
         anchors.fill: parent
-        kind: EmptyStateView.Kind.Apps
-        title: "App"
-        message: "This screen isn't available yet."
+        sourceComponent: AppDetailView {
+            appModel: page.appModel
+            appID: page.appID
+        }
     }
 }

@@ -24,6 +24,7 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_WizardPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppsPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_AppDetailPlugin)
 
 namespace {
 
