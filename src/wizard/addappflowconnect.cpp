@@ -29,7 +29,8 @@ namespace {
 
 // Made outside the coroutine: g++ 12 destroys a lambda temporary in a co_await expression too early.
 QFuture<std::optional<QByteArray>> readKeyFileAsync(const QString& path) {
-    return QtConcurrent::run([path] { return readRegularFile(path, AddAppFlowModel::keyFileLimitBytes - 1); });
+    return QtConcurrent::run(
+        [path] { return readRegularFile(path, AddAppFlowModel::keyFileLimitBytes - 1); });
 }
 
 QString errorText(const std::exception& error) {

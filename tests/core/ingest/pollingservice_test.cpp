@@ -3,8 +3,8 @@
 #include "core/livemodelfixture.h"
 #include "core/relay/relaystream.h"
 #include "core/salefixtures.h"
-#include "support/stripewebhook.h"
 #include "model/calendar.h"
+#include "support/stripewebhook.h"
 #include "support/waitfortask.h"
 
 #include <QSignalSpy>

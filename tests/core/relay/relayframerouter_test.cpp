@@ -6,12 +6,12 @@
 #include "core/relay/relaysourceoperations.h"
 #include "core/salefixtures.h"
 #include "core/sourcefixtures.h"
-#include "support/stripewebhook.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "platform/appgroup.h"
 #include "platform/secretmemorybackend.h"
 #include "platform/userdefaults.h"
+#include "support/stripewebhook.h"
 #include "support/temporaryhome.h"
 #include "support/waitfortask.h"
 
