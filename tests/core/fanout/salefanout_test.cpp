@@ -7,13 +7,13 @@
 #include "core/fanout/salenotifier.h"
 #include "core/fanout/salesound.h"
 #include "core/fanout/salesoundplayer.h"
-#include "support/manualscheduler.h"
 #include "core/salefixtures.h"
 #include "core/widgetfeed/widgetcenter.h"
 #include "model/revenuegoal.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "platform/userdefaults.h"
+#include "support/manualscheduler.h"
 #include "support/temporaryhome.h"
 
 #include <QDir>

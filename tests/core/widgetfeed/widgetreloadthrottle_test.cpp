@@ -1,9 +1,9 @@
 #include "core/widgetfeed/widgetreloadthrottle.h"
 
-#include "support/manualscheduler.h"
 #include "core/widgetfeed/sessionbuswidgetcenter.h"
 #include "core/widgetfeed/widgetcenter.h"
 #include "shared/widget/widgetschanged.h"
+#include "support/manualscheduler.h"
 
 #include <QDBusConnection>
 #include <QSignalSpy>
