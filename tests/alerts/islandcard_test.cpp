@@ -4,6 +4,7 @@
 
 #include "islandfixtures.h"
 #include "support/currentlocale.h"
+#include "support/screenshotdir.h"
 
 #include <QDir>
 
@@ -140,8 +141,6 @@ TEST(SaleCardPainter, RendersTheRevealedCardIntoAnImage) {
     // The icon tile sits at the left of the content.
     const QColor icon = image.pixelColor(2 * (22 + 22), 88);
     EXPECT_GT(icon.blue(), icon.red());
-    const QString dir =
-        qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-    QDir().mkpath(dir);
+    const QString dir = screenshotDir();
     EXPECT_TRUE(image.save(dir + "/island-card-image.png"));
 }

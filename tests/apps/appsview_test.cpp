@@ -7,6 +7,7 @@
 #include "platform/uuidtext.h"
 #include "support/qmlwarnings.h"
 #include "support/quickitems.h"
+#include "support/screenshotdir.h"
 
 #include <QDir>
 #include <QFont>
@@ -75,9 +76,7 @@ protected:
     }
 
     void screenshot(const QString& name) {
-        const QString dir =
-            qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-        QDir().mkpath(dir);
+        const QString dir = screenshotDir();
         view->setColor(Theme::instance()->background());
         settleFrames(100);
         const QImage image = view->grabWindow();

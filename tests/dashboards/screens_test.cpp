@@ -6,6 +6,7 @@
 #include "model/storecontext.h"
 #include "platform/uuidtext.h"
 #include "support/qmlwarnings.h"
+#include "support/screenshotdir.h"
 #include "support/temporaryhome.h"
 
 #include <QClipboard>
@@ -148,9 +149,7 @@ protected:
     }
 
     void screenshot(const QString& name) {
-        const QString dir =
-            qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-        QDir().mkpath(dir);
+        const QString dir = screenshotDir();
         view->setColor(Theme::instance()->background());
         settleFrames(100);
         const QImage image = view->grabWindow();

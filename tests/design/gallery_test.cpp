@@ -2,6 +2,7 @@
 #include "design/theme.h"
 #include "platform/userdefaults.h"
 #include "support/qmlwarnings.h"
+#include "support/screenshotdir.h"
 #include "support/temporaryhome.h"
 
 #include <QAccessible>
@@ -109,13 +110,6 @@ protected:
     static inline std::unique_ptr<TemporaryHome> home;
     static inline std::unique_ptr<QmlWarnings> warnings;
 };
-
-QString screenshotDir() {
-    const QString dir =
-        qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "storedgoal.h"
 #include "support/qmlwarnings.h"
 #include "support/quickitems.h"
+#include "support/screenshotdir.h"
 #include "support/temporaryhome.h"
 
 #include <QDir>
@@ -87,9 +88,7 @@ protected:
     }
 
     void screenshot(const QString& name) {
-        const QString dir =
-            qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-        QDir().mkpath(dir);
+        const QString dir = screenshotDir();
         view->setColor(Theme::instance()->background());
         settle(100);
         const QImage image = view->grabWindow();

@@ -4,6 +4,7 @@
 #include "design/theme.h"
 #include "platform/userdefaults.h"
 #include "support/qmlwarnings.h"
+#include "support/screenshotdir.h"
 #include "tray/menubarcontentmodel.h"
 #include "tray/trayitem.h"
 #include "tray/traypanelplacement.h"
@@ -117,9 +118,7 @@ protected:
 
     void screenshot(const QString& name) {
         settle();
-        const QString dir =
-            qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-        QDir().mkpath(dir);
+        const QString dir = screenshotDir();
         const QImage image = item->panel().window()->grabWindow();
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.width(), 360);

@@ -1,4 +1,5 @@
 #include "design/symbolicon.h"
+#include "support/screenshotdir.h"
 
 #include <QDir>
 #include <QImage>
@@ -39,8 +40,6 @@ TEST(TraySymbols, EachDrawsSomething) {
         painter.drawImage(i * cell, 0, one);
     }
     painter.end();
-    const QString dir =
-        qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-    QDir().mkpath(dir);
+    const QString dir = screenshotDir();
     EXPECT_TRUE(strip.save(QDir(dir).filePath("tray-symbols.png")));
 }

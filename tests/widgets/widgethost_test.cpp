@@ -5,6 +5,7 @@
 #include "design/typography.h"
 #include "qmlwarnings.h"
 #include "shared/widget/widgetsnapshot.h"
+#include "support/screenshotdir.h"
 #include "support/temporaryhome.h"
 #include "widgets/desktopwindowstates.h"
 #include "widgets/revenuewidget.h"
@@ -28,9 +29,7 @@
 namespace {
 
 QString screenshotPath(const QString& name) {
-    const QString dir =
-        qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-    QDir().mkpath(dir);
+    const QString dir = screenshotDir();
     return QDir(dir).filePath(name + QStringLiteral(".png"));
 }
 

@@ -3,6 +3,7 @@
 #include "design/theme.h"
 #include "design/typography.h"
 #include "qmlwarnings.h"
+#include "support/screenshotdir.h"
 #include "widgets/revenueprovider.h"
 #include "widgets/widgetentry.h"
 #include "widgets/widgetsnapshotsample.h"
@@ -114,9 +115,7 @@ protected:
     }
 
     static QString screenshotPath(const QString& name) {
-        const QString dir =
-            qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-        QDir().mkpath(dir);
+        const QString dir = screenshotDir();
         return QDir(dir).filePath(name + QStringLiteral(".png"));
     }
 

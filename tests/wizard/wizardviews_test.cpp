@@ -8,6 +8,7 @@
 #include "stalledserver.h"
 #include "support/fakeproviderapi.h"
 #include "support/qmlwarnings.h"
+#include "support/screenshotdir.h"
 #include "support/waitfortask.h"
 
 #include <QBuffer>
@@ -105,9 +106,7 @@ protected:
     }
 
     void screenshot(const QString& name) {
-        const QString dir =
-            qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-        QDir().mkpath(dir);
+        const QString dir = screenshotDir();
         const QImage image = view->grabWindow();
         ASSERT_FALSE(image.isNull());
         const QString suffix = Theme::instance()->dark() ? "-dark" : "-light";

@@ -5,6 +5,7 @@
 #include "support/currentlocale.h"
 #include "support/dunstserver.h"
 #include "support/privatebus.h"
+#include "support/screenshotdir.h"
 #include "support/waitfortask.h"
 
 #include <QDir>
@@ -92,9 +93,7 @@ TEST_F(DunstTest, ShowsTheCardWithHostileNamesAsText) {
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QImage shot = screen->grabWindow(0).toImage();
-    const QString dir =
-        qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-    QDir().mkpath(dir);
+    const QString dir = screenshotDir();
     EXPECT_TRUE(shot.save(dir + "/dunst-notification.png"));
 }
 

@@ -8,6 +8,7 @@
 #include "support/fakenotificationserver.h"
 #include "support/imagedifference.h"
 #include "support/privatebus.h"
+#include "support/screenshotdir.h"
 #include "support/waitfortask.h"
 
 #include <QDir>
@@ -107,9 +108,7 @@ TEST(NotificationCard, SizesFollowTheMilestoneAndARefundHasNoGlow) {
          true},
         {"refund", itemOf(atlasSale(-499, SaleKind::refund)), {800, 184}, false},
     };
-    const QString dir =
-        qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QDir::temp().filePath("screenshots"));
-    QDir().mkpath(dir);
+    const QString dir = screenshotDir();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage card = NotificationService::renderIcon(c.item, false, 2);
