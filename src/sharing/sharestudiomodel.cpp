@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -238,12 +239,16 @@ void ShareStudioModel::savePNG() {
 
 void ShareStudioModel::finishExport(const QUrl& file) {
     setExporting(false);
-    if (!m_exportDocument || !file.isLocalFile())
+    // Qt Quick's own file dialog answers a name typed into it as a bare absolute path, without a scheme.
+    const QString path = file.isLocalFile()                                             ? file.toLocalFile()
+                         : file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()) ? file.path()
+                                                                                        : QString();
+    if (!m_exportDocument || path.isEmpty())
         return;
-    if (m_exportDocument->write(file.toLocalFile()))
+    if (m_exportDocument->write(path))
         setStatus(QStringLiteral("Saved"));
     else
-        qCWarning(Log::app).noquote() << "The card could not be saved to" << file.toLocalFile();
+        qCWarning(Log::app).noquote() << "The card could not be saved to" << path;
 }
 
 void ShareStudioModel::cancelExport() {
