@@ -90,4 +90,44 @@ TEST_F(StudioView, EverySymbolItShowsIsDrawn) {
     EXPECT_TRUE(window.grabWindow().save(screenshotDir() + "/sharing-studio/symbols.png"));
 }
 
+// In a suite of its own: see tests/sharing/CMakeLists.txt.
+class StudioViewDialog : public StudioView {};
+
+// The save dialog answered as a user does: the proposed name is typed over, and its button saves.
+TEST_F(StudioViewDialog, SavesThroughTheFileDialogAsTheUserNamesIt) {
+    QTemporaryDir folder;
+    QObject* dialog = view->property("saveDialog").value<QObject*>();
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
+    click(named("saveButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->exporting(); }));
+    EXPECT_EQ(dialog->property("selectedFile").toUrl().fileName(), QStringLiteral("Pennyloft Sale.png"));
+
+    QQuickItem* nameField = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (nameField = named("fileNameTextField")) != nullptr; }))
+        << "dialog visible: " << dialog->property("visible").toBool();
+    click(nameField);
+    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : std::string_view("Launch day"))
+        QTest::keyClick(&window, c);
+    QTest::keyClick(&window, Qt::Key_Return);
+    // Return only takes the name; the button accepts (Qt 6.4 labels it "Open" in save mode too).
+    QQuickItem* accept = nullptr;
+    for (QQuickItem* item : allItems(window.contentItem())) {
+        if (item->isVisible() && item->inherits("QQuickAbstractButton") &&
+            item->property("text").toString() == QLatin1String("Open"))
+            accept = item;
+    }
+    ASSERT_TRUE(accept);
+    click(accept);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->status() == QLatin1String("Saved"); }))
+        << dialog->property("selectedFile").toUrl().toString().toStdString();
+    EXPECT_FALSE(studio->exporting());
+
+    QFile saved(folder.filePath(QStringLiteral("Launch day.png")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), renderCardPNG(*studio->request(), studio->options(), studio->context()));
+    EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join('\n').toStdString();
+}
+
 } // namespace
