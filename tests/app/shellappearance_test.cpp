@@ -68,33 +68,6 @@ QStringList shownTexts(QQuickWindow* window) {
     return texts;
 }
 
-void addSales(StoreContext& context) {
-    const TrackedApp app{.id = QUuid::createUuid(),
-                         .name = "Orchard Notes",
-                         .colorHex = "#30D158",
-                         .platformRaw = "iOS",
-                         .createdAt = QDateTime::currentDateTimeUtc(),
-                         .sortIndex = 0,
-                         .currencyCode = "USD"};
-    const QDateTime now = QDateTime::currentDateTime();
-    context.write([&] {
-        context.insert(app);
-        for (int i = 0; i < 3; ++i) {
-            context.insert(SaleEvent{.id = QStringLiteral("sale-%1").arg(i),
-                                     .appID = app.id,
-                                     .providerRaw = "stripe",
-                                     .kindRaw = "purchase",
-                                     .amountMinor = 432100,
-                                     .currency = "USD",
-                                     .amountBaseMinor = 432100,
-                                     .baseCurrency = "USD",
-                                     .environmentRaw = "production",
-                                     .occurredAt = now.addSecs(-60 * (i + 1)),
-                                     .receivedAt = now.addSecs(-60 * (i + 1))});
-        }
-    });
-}
-
 bool showsAmount(QQuickWindow* window) {
     for (const QString& text : shownTexts(window)) {
         if (text.contains(u"4,321") || text.contains(u"12,963"))
@@ -157,7 +130,7 @@ TEST(ShellGtkDark, TheGtkDarkPaletteDarkensTheShell) {
 TEST(ShellAppearance, PrivacyModeAndReducedMotionOverTheWholeShell) {
     Theme::instance()->setDark(false);
     ShellFixture f;
-    addSales(f.model->store().mainContext());
+    f.addAppWithSales(3, 432100);
     QQuickWindow* window = f.openMainWindow();
     ASSERT_TRUE(window);
     f.model->selectSidebarItem("overview");

@@ -44,29 +44,7 @@ void show(QQuickWindow* window, const std::function<void()>& select) {
 // Every text of every screen, with an app and its sales so the screens show their full content.
 TEST(ShellTypography, EveryScreenShowsItsTextsInTheBundledFamilies) {
     ShellFixture f;
-    StoreContext& context = f.model->store().mainContext();
-    const TrackedApp app{.id = QUuid::createUuid(),
-                         .name = "Orchard Notes",
-                         .colorHex = "#30D158",
-                         .platformRaw = "iOS",
-                         .createdAt = QDateTime::currentDateTimeUtc(),
-                         .sortIndex = 0,
-                         .currencyCode = "USD"};
-    context.write([&] {
-        context.insert(app);
-        const QDateTime at = QDateTime::currentDateTime().addSecs(-60);
-        context.insert(SaleEvent{.id = "sale-1",
-                                 .appID = app.id,
-                                 .providerRaw = "stripe",
-                                 .kindRaw = "purchase",
-                                 .amountMinor = 999,
-                                 .currency = "USD",
-                                 .amountBaseMinor = 999,
-                                 .baseCurrency = "USD",
-                                 .environmentRaw = "production",
-                                 .occurredAt = at,
-                                 .receivedAt = at});
-    });
+    const TrackedApp app = f.addAppWithSales(1, 999);
     QQuickWindow* window = f.openMainWindow();
     ASSERT_TRUE(window);
     for (const char* screen : {"myTree", "overview", "milestones", "liveFeed", "apps", "settings"}) {
