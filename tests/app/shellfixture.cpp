@@ -1,12 +1,12 @@
 #include "shellfixture.h"
 
 #include "app/appmodelforeign.h"
-#include "app/quietalertoutlets.h"
 #include "design/theme.h"
 #include "model/clock.h"
 #include "platform/secretmemorybackend.h"
 #include "platform/secretservicebackend.h"
 #include "support/loopbacktransport.h"
+#include "support/quietalertoutlets.h"
 
 #include <QDir>
 #include <QFile>
