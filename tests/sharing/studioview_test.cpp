@@ -86,6 +86,8 @@ TEST_F(StudioView, EverySymbolItShowsIsDrawn) {
     }
     EXPECT_GT(symbols, 10);
     EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join('\n').toStdString();
+    // The frame springs open from nothing: the picture waits for the card at its full size.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named("previewFirst")->width() > 500; }));
     QDir().mkpath(screenshotDir() + "/sharing-studio");
     EXPECT_TRUE(window.grabWindow().save(screenshotDir() + "/sharing-studio/symbols.png"));
 }
