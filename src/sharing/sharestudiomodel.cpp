@@ -15,8 +15,12 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 namespace {
+
+// A few frames: the preview paints a change on the window's next frame, up to one refresh later.
+constexpr std::chrono::milliseconds renderDelay{50};
 
 const QString styleKey = QStringLiteral("shareStyle");
 const QString pngType = QStringLiteral("image/png");
@@ -298,11 +302,12 @@ void ShareStudioModel::renderPreview() {
 }
 
 void ShareStudioModel::scheduleRender() {
-    // Queued, so that a burst of changes renders once, after the last.
+    // Queued, so that a burst of changes renders once, after the last; and a few frames later, so that the
+    // full-size rendering does not hold up the preview's own painting of the change.
     if (m_renderQueued)
         return;
     m_renderQueued = true;
-    QMetaObject::invokeMethod(this, &ShareStudioModel::renderPreview, Qt::QueuedConnection);
+    QTimer::singleShot(renderDelay, this, &ShareStudioModel::renderPreview);
 }
 
 void ShareStudioModel::setExporting(bool exporting) {
