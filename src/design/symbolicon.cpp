@@ -78,6 +78,11 @@ const QHash<QString, QString>& bundledIcons() {
         {"arrow.triangle.branch", ":/symbols/arrow.triangle.branch.svg"},
         {"pencil.circle.fill", ":/symbols/pencil.circle.fill.svg"},
         {"arrow.triangle.2.circlepath", ":/symbols/arrow.triangle.2.circlepath.svg"},
+        {"bell.badge", ":/symbols/bell.fill.svg"},
+        {"externaldrive", ":/symbols/externaldrive.svg"},
+        {"stethoscope", ":/symbols/stethoscope.svg"},
+        {"play.fill", ":/symbols/play.fill.svg"},
+        {"arrow.clockwise", ":/symbols/arrow.clockwise.svg"},
     };
     return icons;
 }
