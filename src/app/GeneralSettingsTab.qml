@@ -23,13 +23,10 @@ SettingsForm {
         FormRow {
             label: "Base currency"
 
-            ComboBox {
+            SettingsPicker {
                 objectName: "baseCurrencyPicker"
                 model: general.currencyChoices
-                textRole: "label"
-                valueRole: "value"
                 currentIndex: general.currencyIndex
-                implicitContentWidthPolicy: ComboBox.WidestText
                 Accessible.name: "Base currency"
                 onActivated: (index) => {
                     general.chooseCurrency(index)
@@ -46,13 +43,10 @@ SettingsForm {
         FormRow {
             label: "Tray shows"
 
-            ComboBox {
+            SettingsPicker {
                 objectName: "menuBarModePicker"
                 model: general.menuBarModes
-                textRole: "label"
-                valueRole: "value"
                 currentIndex: general.menuBarModeIndex
-                implicitContentWidthPolicy: ComboBox.WidestText
                 Accessible.name: "Tray shows"
                 onActivated: (index) => {
                     general.chooseMenuBarMode(index)
@@ -63,13 +57,10 @@ SettingsForm {
         FormRow {
             label: "Sidebar app revenue"
 
-            ComboBox {
+            SettingsPicker {
                 objectName: "sidebarPeriodPicker"
                 model: general.sidebarPeriods
-                textRole: "label"
-                valueRole: "value"
                 currentIndex: general.sidebarPeriodIndex
-                implicitContentWidthPolicy: ComboBox.WidestText
                 Accessible.name: "Sidebar app revenue"
                 onActivated: (index) => {
                     general.chooseSidebarPeriod(index)

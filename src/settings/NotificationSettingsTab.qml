@@ -82,14 +82,11 @@ SettingsForm {
         FormRow {
             label: "Show each sale as"
 
-            ComboBox {
+            SettingsPicker {
                 id: stylePicker
                 objectName: "alertStylePicker"
                 model: settings.alertStyles
-                textRole: "label"
-                valueRole: "value"
                 currentIndex: settings.alertStyleIndex
-                implicitContentWidthPolicy: ComboBox.WidestText
                 Accessible.name: "Show each sale as"
                 onActivated: (index) => {
                     settings.chooseAlertStyle(index)
@@ -135,11 +132,9 @@ SettingsForm {
             label: "Sound"
             enabled: settings.soundEnabled
 
-            ComboBox {
+            SettingsPicker {
                 objectName: "soundPicker"
                 model: settings.sounds
-                textRole: "label"
-                valueRole: "value"
                 currentIndex: settings.soundIndex
                 Accessible.name: "Sound"
                 onActivated: (index) => {

@@ -21,6 +21,31 @@ RowLayout {
     spacing: 12
     Layout.fillWidth: true
 
+    // A checkbox whose mark is drawn like the window's other symbols.
+    component AlertCheckBox: CheckBox {
+        id: box
+
+        indicator: Rectangle {
+            x: box.leftPadding
+            y: box.topPadding + (box.availableHeight - height) / 2
+            implicitWidth: 18
+            implicitHeight: 18
+            radius: 4
+            color: box.checked ? Theme.accent : Theme.cardFill
+            border.color: box.checked ? Theme.accent : Theme.separator
+            border.width: 1
+
+            SymbolIcon {
+                anchors.centerIn: parent
+                visible: box.checked
+                width: 12
+                height: 12
+                name: "checkmark"
+                color: Theme.accentText
+            }
+        }
+    }
+
     AppIconView {
         size: 22
         name: row.name
@@ -41,7 +66,7 @@ RowLayout {
         Layout.fillWidth: true
     }
 
-    CheckBox {
+    AlertCheckBox {
         objectName: "notify"
         text: "Notify"
         checked: row.notify
@@ -52,7 +77,7 @@ RowLayout {
         }
     }
 
-    CheckBox {
+    AlertCheckBox {
         objectName: "sound"
         text: "Sound"
         checked: row.sound

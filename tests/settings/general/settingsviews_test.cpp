@@ -7,16 +7,20 @@
 #include "platform/notificationpermission.h"
 #include "support/currentlocale.h"
 #include "support/englishlocale.h"
+#include "support/fakeproviderapi.h"
 #include "support/privatebus.h"
 #include "support/quickitems.h"
 #include "support/screenshotdir.h"
+#include "support/testsigningkey.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -134,12 +138,20 @@ TEST_F(SettingsViewTest, EveryTabInBothHostsLightAndDark) {
     f.model->selectSidebarItem(SidebarItem::settings);
     QQuickWindow* main = f.openMainWindow();
     ASSERT_TRUE(settings && main);
+    const auto tabs = {"general", "notifications", "data", "diagnostics", "updates"};
+    const auto hosts = {std::pair(settings, "window"), std::pair(main, "main")};
+    // A first round lets the switches' knobs settle where their values put them.
+    for (const char* tab : tabs)
+        for (auto [window, host] : hosts)
+            chooseTab(window, tab);
     for (bool dark : {false, true}) {
         Theme::instance()->setDark(dark);
-        for (const char* tab : {"general", "notifications", "data", "diagnostics", "updates"}) {
-            for (auto [window, host] : {std::pair(settings, "window"), std::pair(main, "main")}) {
+        for (const char* tab : tabs) {
+            for (auto [window, host] : hosts) {
+                QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
                 chooseTab(window, tab);
-                QTest::qWait(0);
+                window->update();
+                EXPECT_TRUE(drawn.wait(5000));
                 saveSettingsScreenshot(window, QString("%1-%2-%3").arg(host, tab, dark ? "dark" : "light"));
             }
         }
@@ -230,6 +242,62 @@ TEST_F(SettingsViewTest, GeneralTabSwitchesPrivacyAndPicksACurrency) {
     EXPECT_EQ(f.defaults.string("baseCurrency"), "EUR");
     EXPECT_EQ(picker->property("displayText").toString().toStdString(), "EUR · Euro");
     saveSettingsScreenshot(window, "general-privacy-eur");
+}
+
+TEST_F(SettingsViewTest, TheWarningsLinkStartsTheDesktopsNotificationSettings) {
+    // A GNOME desktop whose settings program notes how it was started.
+    QTemporaryDir bin;
+    const QString marker = bin.filePath("started");
+    QFile program(bin.filePath("gnome-control-center"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(marker).toUtf8());
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    NotificationPermission gnome(notifications);
+    qputenv("PATH", path);
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
+    NotificationPermission::setProcessInstance(&gnome);
+
+    QQuickWindow* window = openSettings();
+    ASSERT_TRUE(window);
+    chooseTab(window, "notifications");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !visibleNamed(window->contentItem(), "openNotificationSettings").isEmpty(); }));
+    QQuickItem* link = item(window, "openNotificationSettings");
+    EXPECT_EQ(text(link), "Open Notification Settings…");
+    saveSettingsScreenshot(window, "notifications-denied-gnome");
+    click(window, link);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 10'000));
+    QFile started(marker);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(started.readAll(), "notifications\n");
+}
+
+TEST(SettingsUpdates, TheLastTabChecksWhenUpdatingIsConfigured) {
+    FakeProviderAPI feed;
+    feed.respond("/feed.json", {.status = 503, .body = "busy"});
+    ShellOptions options;
+    options.updates = {feed.url("/feed.json").toString(), TestSigningKey().publicKey().toBase64()};
+    // Off: the automatic loop would still wait when the test ends.
+    options.storedAutomaticChecks = false;
+    ShellFixture f(options);
+    f.model->selectSidebarItem(SidebarItem::settings);
+    f.defaults.set("main.settingsTab", QStringLiteral("updates"));
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    QQuickItem* section = item(window, "updatesSection");
+    ASSERT_TRUE(section);
+    EXPECT_FALSE(switchOf(item(window, "automaticChecks"))->property("checked").toBool());
+    QSignalSpy failed(f.updater.get(), &AppUpdater::checkFailed);
+    click(window, item(window, "checkNow"));
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_TRUE(f.shell->updateWindow());
+    saveSettingsScreenshot(window, "main-updates-configured");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 
 } // namespace
