@@ -322,8 +322,7 @@ QString NotificationSettingsModel::pausedLine() const {
     const std::optional<QDateTime> until = pausedUntil();
     if (!until)
         return {};
-    return QStringLiteral("Paused until ") +
-           skeletonDateText(*until, QTimeZone::systemTimeZone(), "yMMMdjmm");
+    return QStringLiteral("Paused until ") + mediumDateShortTimeText(*until, QTimeZone::systemTimeZone());
 }
 
 void NotificationSettingsModel::pauseFor(double seconds) {

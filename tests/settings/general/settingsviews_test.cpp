@@ -226,6 +226,27 @@ TEST_F(SettingsViewTest, NotificationsTabWithoutApps) {
     EXPECT_TRUE(item(window, "noApps"));
     EXPECT_TRUE(visibleNamed(window->contentItem(), "notify").isEmpty());
     saveSettingsScreenshot(window, "notifications-no-apps");
+
+    // At the smallest size the tabs still fit and the form scrolls to its last section.
+    window->resize(window->minimumSize());
+    QQuickItem* bar = item(window, "settingsTabBar");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->width() == 520; }));
+    EXPECT_LE(bar->width(), window->width());
+    QQuickItem* noApps = item(window, "noApps");
+    EXPECT_GT(noApps->mapToScene({0, 0}).y(), window->height()) << "below the fold before scrolling";
+    // Drag the form's scroll bar to its end.
+    QQuickItem* scrollBar = nullptr;
+    for (QQuickItem* candidate : allItems(window->contentItem()))
+        if (candidate->isVisible() && candidate->inherits("QQuickScrollBar") && candidate->height() > 100)
+            scrollBar = candidate;
+    ASSERT_TRUE(scrollBar);
+    const QPoint top = scrollBar->mapToScene({scrollBar->width() / 2, 4}).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, top);
+    QTest::mouseMove(window, top + QPoint(0, 200));
+    QTest::mouseMove(window, top + QPoint(0, 600));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, top + QPoint(0, 600));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return noApps->mapToScene({0, 0}).y() < window->height(); }));
+    saveSettingsScreenshot(window, "notifications-smallest-scrolled");
 }
 
 TEST_F(SettingsViewTest, GeneralTabSwitchesPrivacyAndPicksACurrency) {
