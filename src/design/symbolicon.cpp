@@ -93,6 +93,11 @@ const QHash<QString, QString>& bundledIcons() {
         {"aspectratio", ":/symbols/aspectratio.svg"},
         {"moon.fill", ":/symbols/moon.svg"},
         {"sun.max.fill", ":/symbols/sun.max.svg"},
+        {"bell.badge", ":/symbols/bell.fill.svg"},
+        {"externaldrive", ":/symbols/externaldrive.svg"},
+        {"stethoscope", ":/symbols/stethoscope.svg"},
+        {"play.fill", ":/symbols/play.fill.svg"},
+        {"arrow.clockwise", ":/symbols/arrow.clockwise.svg"},
     };
     return icons;
 }

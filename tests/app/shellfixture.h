@@ -36,6 +36,8 @@ struct ShellOptions {
     std::optional<QDBusConnection> keyringBus;
     // Secrets on the session's Secret Service under this service name, in place of memory.
     std::optional<QString> keyringService;
+    // What the live core measures time with; the system clock when none.
+    const Clock* clock = nullptr;
 };
 
 // One application shell as main() builds it, in a temporary home, recording every QML warning.
