@@ -697,6 +697,16 @@ std::vector<FXRate> StoreContext::fxRates() const {
                   readRate);
 }
 
+qint64 StoreContext::appCount() const {
+    try {
+        SQLite::Statement statement(*m_database, "SELECT COUNT(*) FROM tracked_app");
+        statement.executeStep();
+        return statement.getColumn(0).getInt64();
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
+}
+
 qint64 StoreContext::keptSaleCount(const QString& environmentRaw) const {
     try {
         SQLite::Statement statement(*m_database, "SELECT sales FROM sale_count WHERE environment_raw = ?");

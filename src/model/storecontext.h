@@ -113,6 +113,8 @@ public:
     void insert(const FXRate& rate);
     std::vector<FXRate> fxRates() const;
 
+    // How many apps are tracked, without reading their records (icons included).
+    qint64 appCount() const;
     // How many sales of one environment there are, from the counts the store keeps as sales come and go.
     qint64 keptSaleCount(const QString& environmentRaw) const;
     // The stored environment texts that some sale carries, from the same counts.
