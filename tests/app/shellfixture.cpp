@@ -4,6 +4,8 @@
 #include "app/quietalertoutlets.h"
 #include "design/theme.h"
 #include "model/clock.h"
+#include "model/store.h"
+#include "model/storecontext.h"
 #include "platform/secretmemorybackend.h"
 #include "platform/secretservicebackend.h"
 #include "support/loopbacktransport.h"
@@ -90,6 +92,36 @@ QQuickWindow* ShellFixture::openMainWindow() {
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     }
     return window;
+}
+
+TrackedApp ShellFixture::addAppWithSales(int count, qint64 amountMinor) {
+    const TrackedApp app{.id = QUuid::createUuid(),
+                         .name = "Orchard Notes",
+                         .colorHex = "#30D158",
+                         .platformRaw = "iOS",
+                         .createdAt = QDateTime::currentDateTimeUtc(),
+                         .sortIndex = 0,
+                         .currencyCode = "USD"};
+    const QDateTime now = QDateTime::currentDateTime();
+    StoreContext& context = model->store().mainContext();
+    context.write([&] {
+        context.insert(app);
+        for (int i = 0; i < count; ++i) {
+            const QDateTime at = now.addSecs(-60 * (i + 1));
+            context.insert(SaleEvent{.id = QStringLiteral("sale-%1").arg(i),
+                                     .appID = app.id,
+                                     .providerRaw = "stripe",
+                                     .kindRaw = "purchase",
+                                     .amountMinor = amountMinor,
+                                     .currency = "USD",
+                                     .amountBaseMinor = amountMinor,
+                                     .baseCurrency = "USD",
+                                     .environmentRaw = "production",
+                                     .occurredAt = at,
+                                     .receivedAt = at});
+        }
+    });
+    return app;
 }
 
 void saveScreenshot(QQuickWindow* window, const QString& name) {

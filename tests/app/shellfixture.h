@@ -46,6 +46,9 @@ public:
 
     // Opens the main window and waits until it is shown and active.
     QQuickWindow* openMainWindow();
+    // Stores "Orchard Notes" (USD) with `count` production purchases of `amountMinor` cents in the last
+    // minutes.
+    TrackedApp addAppWithSales(int count, qint64 amountMinor);
 
     TemporaryHome home;
     UserDefaults defaults;

@@ -1,6 +1,7 @@
 #version 440
-// The celebration's edge glow and shock ring in one pass: each border is a band whose Gaussian blur is
-// evaluated per pixel with erf, so no blur pass runs per frame.
+// The celebration's edge glow and shock ring: each border is a band whose Gaussian blur is evaluated per
+// pixel with erf, so no blur pass runs per frame. The item covering it is a part of the screen (an edge strip,
+// the ring's square) at `origin`, so pixels far from both are never shaded.
 
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -9,6 +10,8 @@ layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     vec2 canvasSize;
+    vec2 origin;
+    vec2 itemSize;
     float turn;        // radians the gradient has turned
     float pulse;
     float glowOpacity;
@@ -50,11 +53,10 @@ vec4 gradientAt(float angle) {
 }
 
 void main() {
-    vec2 p = qt_TexCoord0 * canvasSize;
+    vec2 p = origin + qt_TexCoord0 * itemSize;
     vec2 centre = canvasSize * 0.5;
     vec2 fromCentre = p - centre;
 
-    // Far from the edges and the ring a pixel is clear: most of the screen skips the bands.
     float edge = min(min(p.x, p.y), min(canvasSize.x - p.x, canvasSize.y - p.y));
     vec4 glow = vec4(0.0);
     if (edge < 46.0 * pulse + 92.0 && glowOpacity > 0.0) {
