@@ -156,6 +156,7 @@ ScrollView {
                         Layout.fillWidth: true
 
                         Label {
+                            objectName: "sourceTitle"
                             text: sourceRow.modelData.app + " · " + sourceRow.modelData.provider
                             textFormat: Text.PlainText
                             elide: Text.ElideRight

@@ -284,6 +284,11 @@ TEST_F(SettingsTabs, DiagnosticsBeforeAndAfterTheReport) {
     EXPECT_EQ(statuses[1]->property("color").value<QColor>().rgba(),
               Theme::instance()->secondaryLabel().rgba());
     EXPECT_EQ(statuses[2]->property("color").value<QColor>().rgba(), Palette::negative().rgba());
+    // Outside text shows its tags as text.
+    const QList<QQuickItem*> titles = visibleNamed(view->contentItem(), "sourceTitle");
+    EXPECT_EQ(titles[2]->property("text").toString(), "<b>x</b> · Polar");
+    EXPECT_EQ(titles[2]->property("textFormat").toInt(), Qt::PlainText);
+    EXPECT_EQ(statuses[2]->property("textFormat").toInt(), Qt::PlainText);
     const QList<QQuickItem*> details = visibleNamed(view->contentItem(), "sourceDetail");
     EXPECT_TRUE(details[1]->property("text").toString().endsWith("last event never"));
     EXPECT_TRUE(item("logText")->property("text").toString().contains("Poll failed for <b>x</b>"));
