@@ -7,7 +7,8 @@ ShaderEffect {
     required property var card
     required property var frame
     required property size canvasSize
-    // Each strip draws the glow, the ring's square the ring: where they overlap neither is drawn twice.
+    // Each strip draws the glow, the ring's square the ring, each with a shader of its own since llvmpipe
+    // shades both sides of a branch: where they overlap neither is drawn twice.
     property bool drawsRing: false
 
     readonly property point origin: Qt.point(glow.x, glow.y)
@@ -26,5 +27,6 @@ ShaderEffect {
     readonly property color ringColor: glow.card.ringColor
 
     visible: (glow.drawsRing ? glow.ringOpacity : glow.glowOpacity) > 0 && glow.width > 0 && glow.height > 0
-    fragmentShader: "qrc:/qt/qml/Pennyloft/Alerts/celebration/shaders/celebrationglow.frag.qsb"
+    fragmentShader: glow.drawsRing ? "qrc:/qt/qml/Pennyloft/Alerts/celebration/shaders/celebrationring.frag.qsb"
+                                   : "qrc:/qt/qml/Pennyloft/Alerts/celebration/shaders/celebrationglow.frag.qsb"
 }
