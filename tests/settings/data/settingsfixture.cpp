@@ -1,7 +1,7 @@
 #include "settingsfixture.h"
 
-#include "app/quietalertoutlets.h"
 #include "platform/secretmemorybackend.h"
+#include "support/quietalertoutlets.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
