@@ -84,7 +84,7 @@ ScrollView {
                     Layout.preferredWidth: 180
                     onActivated: index => tab.settings.range = tab.settings.ranges[index].range
 
-                    // The style's own arrow is a tinted image that Qt 6.4 never frees.
+                    // The style's own arrow is a tinted image that Qt 6.4 leaks when the palette changes.
                     indicator: SymbolIcon {
                         name: "chevron.down"
                         color: Theme.secondaryLabel
