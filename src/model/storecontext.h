@@ -74,6 +74,9 @@ public:
     std::vector<SaleEvent> sales(const QUuid& appID) const;
     // occurredAt in [start, end), newest first.
     std::vector<SaleEvent> sales(const QDateTime& start, const QDateTime& end) const;
+    // occurredAt from `since` on (every sale without it), oldest first, sales of one moment in the order
+    // they were stored: what an export lists.
+    std::vector<SaleEvent> salesOldestFirst(const std::optional<QDateTime>& since) const;
     // The source's sale received last; none before its first.
     std::optional<SaleEvent> newestSale(const QUuid& sourceID) const;
     // The `limit` newest sales of every environment, newest first.
