@@ -29,6 +29,8 @@ const QHash<QString, QString>& bundledIcons() {
         {"chevron.down", ":/symbols/chevron.down.svg"},
         {"square.and.arrow.up", ":/symbols/square.and.arrow.up.svg"},
         {"doc.on.doc", ":/symbols/doc.on.doc.svg"},
+        // Reconnect and Refresh share the icon set's one refresh arrow.
+        {"arrow.clockwise", ":/symbols/arrow.triangle.2.circlepath.svg"},
         {"creditcard", ":/symbols/creditcard.svg"},
         {"tag", ":/symbols/tag.svg"},
         {"rectangle.grid.1x2", ":/symbols/rectangle.grid.1x2.svg"},
