@@ -58,8 +58,6 @@ public:
     MotionCurve plainStandard() const;
     MotionCurve plainSnappy() const;
     MotionCurve plainBouncy() const;
-    // Any other spring, for a view whose motion is its own.
-    static MotionCurve spring(double response, double dampingFraction);
 
 signals:
     void reducedChanged();
