@@ -175,6 +175,11 @@ TEST_F(OnboardingViews, EveryPageLightAndDark) {
         }
         view.reset();
     }
+    // Under reduced motion the hero page holds the demo's still frame.
+    Theme::instance()->setDark(false);
+    Motion::setReduced(true);
+    ASSERT_TRUE(show());
+    screenshot("page-hero-reduced-motion");
 }
 
 TEST_F(OnboardingViews, TheDotsAndTheTopBarFollowThePage) {
