@@ -20,6 +20,7 @@
 #include "model/fxservice.h"
 #include "platform/desktopnotifications.h"
 #include "platform/log.h"
+#include "platform/notificationpermission.h"
 #include "platform/preferx11.h"
 #include "platform/singleinstance.h"
 #include "platform/userdefaults.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
     outlets.celebration = makeDesktopCelebration(scheduler, engine);
     outlets.sound = std::make_unique<SoundPlayer>();
     DesktopNotifications desktopNotifications(QDBusConnection::sessionBus());
+    NotificationPermission notificationPermission(desktopNotifications);
+    NotificationPermission::setProcessInstance(&notificationPermission);
     auto notifier = std::make_unique<NotificationService>(desktopNotifications, UserDefaults::standard());
     NotificationActions& notificationActions = notifier->actions();
     outlets.notifications = std::move(notifier);
