@@ -129,6 +129,8 @@ Item {
             clip: true
 
             SaleCardView {
+                id: saleCard
+
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 34
                 width: 286
@@ -140,7 +142,7 @@ Item {
                 opacity: scene.frame.content
                 scale: 0.92 + 0.08 * scene.frame.content
                 transformOrigin: Item.Top
-                visible: opacity > 0
+                visible: saleCard.opacity > 0
                 Accessible.ignored: true
             }
         }

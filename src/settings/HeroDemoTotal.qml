@@ -27,7 +27,7 @@ Item {
         font.pixelSize: 12
         font.weight: Font.Medium
         verticalAlignment: Text.AlignVCenter
-        height: total.height
+        height: parent.height
     }
 
     TotalText {

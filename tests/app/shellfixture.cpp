@@ -1,7 +1,6 @@
 #include "shellfixture.h"
 
 #include "app/appmodelforeign.h"
-#include "app/quietalertoutlets.h"
 #include "design/theme.h"
 #include "model/clock.h"
 #include "model/store.h"
@@ -9,6 +8,7 @@
 #include "platform/secretmemorybackend.h"
 #include "platform/secretservicebackend.h"
 #include "support/loopbacktransport.h"
+#include "support/quietalertoutlets.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -128,9 +129,22 @@ protected:
         return nullptr;
     }
 
+    // Clicks the target's centre once it has stayed put for a while: a step that is still sliding in under
+    // a loaded machine would take the click somewhere else.
     void click(QQuickItem* target) {
         ASSERT_TRUE(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QPointF centre(-1, -1);
+        QElapsedTimer still;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QPointF now = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+                if (now != centre) {
+                    centre = now;
+                    still.start();
+                }
+                return still.elapsed() >= 200;
+            },
+            20000));
         QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         frames(150);
     }

@@ -61,6 +61,7 @@ Item {
         spacing: 24
 
         BrandMark {
+            objectName: "mark"
             anchors.verticalCenter: parent.verticalCenter
             size: 72
         }
@@ -262,6 +263,17 @@ TEST_F(HeroDemoViewTest, ArtworkLightAndDark) {
         Theme::instance()->setDark(dark);
         load(artworkPage);
         shoot(dark ? QStringLiteral("artwork-dark") : QStringLiteral("artwork-light"));
+        // The mark takes a square of its size, and the tile's edge lies on the square's edge.
+        QQuickItem* mark = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("mark"));
+        EXPECT_EQ(mark->width(), 72);
+        EXPECT_EQ(mark->height(), 72);
+        const QImage shot = view.grabWindow();
+        const QPointF origin = mark->mapToScene(QPointF(0, 0));
+        const QColor tile = shot.pixelColor((origin + QPointF(1, 36)).toPoint());
+        const QColor outside = shot.pixelColor((origin + QPointF(-2, 36)).toPoint());
+        EXPECT_GT(tile.green(), 150);
+        EXPECT_LT(tile.red(), 100);
+        EXPECT_NE(outside, tile);
     }
     EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join('\n').toStdString();
 }

@@ -1,6 +1,6 @@
 #version 440
-// The celebration's edge glow and shock ring in one pass: each border is a band whose Gaussian blur is
-// evaluated per pixel with erf, so no blur pass runs per frame.
+// The celebration's edge glow in one of the four strips along the screen's edges, at `origin`: each border is
+// a band whose Gaussian blur is evaluated per pixel with erf, so no blur pass runs per frame.
 
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -9,27 +9,24 @@ layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     vec2 canvasSize;
+    vec2 origin;
+    vec2 itemSize;
     float turn;        // radians the gradient has turned
     float pulse;
     float glowOpacity;
-    float ringScale;
-    float ringWidth;
-    float ringBlur;
-    float ringOpacity;
     vec4 stop0;
     vec4 stop1;
     vec4 stop2;
     vec4 stop3;
-    vec4 ringColor;
 };
 
-// Abramowitz and Stegun 7.1.26, good to 1.5e-7.
+// Abramowitz and Stegun 7.1.27, good to 5e-4 and without an exponential: the bands cover a good part of
+// the screen, where llvmpipe shades every pixel of them.
 float erfApprox(float x) {
-    float s = sign(x);
-    x = abs(x);
-    float t = 1.0 / (1.0 + 0.3275911 * x);
-    float y = 1.0 - (((((1.061405429 * t - 1.453152027) * t) + 1.421413741) * t - 0.284496735) * t + 0.254829592) * t * exp(-x * x);
-    return s * y;
+    float a = abs(x);
+    float p = 1.0 + a * (0.278393 + a * (0.230389 + a * (0.000972 + a * 0.078108)));
+    float q = 1.0 / (p * p);
+    return sign(x) * (1.0 - q * q);
 }
 
 // Coverage at distance d inside an edge of a band [0, width] blurred with `radius` (sigma = radius / 2).
@@ -49,27 +46,23 @@ vec4 gradientAt(float angle) {
     return mix(stop3, stop0, u - 3.0);
 }
 
+// atan(y, x) to within 0.002 radians, which no colour of the gradient shows.
+float angleOf(vec2 v) {
+    vec2 a = abs(v);
+    float t = min(a.x, a.y) / max(max(a.x, a.y), 1e-6);
+    float s = t * t;
+    float r = ((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * t + t;
+    r = a.y > a.x ? 1.57079637 - r : r;
+    r = v.x < 0.0 ? 3.14159274 - r : r;
+    return v.y < 0.0 ? -r : r;
+}
+
 void main() {
-    vec2 p = qt_TexCoord0 * canvasSize;
-    vec2 centre = canvasSize * 0.5;
-    vec2 fromCentre = p - centre;
-
-    // Far from the edges and the ring a pixel is clear: most of the screen skips the bands.
+    vec2 p = origin + qt_TexCoord0 * itemSize;
     float edge = min(min(p.x, p.y), min(canvasSize.x - p.x, canvasSize.y - p.y));
-    vec4 glow = vec4(0.0);
-    if (edge < 46.0 * pulse + 92.0 && glowOpacity > 0.0) {
-        float wide = band(edge, 46.0 * pulse, 46.0);
-        float narrow = band(edge, 14.0 * pulse, 10.0);
-        float crisp = 0.9 * band(edge, 3.0, 0.0);
-        float glowAlpha = (1.0 - (1.0 - wide) * (1.0 - narrow) * (1.0 - crisp)) * glowOpacity;
-        glow = vec4(gradientAt(atan(fromCentre.y, fromCentre.x)).rgb, 1.0) * glowAlpha;
-    }
-
-    float inside = 80.0 * ringScale - length(fromCentre);
-    float ringAlpha = 0.0;
-    if (ringOpacity > 0.0 && abs(inside - 0.5 * ringWidth) < ringWidth + 2.0 * ringBlur)
-        ringAlpha = band(inside, ringWidth, ringBlur) * ringOpacity;
-    vec4 ring = vec4(ringColor.rgb, 1.0) * ringAlpha;
-
-    fragColor = (ring + glow * (1.0 - ringAlpha)) * qt_Opacity;
+    float wide = band(edge, 46.0 * pulse, 46.0);
+    float narrow = band(edge, 14.0 * pulse, 10.0);
+    float crisp = 0.9 * clamp(edge + 0.5, 0.0, 1.0) * clamp(3.0 - edge + 0.5, 0.0, 1.0);
+    float glowAlpha = (1.0 - (1.0 - wide) * (1.0 - narrow) * (1.0 - crisp)) * glowOpacity;
+    fragColor = vec4(gradientAt(angleOf(p - canvasSize * 0.5)).rgb, 1.0) * glowAlpha * qt_Opacity;
 }
