@@ -60,6 +60,8 @@ ShellFixture::ShellFixture(const ShellOptions& options)
     } else {
         model = std::make_unique<AppModel>(defaults);
     }
+    if (!options.firstRun)
+        defaults.set(QStringLiteral("onboardingCompleted"), true);
     if (options.storedAutomaticChecks)
         defaults.set(QStringLiteral("updates.automaticallyChecks"), *options.storedAutomaticChecks);
     updater = std::make_unique<AppUpdater>(options.updates, defaults, network);

@@ -38,6 +38,8 @@ struct ShellOptions {
     std::optional<QString> keyringService;
     // What the live core measures time with; the system clock when none.
     const Clock* clock = nullptr;
+    // A first run shows onboarding; every other run begins where a finished onboarding left it.
+    bool firstRun = false;
 };
 
 // One application shell as main() builds it, in a temporary home, recording every QML warning.
