@@ -1,9 +1,9 @@
 import QtQuick
 import Pennyloft.Alerts
 
-// What lies behind the confetti and the card: the scrim and vignette over the whole screen, the edge glow
-// as a coloured mesh along the edges and the shock ring in the square around it. Only the ring's square
-// runs a shader of its own, so a frame shades the screen once and its ring twice.
+// What lies behind the confetti and the card: the scrim and vignette over the whole screen and the edge glow
+// along its edges, as meshes coloured at their corners, and the shock ring in the square around it. Only
+// the ring runs a shader of its own, for its first 0.9 s.
 Item {
     id: backdrop
 
@@ -15,14 +15,10 @@ Item {
     readonly property real ringReach: Math.ceil(80 * backdrop.frame.ringScale + 1.5 * backdrop.frame.ringWidth
                                                 + 2 * backdrop.frame.ringBlur) + 1
 
-    ShaderEffect {
-        readonly property size canvasSize: backdrop.canvasSize
-        readonly property real scrimOpacity: 0.22 * backdrop.frame.envelope
-        readonly property real vignetteOpacity: 0.28 * backdrop.frame.envelope
-        readonly property color vignetteColor: backdrop.card.accent
-
+    VignetteItem {
         anchors.fill: parent
-        fragmentShader: "qrc:/qt/qml/Pennyloft/Alerts/celebration/shaders/celebrationbackdrop.frag.qsb"
+        opacity: backdrop.frame.envelope
+        tint: backdrop.card.accent
     }
 
     EdgeGlowItem {
