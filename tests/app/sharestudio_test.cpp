@@ -4,6 +4,8 @@
 #include "sharing/sharestudiomodel.h"
 #include "shellfixture.h"
 
+#include "support/imagedifference.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
@@ -160,8 +162,14 @@ TEST_F(StudioShell, ANewUserClicksAStyleAndASizeThenCopies) {
     xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"});
     ASSERT_TRUE(finished.wait(10000));
     const QByteArray pasted = xclip.readAllStandardOutput();
-    EXPECT_EQ(pasted, renderCardPNG(*studio->request(), studio->options(), studio->context()));
-    EXPECT_EQ(QImage::fromData(pasted, "PNG").size(), QSize(1080, 1920));
+    // The card as rendered again now; the large amount's antialiasing may differ by a few levels between
+    // two renders, so the pictures are compared, not the bytes.
+    const QImage card =
+        QImage::fromData(renderCardPNG(*studio->request(), studio->options(), studio->context()));
+    const QImage pastedImage = QImage::fromData(pasted, "PNG");
+    EXPECT_EQ(pastedImage.size(), QSize(1080, 1920));
+    ASSERT_EQ(pastedImage.size(), card.size());
+    EXPECT_LE(largestDifference(pastedImage.convertToFormat(card.format()), card), 16);
     EXPECT_TRUE(child(window, "statusLine")->isVisible());
 }
 
