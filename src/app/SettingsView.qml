@@ -87,13 +87,13 @@ Pane {
                 objectName: "notificationsTab"
                 appModel: AppModel
             }
-            ScreenPlaceholder {
+            DataSettingsTab {
                 objectName: "dataTab"
-                item: "settings"
+                appModel: AppModel
             }
-            ScreenPlaceholder {
+            DiagnosticsSettingsTab {
                 objectName: "diagnosticsTab"
-                item: "settings"
+                appModel: AppModel
             }
             SettingsForm {
                 objectName: "updatesTab"
