@@ -177,7 +177,7 @@ TEST_F(SettingsTabs, EachRangeIsExportedThroughTheTab) {
         click(item("rangePicker"));
         click(itemWithText(c.label));
         if (settings->includeTest() != c.includeTest)
-            click(item("includeTestToggle"));
+            click(visibleNamed(item("includeTestToggle"), "switch").value(0));
         ASSERT_EQ(DataSettingsModel::label(settings->range()), c.label);
         ASSERT_EQ(settings->includeTest(), c.includeTest);
 
