@@ -52,7 +52,7 @@ ShellFixture::ShellFixture(const ShellOptions& options)
                           .rates = rates,
                           .network = network,
                           .scheduler = scheduler,
-                          .clock = Clock::system(),
+                          .clock = options.clock ? *options.clock : Clock::system(),
                           .outlets = quietAlertOutlets(),
                           .sleepBus = QDBusConnection(QStringLiteral("none")),
                           .adapters = AdapterContext{std::make_shared<LoopbackTransport>(stripe->baseURL())},
