@@ -77,7 +77,7 @@ QVariantList NotificationsStepModel::cards() {
             card(AlertStyle::notification, "Notification", "Notification",
                  "A regular desktop notification, kept in the notification list."),
             card(AlertStyle::both, "Both", "Island and notification",
-                 "The card at the top of the screen, plus a banner kept in the notification list.")};
+                 "The card at the top of the screen, plus a notification kept in the notification list.")};
 }
 
 bool NotificationsStepModel::canOpenSettings() const {

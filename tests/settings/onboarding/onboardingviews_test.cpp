@@ -125,7 +125,10 @@ protected:
         QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(target));
     }
 
+    // Shortcuts answer only in the active window.
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        view->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
         QTest::keyClick(view.get(), Qt::Key(key), modifiers);
     }
 
