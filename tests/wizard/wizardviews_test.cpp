@@ -524,6 +524,23 @@ TEST_F(WizardViews, ConnectStepEdgeStates) {
     frames();
     EXPECT_FALSE(item("extra-packageName")->property("placeholderText").toString().endsWith("(optional)"));
 
+    // An address the relay does not serve yet gets the orange line and stays shown and copyable.
+    AddAppFlowModel* placeholder = showSheet();
+    ASSERT_TRUE(placeholder);
+    reachConnect(*placeholder, {ProviderKind::stripe});
+    EXPECT_FALSE(item("placeholderWarning"));
+    RelayEndpoint notLive = *placeholder->endpoint();
+    notLive.isLive = false;
+    placeholder->setEndpoint(notLive);
+    frames(100);
+    EXPECT_TRUE(item("placeholderWarning"));
+    QQuickItem* urlField = item("webhookURLField");
+    ASSERT_TRUE(urlField);
+    EXPECT_EQ(urlField->property("text").toUrl(), notLive.url);
+    QMetaObject::invokeMethod(urlField, "copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), notLive.url.toString());
+    screenshot("connect-placeholder-endpoint");
+
     // A save the store refuses shows its error in red, as text.
     AddAppFlowModel* failing = showSheet();
     ASSERT_TRUE(failing);

@@ -1,8 +1,9 @@
 import QtQuick
+import Pennyloft.Alerts
 
-// What lies behind the confetti and the card: the scrim and vignette over the whole screen, the edge glow in
-// four strips as deep as it reaches and the shock ring in the square around it. Only those parts run the
-// glow's shader, so a frame shades the screen once and its edges and ring twice.
+// What lies behind the confetti and the card: the scrim and vignette over the whole screen and the edge glow
+// along its edges, as meshes coloured at their corners, and the shock ring in the square around it. Only
+// the ring runs a shader of its own, for its first 0.9 s.
 Item {
     id: backdrop
 
@@ -10,63 +11,41 @@ Item {
     required property var frame
 
     readonly property size canvasSize: Qt.size(backdrop.width, backdrop.height)
-    // The bands' reach from the edge at this pulse, and the ring's from the centre, with a pixel to spare.
-    readonly property real glowReach: Math.min(Math.ceil(46 * backdrop.frame.glowPulse + 92) + 1,
-                                               backdrop.height / 2)
+    // The ring's reach from the centre, with a pixel to spare.
     readonly property real ringReach: Math.ceil(80 * backdrop.frame.ringScale + 1.5 * backdrop.frame.ringWidth
                                                 + 2 * backdrop.frame.ringBlur) + 1
 
-    ShaderEffect {
-        readonly property size canvasSize: backdrop.canvasSize
-        readonly property real scrimOpacity: 0.22 * backdrop.frame.envelope
-        readonly property real vignetteOpacity: 0.28 * backdrop.frame.envelope
-        readonly property color vignetteColor: backdrop.card.accent
-
+    VignetteItem {
         anchors.fill: parent
-        fragmentShader: "qrc:/qt/qml/Pennyloft/Alerts/celebration/shaders/celebrationbackdrop.frag.qsb"
+        opacity: backdrop.frame.envelope
+        tint: backdrop.card.accent
     }
 
-    CelebrationGlow {
-        width: backdrop.width
-        height: backdrop.glowReach
-        card: backdrop.card
-        frame: backdrop.frame
-        canvasSize: backdrop.canvasSize
-    }
-    CelebrationGlow {
-        y: backdrop.height - backdrop.glowReach
-        width: backdrop.width
-        height: backdrop.glowReach
-        card: backdrop.card
-        frame: backdrop.frame
-        canvasSize: backdrop.canvasSize
-    }
-    CelebrationGlow {
-        y: backdrop.glowReach
-        width: backdrop.glowReach
-        height: backdrop.height - 2 * backdrop.glowReach
-        card: backdrop.card
-        frame: backdrop.frame
-        canvasSize: backdrop.canvasSize
-    }
-    CelebrationGlow {
-        x: backdrop.width - backdrop.glowReach
-        y: backdrop.glowReach
-        width: backdrop.glowReach
-        height: backdrop.height - 2 * backdrop.glowReach
-        card: backdrop.card
-        frame: backdrop.frame
-        canvasSize: backdrop.canvasSize
+    EdgeGlowItem {
+        anchors.fill: parent
+        opacity: backdrop.frame.envelope
+        turn: backdrop.frame.glowRotation
+        pulse: backdrop.frame.glowPulse
+        stops: [backdrop.card.accent, Qt.rgba(1, 0.84, 0.3, 1), backdrop.card.glowLight, Qt.rgba(1, 0.18, 0.33, 1)]
     }
 
-    CelebrationGlow {
+    ShaderEffect {
+        id: ring
+
+        readonly property size canvasSize: backdrop.canvasSize
+        readonly property point origin: Qt.point(ring.x, ring.y)
+        readonly property size itemSize: Qt.size(ring.width, ring.height)
+        readonly property real ringScale: backdrop.frame.ringScale
+        readonly property real ringWidth: backdrop.frame.ringWidth
+        readonly property real ringBlur: backdrop.frame.ringBlur
+        readonly property real ringOpacity: backdrop.frame.ringOpacity
+        readonly property color ringColor: backdrop.card.ringColor
+
         x: backdrop.width / 2 - backdrop.ringReach
         y: backdrop.height / 2 - backdrop.ringReach
         width: 2 * backdrop.ringReach
         height: 2 * backdrop.ringReach
-        card: backdrop.card
-        frame: backdrop.frame
-        canvasSize: backdrop.canvasSize
-        drawsRing: true
+        visible: ring.ringOpacity > 0
+        fragmentShader: "qrc:/qt/qml/Pennyloft/Alerts/celebration/shaders/celebrationring.frag.qsb"
     }
 }
