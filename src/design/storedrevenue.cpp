@@ -34,43 +34,63 @@ QHash<QUuid, AppRevenueSummary> appRevenueSummaries(const std::vector<TrackedApp
                                                     const UserDefaults& defaults, const QDateTime& now,
                                                     const Calendar& calendar) {
     const QString base = preferredBaseCurrency(defaults);
-    // Each app with its currency settled, so that the readers' threads never read the defaults.
-    QHash<QUuid, TrackedApp> listed;
-    for (const TrackedApp& app : apps) {
-        TrackedApp settled = app;
-        settled.currencyCode = app.currencyCode.value_or(base);
-        listed.insert(app.id, std::move(settled));
-    }
-    using Figures = QHash<QUuid, QList<SaleFigure>>;
-    std::vector<Figures> readers(static_cast<std::size_t>(StoreContext::wholeHistoryReaders()) + 1);
+    QHash<QUuid, std::size_t> indexOf;
+    for (std::size_t at = 0; at < apps.size(); ++at)
+        indexOf.insert(apps[at].id, at);
+    // What one reader keeps: a list of figures and a converter for each listed app.
+    struct Reader {
+        std::vector<QList<SaleFigure>> figures;
+        std::vector<AppAmountConverter> converters;
+    };
+    const auto freshReader = [&] {
+        Reader reader;
+        reader.figures.resize(apps.size());
+        reader.converters.reserve(apps.size());
+        // Each app's currency settled here, so that the readers' threads never read the defaults.
+        for (const TrackedApp& app : apps)
+            reader.converters.emplace_back(rates, app.currencyCode.value_or(base));
+        return reader;
+    };
+    std::vector<Reader> readers;
+    for (int i = 0; i <= StoreContext::wholeHistoryReaders(); ++i)
+        readers.push_back(freshReader());
     try {
         for (const QString& environment : context.saleEnvironments()) {
             if (environment == u"sandbox" || environment == u"test")
                 continue;
-            context.forEachSaleFigures(environment, [&](int reader, const SaleEvent& sale) {
-                const auto app = sale.appID ? listed.constFind(*sale.appID) : listed.constEnd();
-                if (app != listed.constEnd())
-                    readers[static_cast<std::size_t>(reader)][app->id].append(
-                        figureOf(sale, rates, &*app, defaults));
+            context.forEachSaleFigures(environment, [&](int index, const SaleEvent& sale) {
+                const auto app = sale.appID ? indexOf.constFind(*sale.appID) : indexOf.constEnd();
+                if (app == indexOf.constEnd())
+                    return;
+                Reader& reader = readers[static_cast<std::size_t>(index)];
+                const std::size_t at = *app;
+                reader.figures[at].append({sale.appID, sale.kindRaw, sale.environmentRaw, sale.occurredAt,
+                                           reader.converters[at].minor(sale)});
             });
         }
     } catch (const StoreError&) {
-        readers.assign(readers.size(), {});
+        for (Reader& reader : readers)
+            reader.figures.assign(apps.size(), {});
     }
 
     QHash<QUuid, AppRevenueSummary> summaries;
-    for (const TrackedApp& app : apps) {
+    for (std::size_t at = 0; at < apps.size(); ++at) {
+        qsizetype count = 0;
+        for (const Reader& reader : readers)
+            count += reader.figures[at].size();
         QList<SaleFigure> figures;
-        for (Figures& reader : readers) {
-            const auto found = reader.find(app.id);
-            if (found == reader.end())
-                continue;
-            if (figures.isEmpty())
-                figures = std::move(*found);
-            else
-                figures.append(*found);
+        for (Reader& reader : readers) {
+            QList<SaleFigure>& part = reader.figures[at];
+            if (part.size() == count) { // one reader found them all
+                figures = std::move(part);
+                break;
+            }
+            figures.reserve(count);
+            figures.append(part);
+            part = {}; // freed as soon as it is copied
         }
-        summaries.insert(app.id, AppRevenueSummary::make(figures, app.currencyCode, base, now, calendar));
+        summaries.insert(apps[at].id,
+                         AppRevenueSummary::make(figures, apps[at].currencyCode, base, now, calendar));
     }
     return summaries;
 }

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 struct TrackedApp;
 class UserDefaults;
@@ -46,4 +47,30 @@ struct SaleEvent {
     Money appAmount(const FXRates& rates, const TrackedApp* app, const UserDefaults& defaults) const;
 
     bool operator==(const SaleEvent&) const = default;
+};
+
+// SaleEvent::appAmount for many sales into one settled currency: each sale currency's rate and digits are
+// looked up once. Keeps what it looked up, so each thread needs one of its own.
+class AppAmountConverter {
+public:
+    AppAmountConverter(const FXRates& rates, const QString& appCurrency);
+
+    // SaleEvent::appAmount(rates, app, defaults).minor for an app whose currency is `appCurrency`.
+    qint64 minor(const SaleEvent& sale);
+
+private:
+    struct Conversion {
+        QString currency; // as stored
+        QString code;     // upper-cased
+        bool same = false;
+        std::optional<double> rate;
+        double scale = 1; // 10^digits of the sale currency
+    };
+    const Conversion& conversion(const QString& currency);
+
+    const RateTable& m_rates;
+    const QString m_target;
+    const int m_targetDigits;
+    std::vector<Conversion> m_seen;
+    std::size_t m_last = 0;
 };

@@ -1,6 +1,7 @@
 #include "design/apprevenuesummary.h"
 #include "design/revenuebyapp.h"
 #include "model/calendar.h"
+#include "model/kpis.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,29 @@ TEST(AppRevenueSummary, Cases) {
     EXPECT_EQ(none.currency, QStringLiteral("EUR"));
     for (const qint64 value : none.last30.sparkline)
         EXPECT_EQ(value, 0);
+}
+
+// Only the last 30 days and the 30 before reach the card, so sales long before them may be left out of
+// its figures: the result stays what every point gives, across a daylight saving change and month ends,
+// and for a moment in local time.
+TEST(AppRevenueSummary, Last30AsFromEveryPoint) {
+    const Calendar berlin = Calendar::forZone("Europe/Berlin", QLocale(QLocale::English, QLocale::Germany));
+    for (const QDateTime& moment : {QDateTime(QDate(2026, 12, 18), QTime(15, 30), QTimeZone("Europe/Berlin")),
+                                    QDateTime(QDate(2026, 12, 31), QTime(23, 59), QTimeZone("Europe/Berlin")),
+                                    QDateTime(QDate(2027, 3, 1), QTime(0, 10), QTimeZone("Europe/Berlin")),
+                                    QDateTime(QDate(2026, 11, 20), QTime(9, 0), Qt::LocalTime)}) {
+        SCOPED_TRACE(moment.toString(Qt::ISODate).toStdString());
+        QList<SaleFigure> sales;
+        QList<EventPoint> points;
+        for (const int hoursAgo : {-30, 0, 1, 24 * 29, 24 * 30, 24 * 31, 24 * 58, 24 * 59, 24 * 59 + 23,
+                                   24 * 60, 24 * 60 + 1, 24 * 61, 24 * 62, 24 * 63, 24 * 90, 24 * 400}) {
+            const QDateTime at = moment.addSecs(-3600LL * hoursAgo);
+            sales.append(sale("renewal", "production", at, 100 + hoursAgo));
+            points.append({.date = at, .appID = appA, .kind = SaleKind::renewal, .amount = 100 + hoursAgo});
+        }
+        EXPECT_EQ(AppRevenueSummary::make(sales, QStringLiteral("USD"), "EUR", moment, berlin).last30,
+                  computeKPIs(points, moment, berlin).last30);
+    }
 }
 
 TEST(RevenueByApp, WindowEnvironmentAndListedApps) {
