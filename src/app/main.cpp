@@ -20,6 +20,7 @@
 #include "model/fxservice.h"
 #include "platform/desktopnotifications.h"
 #include "platform/log.h"
+#include "platform/notificationpermission.h"
 #include "platform/preferx11.h"
 #include "platform/singleinstance.h"
 #include "platform/userdefaults.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
         makeDesktopIsland(scheduler, engine, parseFakeNotch(qEnvironmentVariable("PENNYLOFT_FAKE_NOTCH")));
     IslandController& islandController = *island;
     DesktopNotifications desktopNotifications(QDBusConnection::sessionBus());
+    NotificationPermission notificationPermission(desktopNotifications);
+    NotificationPermission::setProcessInstance(&notificationPermission);
     auto notifier = std::make_unique<NotificationService>(desktopNotifications, UserDefaults::standard());
     NotificationActions& notificationActions = notifier->actions();
     SaleFanOut::Outlets outlets{.island = std::move(island),

@@ -1,5 +1,6 @@
 import QtQuick
 import Pennyloft.Design
+import Pennyloft.Settings
 
 // A miniature top of the screen showing where a sale appears in this style: the island below the top
 // edge, a notification banner at the side, or both.
@@ -11,24 +12,25 @@ Item {
     readonly property bool showsBanner: style !== "island"
 
     implicitHeight: 86
-    clip: true
     Accessible.ignored: true
 
-    // Stands in for the desktop picture until the artwork is drawn.
-    Rectangle {
+    LagoonWallpaper {
         anchors.fill: parent
-        radius: 10
-        gradient: Gradient {
-            GradientStop { position: 0; color: "#04384A" }
-            GradientStop { position: 0.6; color: "#0D93AD" }
-            GradientStop { position: 1; color: "#5DAE3F" }
-        }
+        cornerRadius: 10
     }
-    Rectangle {
+    // The bar's top corners follow the screen's rounded ones.
+    Item {
         objectName: "previewMenuBar"
         width: parent.width
         height: 9
-        color: Qt.rgba(0, 0, 0, 0.16)
+        clip: true
+
+        Rectangle {
+            width: parent.width
+            height: 20
+            radius: 10
+            color: Qt.rgba(0, 0, 0, 0.16)
+        }
     }
     OnboardingNotchShape {
         objectName: "previewNotch"
@@ -51,8 +53,9 @@ Item {
             y: 10
             spacing: 4
 
-            OnboardingMarkPlaceholder {
+            BrandMark {
                 size: 11
+                anchors.verticalCenter: parent.verticalCenter
             }
             Rectangle {
                 width: 30
@@ -79,8 +82,9 @@ Item {
             anchors.centerIn: parent
             spacing: 4
 
-            OnboardingMarkPlaceholder {
+            BrandMark {
                 size: 10
+                anchors.verticalCenter: parent.verticalCenter
             }
             Column {
                 spacing: 2

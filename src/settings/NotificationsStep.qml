@@ -147,6 +147,14 @@ Item {
                 text: "Notifications are off for %1.".arg("Pennyloft")
                 tint: Theme.secondaryLabel
             }
+            OnboardingButton {
+                objectName: "openSettingsButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: stepModel.canOpenSettings
+                kind: "link"
+                text: "Open Notification Settings…"
+                onClicked: stepModel.openNotificationSettings()
+            }
         }
     }
     Component {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pennyloft.Design
+import Pennyloft.Settings
 
 // Onboarding's first page: the mark, the promise, the sale demo and the way in.
 Item {
@@ -54,18 +55,9 @@ Item {
                 Layout.fillWidth: true
             }
         }
-        // Stands in for the sale demo until it is drawn.
-        Rectangle {
+        HeroDemoView {
             objectName: "heroDemo"
-            radius: 22
-            color: Theme.cardFill
-            border.color: Theme.separator
-            Layout.preferredWidth: 580
-            Layout.preferredHeight: 280
-            Layout.maximumWidth: page.width - 48
             Layout.alignment: Qt.AlignHCenter
-            Accessible.role: Accessible.Animation
-            Accessible.name: "Animation: a sale of 19 dollars drops in at the top of the screen and the tray total goes up."
         }
         OnboardingButton {
             id: startButton

@@ -23,10 +23,8 @@ Item {
         model: view.appModel
     }
 
-    // Stands in for the backdrop until its artwork is drawn.
-    Rectangle {
+    OnboardingBackdrop {
         anchors.fill: parent
-        color: Theme.background
     }
 
     ColumnLayout {
@@ -241,11 +239,13 @@ Item {
         onTriggered: view.markTravels = false
     }
 
-    OnboardingMarkPlaceholder {
+    BrandMark {
         id: mark
         objectName: "brandMark"
         x: view.markTarget.x
         y: view.markTarget.y
+        width: size
+        height: size
         size: view.markTarget.width
 
         Behavior on x {

@@ -1,41 +1,19 @@
 #include "settings/notificationsstepmodel.h"
 
 #include "core/appmodel.h"
-#include "platform/desktopnotifications.h"
 #include "platform/userdefaults.h"
 
-#include <QDBusConnection>
 #include <QVariantMap>
 
 namespace {
 
 const QString styleKey = QStringLiteral("alertStyle");
 
-NotificationsStepModel::Permission& processPermission() {
-    // Kept for the life of the process, as the permission is.
-    static DesktopNotifications* notifications = new DesktopNotifications(QDBusConnection::sessionBus());
-    static NotificationsStepModel::Permission permission =
-        NotificationsStepModel::desktopPermission(*notifications);
-    return permission;
-}
-
 } // namespace
-
-NotificationsStepModel::Permission
-NotificationsStepModel::desktopPermission(DesktopNotifications& notifications) {
-    QPointer server(&notifications);
-    const auto read = [server]() -> QCoro::Task<Status> {
-        co_return server&& co_await server->authorized() ? Status::authorized : Status::denied;
-    };
-    const auto request = [server]() -> QCoro::Task<bool> {
-        co_return server&& co_await server->authorized();
-    };
-    return {read, request};
-}
 
 NotificationsStepModel::NotificationsStepModel(QObject* parent)
     : QObject(parent)
-    , m_permission(processPermission()) {}
+    , m_permission(NotificationPermission::processInstance()) {}
 
 NotificationsStepModel::Layout NotificationsStepModel::layout(AlertStyle style,
                                                               std::optional<Status> status) {
@@ -102,8 +80,13 @@ QVariantList NotificationsStepModel::cards() {
                  "The card at the top of the screen, plus a banner kept in the notification list.")};
 }
 
-void NotificationsStepModel::setProcessPermission(Permission permission) {
-    processPermission() = std::move(permission);
+bool NotificationsStepModel::canOpenSettings() const {
+    return m_permission && m_permission->canOpenNotificationSettings();
+}
+
+void NotificationsStepModel::openNotificationSettings() {
+    if (m_permission)
+        m_permission->openNotificationSettings();
 }
 
 void NotificationsStepModel::setModel(AppModel* model) {
@@ -147,18 +130,22 @@ void NotificationsStepModel::requestPermission() {
 
 QCoro::Task<> NotificationsStepModel::readStatus() {
     QPointer self(this);
+    const QPointer permission = m_permission;
+    if (!permission)
+        co_return;
     const int generation = ++m_readGeneration;
-    const auto read = m_permission.read;
-    const Status status = co_await read();
+    const Status status = co_await permission->readNotificationAuthorization();
     if (self && generation == m_readGeneration)
         setStatus(status);
 }
 
 QCoro::Task<> NotificationsStepModel::askThenRead() {
     QPointer self(this);
-    const auto request = m_permission.request;
+    const QPointer permission = m_permission;
+    if (!permission)
+        co_return;
     try {
-        co_await request();
+        co_await permission->requestNotificationAuthorization();
     } catch (...) {
         // A refused or failed request shows in the status read next.
     }

@@ -2,6 +2,7 @@
 
 #include "core/appmodel.h"
 #include "model/preferences.h"
+#include "platform/notificationpermission.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,11 +10,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <optional>
 #include <qcorotask.h>
-
-class DesktopNotifications;
 
 // Onboarding's alert-style page: the chosen style (the "alertStyle" preference), the desktop's notification
 // permission once read, and what the page shows for the two.
@@ -23,16 +21,17 @@ class NotificationsStepModel : public QObject {
     Q_PROPERTY(AppModel* model READ model WRITE setModel NOTIFY modelChanged)
     // An AlertStyle's stored name.
     Q_PROPERTY(QString alertStyle READ alertStyleName WRITE setAlertStyleName NOTIFY alertStyleChanged)
-    // A Status's name; empty until the first read has answered.
+    // A NotificationAuthorization's name; empty until the first read has answered.
     Q_PROPERTY(QString status READ statusName NOTIFY statusChanged)
     // A StatusArea's name.
     Q_PROPERTY(QString statusArea READ statusAreaName NOTIFY layoutChanged)
     Q_PROPERTY(bool needsPermission READ needsPermission NOTIFY layoutChanged)
     // {style, title, accessibleName, description} for island, notification and both, in this order.
     Q_PROPERTY(QVariantList cards READ cards CONSTANT)
+    // Whether "Open Notification Settings…" can open anything on this desktop.
+    Q_PROPERTY(bool canOpenSettings READ canOpenSettings CONSTANT)
 public:
-    // The permission as the desktop's notification framework states it.
-    enum class Status { notDetermined, denied, authorized, provisional, ephemeral };
+    using Status = NotificationAuthorization;
     enum class StatusArea { empty, islandNeedsNoPermission, notificationsOn, notificationsOff };
 
     struct Layout {
@@ -40,12 +39,6 @@ public:
         // "Allow notifications" and "Not now" in place of "Continue".
         bool asksPermission = false;
         bool operator==(const Layout&) const = default;
-    };
-
-    // Reads the permission, and asks for it (granted or not).
-    struct Permission {
-        std::function<QCoro::Task<Status>()> read;
-        std::function<QCoro::Task<bool>()> request;
     };
 
     explicit NotificationsStepModel(QObject* parent = nullptr);
@@ -56,11 +49,6 @@ public:
     static QString areaText(StatusArea area);
     static QVariantList cards();
 
-    // Linux asks nothing: a notification server that offers buttons is the permission, and asking is reading.
-    static Permission desktopPermission(DesktopNotifications& notifications);
-    // Where every page created afterwards reads the permission: the process's desktop, or a test's.
-    static void setProcessPermission(Permission permission);
-
     AppModel* model() const { return m_model; }
     void setModel(AppModel* model);
     AlertStyle alertStyle() const;
@@ -70,12 +58,14 @@ public:
     QString statusName() const { return m_status ? statusText(*m_status) : QString(); }
     QString statusAreaName() const { return areaText(layout(alertStyle(), m_status).area); }
     bool needsPermission() const { return layout(alertStyle(), m_status).asksPermission; }
+    bool canOpenSettings() const;
 
     // Reads the permission when the page appears; a later read wins over an earlier one still on its way.
     Q_INVOKABLE void refreshStatus();
     // Asks for the permission, ignores the answer and any error, then reads it again. Runs to its end even
     // when the page goes away.
     Q_INVOKABLE void requestPermission();
+    Q_INVOKABLE void openNotificationSettings();
 
 signals:
     void modelChanged();
@@ -89,7 +79,8 @@ private:
     void setStatus(Status status);
 
     QPointer<AppModel> m_model;
-    Permission m_permission;
+    // The process's, taken when the page is made; without one the status stays unread.
+    QPointer<NotificationPermission> m_permission;
     std::optional<Status> m_status;
     int m_readGeneration = 0;
 };

@@ -6,8 +6,19 @@
 #include <QNativeGestureEvent>
 #include <QQuickWindow>
 
+namespace {
+
+// Chosen once per process, by the application or by QT_QUICK_BACKEND, which graphicsApi() does not report.
+bool softwareSceneGraph() {
+    return QQuickWindow::graphicsApi() == QSGRendererInterface::Software ||
+           QQuickWindow::sceneGraphBackend() == u"software";
+}
+
+} // namespace
+
 TreeOrbitView::TreeOrbitView(QQuickItem* parent)
-    : QQuickItem(parent) {
+    : QQuickItem(parent)
+    , m_available(!softwareSceneGraph()) {
     setAcceptedMouseButtons(Qt::LeftButton);
     setFlag(ItemAcceptsInputMethod, false);
 }
@@ -57,11 +68,6 @@ void TreeOrbitView::attach(QQuickWindow* window) {
     m_window = window;
     if (!m_window)
         return;
-    const bool available = QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
-    if (available != m_available) {
-        m_available = available;
-        emit availableChanged();
-    }
     if (!m_available) {
         if (!m_reportedUnavailable)
             qCCritical(Log::tree).noquote()

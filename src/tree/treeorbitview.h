@@ -26,7 +26,7 @@ class TreeOrbitView : public QQuickItem {
     Q_PROPERTY(float yaw READ yaw NOTIFY cameraChanged)
     Q_PROPERTY(float pitch READ pitch NOTIFY cameraChanged)
     // False under the software scene graph, which has no 3D renderer.
-    Q_PROPERTY(bool available READ available NOTIFY availableChanged)
+    Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(int framesDrawn READ framesDrawn NOTIFY framesDrawnChanged)
     Q_PROPERTY(float contentScale MEMBER contentScale CONSTANT)
 
@@ -56,7 +56,6 @@ signals:
     void sceneChanged();
     void targetChanged();
     void cameraChanged();
-    void availableChanged();
     void framesDrawnChanged();
 
 protected:
@@ -81,7 +80,7 @@ private:
     OrbitCamera m_camera;
     QVector3D m_position;
     QQuaternion m_rotation;
-    bool m_available = true;
+    const bool m_available;
     bool m_reportedUnavailable = false;
     int m_pendingFrames = 0;
     int m_framesDrawn = 0;

@@ -52,7 +52,7 @@ ShellFixture::ShellFixture(const ShellOptions& options)
                           .rates = rates,
                           .network = network,
                           .scheduler = scheduler,
-                          .clock = Clock::system(),
+                          .clock = options.clock ? *options.clock : Clock::system(),
                           .outlets = quietAlertOutlets(),
                           .sleepBus = QDBusConnection(QStringLiteral("none")),
                           .adapters = AdapterContext{std::make_shared<LoopbackTransport>(stripe->baseURL())},
@@ -60,6 +60,8 @@ ShellFixture::ShellFixture(const ShellOptions& options)
     } else {
         model = std::make_unique<AppModel>(defaults);
     }
+    if (!options.firstRun)
+        defaults.set(QStringLiteral("onboardingCompleted"), true);
     if (options.storedAutomaticChecks)
         defaults.set(QStringLiteral("updates.automaticallyChecks"), *options.storedAutomaticChecks);
     updater = std::make_unique<AppUpdater>(options.updates, defaults, network);

@@ -36,6 +36,10 @@ struct ShellOptions {
     std::optional<QDBusConnection> keyringBus;
     // Secrets on the session's Secret Service under this service name, in place of memory.
     std::optional<QString> keyringService;
+    // What the live core measures time with; the system clock when none.
+    const Clock* clock = nullptr;
+    // A first run shows onboarding; every other run begins where a finished onboarding left it.
+    bool firstRun = false;
 };
 
 // One application shell as main() builds it, in a temporary home, recording every QML warning.

@@ -64,27 +64,25 @@ TEST(NotificationsStepLayout, EveryStyleAndStatus) {
     }
 }
 
-// A permission the test answers by hand: each read and request waits until the test lets it go on.
-class ManualPermission {
+// A desktop that asks, answered by hand: each read and request waits until the test lets it go on.
+class ManualPermission : public NotificationPermission {
 public:
-    struct Pending {
-        std::coroutine_handle<> waiter;
-    };
+    ManualPermission()
+        : NotificationPermission(notifications) {}
 
-    NotificationsStepModel::Permission permission() {
-        return {[this]() -> QCoro::Task<Status> {
-                    ++reads;
-                    co_await gate();
-                    co_return answer;
-                },
-                [this]() -> QCoro::Task<bool> {
-                    ++requests;
-                    co_await gate();
-                    if (requestFails)
-                        throw std::runtime_error("refused");
-                    answer = grantTo;
-                    co_return true;
-                }};
+    QCoro::Task<Status> readNotificationAuthorization() override {
+        ++reads;
+        co_await gate();
+        co_return answer;
+    }
+
+    QCoro::Task<bool> requestNotificationAuthorization() override {
+        ++requests;
+        co_await gate();
+        if (requestFails)
+            throw std::runtime_error("refused");
+        answer = grantTo;
+        co_return true;
     }
 
     // Lets every waiting call go on.
@@ -109,13 +107,18 @@ private:
     };
     Gate gate() { return Gate{this}; }
 
+    // No bus: the base's desktop is never asked.
+    DesktopNotifications notifications{QDBusConnection(QStringLiteral("none"))};
     QList<std::coroutine_handle<>> waiting;
 };
 
 class NotificationsStepTest : public testing::Test {
 protected:
-    NotificationsStepTest() { NotificationsStepModel::setProcessPermission(manual.permission()); }
-    ~NotificationsStepTest() override { manual.release(); }
+    NotificationsStepTest() { NotificationPermission::setProcessInstance(&manual); }
+    ~NotificationsStepTest() override {
+        manual.release();
+        NotificationPermission::setProcessInstance(nullptr);
+    }
 
     std::unique_ptr<NotificationsStepModel> page() {
         auto step = std::make_unique<NotificationsStepModel>();
@@ -201,6 +204,16 @@ TEST_F(NotificationsStepTest, AnOlderReadThatAnswersLastIsDropped) {
     EXPECT_EQ(step->statusName(), "denied");
 }
 
+TEST_F(NotificationsStepTest, WithoutADesktopPermissionTheStatusStaysUnread) {
+    NotificationPermission::setProcessInstance(nullptr);
+    auto step = page();
+    step->refreshStatus();
+    step->requestPermission();
+    EXPECT_FALSE(step->status());
+    EXPECT_FALSE(step->canOpenSettings());
+    EXPECT_FALSE(step->needsPermission());
+}
+
 TEST_F(NotificationsStepTest, ARequestOutlivesItsPage) {
     auto step = page();
     step->requestPermission();
@@ -214,12 +227,13 @@ TEST_F(NotificationsStepTest, ARequestOutlivesItsPage) {
 class DesktopPermissionTest : public testing::Test {
 protected:
     Status read(DesktopNotifications& notifications) {
-        NotificationsStepModel::setProcessPermission(
-            NotificationsStepModel::desktopPermission(notifications));
+        NotificationPermission permission(notifications);
+        NotificationPermission::setProcessInstance(&permission);
         NotificationsStepModel step;
         QSignalSpy statuses(&step, &NotificationsStepModel::statusChanged);
         step.refreshStatus();
         EXPECT_TRUE(statuses.count() > 0 || statuses.wait(10'000));
+        NotificationPermission::setProcessInstance(nullptr);
         return step.status().value_or(Status::ephemeral);
     }
 

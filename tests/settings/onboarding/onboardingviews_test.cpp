@@ -5,6 +5,7 @@
 #include "design/theme.h"
 #include "model/store.h"
 #include "model/storecontext.h"
+#include "platform/desktopnotifications.h"
 #include "platform/userdefaults.h"
 #include "settings/notificationsstepmodel.h"
 #include "settings/onboardingcompletion.h"
@@ -36,20 +37,30 @@ namespace {
 using Status = NotificationsStepModel::Status;
 using Step = OnboardingFlow::Step;
 
-// A desktop whose answer the test sets; asking grants what `grantTo` says.
-struct FixedPermission {
+// A desktop that asks, whose answer the test sets; asking grants what `grantTo` says.
+class FixedPermission : public NotificationPermission {
+public:
+    FixedPermission()
+        : NotificationPermission(notifications) {}
+
+    QCoro::Task<Status> readNotificationAuthorization() override { co_return answer; }
+    QCoro::Task<bool> requestNotificationAuthorization() override {
+        ++requests;
+        answer = grantTo;
+        co_return true;
+    }
+    bool canOpenNotificationSettings() const override { return opens; }
+    void openNotificationSettings() override { ++opened; }
+
     Status answer = Status::notDetermined;
     Status grantTo = Status::authorized;
     int requests = 0;
+    bool opens = true;
+    int opened = 0;
 
-    NotificationsStepModel::Permission permission() {
-        return {[this]() -> QCoro::Task<Status> { co_return answer; },
-                [this]() -> QCoro::Task<bool> {
-                    ++requests;
-                    answer = grantTo;
-                    co_return true;
-                }};
-    }
+private:
+    // No bus: the base's desktop is never asked.
+    DesktopNotifications notifications{QDBusConnection(QStringLiteral("none"))};
 };
 
 class OnboardingViews : public testing::Test {
@@ -57,7 +68,7 @@ protected:
     void SetUp() override {
         Motion::setReduced(false);
         Theme::instance()->setDark(false);
-        NotificationsStepModel::setProcessPermission(desktop.permission());
+        NotificationPermission::setProcessInstance(&desktop);
     }
 
     void TearDown() override {
@@ -65,6 +76,7 @@ protected:
         EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join('\n').toStdString();
         Motion::setReduced(false);
         Theme::instance()->setDark(false);
+        NotificationPermission::setProcessInstance(nullptr);
     }
 
     QQuickItem* show(QSize size = {1240, 800}) {
@@ -163,6 +175,11 @@ TEST_F(OnboardingViews, EveryPageLightAndDark) {
         }
         view.reset();
     }
+    // Under reduced motion the hero page holds the demo's still frame.
+    Theme::instance()->setDark(false);
+    Motion::setReduced(true);
+    ASSERT_TRUE(show());
+    screenshot("page-hero-reduced-motion");
 }
 
 TEST_F(OnboardingViews, TheDotsAndTheTopBarFollowThePage) {
@@ -264,6 +281,17 @@ TEST_F(OnboardingViews, ADeniedDesktopShowsNotificationsOff) {
     EXPECT_TRUE(item("continueButton"));
     EXPECT_TRUE(item("loginToggle"));
     screenshot("notifications-denied");
+    click("openSettingsButton");
+    EXPECT_EQ(desktop.opened, 1);
+    // Coming back from the settings reads nothing again.
+    EXPECT_TRUE(item("notificationsOff"));
+    desktop.opens = false;
+    view.reset();
+    ASSERT_TRUE(show());
+    flow()->advanceStep();
+    settle();
+    EXPECT_TRUE(waitFor("notificationsOff"));
+    EXPECT_FALSE(item("openSettingsButton"));
 }
 
 TEST_F(OnboardingViews, ThreeAlertStylePreviewsOfEqualHeight) {

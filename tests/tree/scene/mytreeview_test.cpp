@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/userdefaults.h"
 #include "support/temporaryhome.h"
+#include "tree/growth/treegrowth.h"
 #include "tree/landscapemodel.h"
 #include "tree/mytreemodel.h"
 #include "tree/treeorbitview.h"
@@ -23,6 +24,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_TreePlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
@@ -94,7 +97,8 @@ protected:
         QSignalSpy ready(scene, &TreeSceneHolder::ready);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        ASSERT_TRUE(ready.wait(20000));
+        // The install may come while the window is being exposed.
+        ASSERT_TRUE(!ready.isEmpty() || ready.wait(20000));
         settle();
     }
 
@@ -105,6 +109,39 @@ protected:
             QTest::qWaitFor([&] { return !scene->animating() && orbit->pendingFrames() == 0; }, 120000);
         ASSERT_TRUE(settled) << "animating " << scene->animating() << ", frames still wanted "
                              << orbit->pendingFrames() << ", drawn " << orbit->framesDrawn();
+    }
+
+    // Where a point of tree space appears in the window.
+    QPointF project(QVector3D point) const {
+        QQuickItem* viewport = findViewport(view.rootObject());
+        QVector3D onView;
+        QMetaObject::invokeMethod(viewport, "mapFrom3DScene", Q_RETURN_ARG(QVector3D, onView),
+                                  Q_ARG(QVector3D, point * TreeOrbitView::contentScale));
+        return viewport->mapToScene(onView.toPointF());
+    }
+
+    // Where the meadow meets the near ridge's foot, right of the tree as the camera first looks.
+    QPoint horizonPoint() const {
+        const float angle = 3.14159f + 0.3f - 0.6f;
+        return project({14 * std::sin(angle), 0.1f, 14 * std::cos(angle)}).toPoint();
+    }
+
+    static QQuickItem* findViewport(QQuickItem* item) {
+        if (item->inherits("QQuick3DViewport"))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findViewport(child))
+                return found;
+        return nullptr;
+    }
+
+    // Turns the appearance dark and waits until the scene has drawn it.
+    void switchDark() {
+        QSignalSpy changed(scene, &TreeSceneHolder::darkChanged);
+        Theme::instance()->setDark(true);
+        ASSERT_EQ(changed.size(), 1);
+        ASSERT_TRUE(scene->dark());
+        settle();
     }
 
     QString text(const char* objectName) const {
@@ -141,6 +178,15 @@ QQuickItem* findItem(QQuickItem* item, const QString& name) {
     return nullptr;
 }
 
+// The mean grey of the 5 × 5 pixels round a point.
+double brightness(const QImage& image, QPointF at) {
+    double sum = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            sum += qGray(image.pixel(int(at.x()) + dx, int(at.y()) + dy));
+    return sum / 25;
+}
+
 int distance(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
@@ -165,6 +211,9 @@ TEST_F(TreeScreen, WithoutAppsItInvitesTheFirst) {
     EXPECT_EQ(selection.size(), 1);
     EXPECT_EQ(model->property("sidebarSelection").toString(), "apps");
     EXPECT_TRUE(model->pendingAddApp());
+
+    ASSERT_NO_FATAL_FAILURE(switchDark());
+    screenshot(QStringLiteral("tree-empty-dark"));
 }
 
 TEST_F(TreeScreen, OneAppHasOneBranchAndAChip) {
@@ -182,6 +231,9 @@ TEST_F(TreeScreen, OneAppHasOneBranchAndAChip) {
     QTest::mouseClick(&view, Qt::LeftButton, {},
                       chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
     EXPECT_EQ(model->property("sidebarAppID").toString(), id);
+
+    ASSERT_NO_FATAL_FAILURE(switchDark());
+    screenshot(QStringLiteral("tree-one-app-dark"));
 }
 
 TEST_F(TreeScreen, ManyAppsLightDarkAndPrivate) {
@@ -191,6 +243,8 @@ TEST_F(TreeScreen, ManyAppsLightDarkAndPrivate) {
     const QImage light = screenshot(QStringLiteral("tree-five-apps"));
     // The top of the frame is the sky's zenith colour, the middle its horizon.
     EXPECT_LT(distance(light.pixelColor(light.width() - 8, 4), scene->skyTop()), 60);
+    EXPECT_LT(distance(light.pixelColor(horizonPoint()), scene->horizon()), 60)
+        << light.pixelColor(horizonPoint()).name().toStdString();
 
     defaults.set(QStringLiteral("privacyMode"), true);
     QCoreApplication::processEvents();
@@ -200,20 +254,18 @@ TEST_F(TreeScreen, ManyAppsLightDarkAndPrivate) {
     screenshot(QStringLiteral("tree-five-apps-private"));
     defaults.set(QStringLiteral("privacyMode"), false);
 
-    QSignalSpy ready(scene, &TreeSceneHolder::darkChanged);
-    Theme::instance()->setDark(true);
-    EXPECT_EQ(ready.size(), 1);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(switchDark());
     const QImage dark = screenshot(QStringLiteral("tree-five-apps-dark"));
     EXPECT_LT(distance(dark.pixelColor(dark.width() - 8, 4), scene->skyTop()), 60);
+    EXPECT_LT(distance(dark.pixelColor(horizonPoint()), scene->horizon()), 60)
+        << dark.pixelColor(horizonPoint()).name().toStdString();
 }
 
 TEST_F(TreeScreen, TwelveAppsLightAndDark) {
     addApps(12);
     ASSERT_NO_FATAL_FAILURE(show());
     screenshot(QStringLiteral("tree-twelve-apps"));
-    Theme::instance()->setDark(true);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(switchDark());
     screenshot(QStringLiteral("tree-twelve-apps-dark"));
 }
 
@@ -267,4 +319,73 @@ TEST_F(TreeScreen, ReducedMotionInstallsWithoutTweensInAFewFrames) {
     EXPECT_TRUE(scene->tweens().empty());
     settle();
     EXPECT_LE(orbit->framesDrawn() - before, 3);
+}
+
+TEST_F(TreeScreen, TheSunLightsOneSideOfTheTrunkAndShadowsTheMeadow) {
+    addApps(5);
+    ASSERT_NO_FATAL_FAILURE(show());
+    const TreeGrowth::Geometry geometry = TreeGrowth::geometry(*figures->computed());
+    const TreeGrowth::Branch& trunk = geometry.branches.front();
+    // A fifth of the way up, below every limb; angles round the trunk from +z towards +x. The camera looks
+    // from 0.3 and the sun shines from 0.69, so 1.1 faces it and -0.5 turns away, both in view.
+    const Float3 at = trunk.points[3];
+    const float radius = trunk.radii[3];
+    const auto onTrunk = [&](float angle) {
+        return project({at.x + radius * std::sin(angle), at.y, at.z + radius * std::cos(angle)});
+    };
+    const QImage lit = screenshot(QStringLiteral("tree-sun"));
+    const double sunSide = brightness(lit, onTrunk(1.1f));
+    const double farSide = brightness(lit, onTrunk(-0.5f));
+    EXPECT_GT(sunSide, farSide + 20) << "sunlit " << sunSide << ", far " << farSide;
+
+    // The crown's shadow falls on the meadow away from the sun.
+    QObject* sun = view.rootObject()->findChild<QObject*>(QStringLiteral("sun"));
+    ASSERT_TRUE(sun);
+    const QVector3D toSun = QVector3D(2.5f, 4.5f, 3.0f).normalized();
+    std::vector<QPointF> shaded;
+    for (const TreeGrowth::Puff& puff : geometry.puffs) {
+        const QVector3D centre(puff.center.x, puff.center.y, puff.center.z);
+        shaded.push_back(project(centre - toSun * (centre.y() / toSun.y())));
+    }
+    sun->setProperty("castsShadow", false);
+    const QImage unshadowed = screenshot(QStringLiteral("tree-sun-no-shadow"));
+    int darker = 0;
+    for (const QPointF& p : shaded)
+        darker += brightness(lit, p) < brightness(unshadowed, p) - 30;
+    // A few may land behind the trunk.
+    EXPECT_GE(darker, int(shaded.size()) * 3 / 4) << darker << " of " << shaded.size();
+    // Away from the shadow the meadow is the same.
+    const QPointF open = project({1.5f, 0, 1.5f});
+    EXPECT_NEAR(brightness(lit, open), brightness(unshadowed, open), 3);
+}
+
+// In an entry of its own with QT_QUICK_BACKEND=software, where Qt Quick draws no 3D.
+TEST_F(TreeScreen, WithoutA3DRendererTheOverlayStays) {
+    if (QQuickWindow::sceneGraphBackend() != u"software")
+        GTEST_SKIP() << "needs QT_QUICK_BACKEND=software";
+    static QStringList logged;
+    static const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (type == QtCriticalMsg && qstrcmp(context.category, "tree") == 0)
+                logged << message;
+            previous(type, context, message);
+        });
+    addApps(2);
+    view.setInitialProperties({{QStringLiteral("appModel"), QVariant::fromValue<QObject*>(model.get())}});
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Tree/MyTreeView.qml")));
+    ASSERT_TRUE(view.rootObject());
+    figures = view.rootObject()->property("figures").value<MyTreeModel*>();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figures->computed().has_value(); }, 20000));
+    EXPECT_EQ(logged, QStringList{"3D renderer unavailable: the software scene graph draws no 3D"});
+    EXPECT_FALSE(findViewport(view.rootObject()));
+    EXPECT_EQ(text("earned"), "earned all time across 2 apps");
+    EXPECT_EQ(text("total"), "$3,750");
+    EXPECT_EQ(figures->chips().size(), 2);
+    // The sky behind is the backdrop's.
+    const QImage image = screenshot(QStringLiteral("tree-software"));
+    const TreeSceneHolder* holder = view.rootObject()->property("scene").value<TreeSceneHolder*>();
+    EXPECT_LT(distance(image.pixelColor(image.width() - 8, 4), holder->skyTop()), 12);
+    EXPECT_LT(distance(image.pixelColor(image.width() - 8, image.height() * 3 / 4), holder->horizon()), 12);
 }
