@@ -27,5 +27,8 @@ struct EdgeGlowMesh {
     // the very edge.
     static double coverage(double depth, double pulse, bool crisp);
 
+    // The depths of the mesh's rows at `pulse`, from the edge to `reach`.
+    static std::vector<double> rowDepths(double reach, double pulse);
+
     void build(const Look& look, const QSizeF& canvas);
 };
