@@ -3,9 +3,10 @@
 #include "alerts/islandpanel.h"
 #include "alerts/notchislandshape.h"
 #include "alerts/notchislandsurface.h"
+#include "alerts/salecardcanvas.h"
 #include "alerts/salecardpainter.h"
 #include "core/systemscheduler.h"
-#include "design/confetti.h"
+#include "design/confetticanvas.h"
 #include "design/typography.h"
 
 #include <QAbstractEventDispatcher>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -80,45 +82,95 @@ void BM_SaleCardPainter(benchmark::State& state) {
 }
 BENCHMARK(BM_SaleCardPainter)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
 
-// One expanded frame as the panel paints it: surface, card and a 56-piece burst halfway through.
-void BM_ExpandedFrameWithBurst(benchmark::State& state) {
-    Typography::loadBundledFonts();
-    const IslandCard card(benchItem(1));
-    const SaleCardPainter cardPainter(card);
-    const NotchIslandSurface::Style style{
-        .radius = 28, .notchHeight = 32, .accent = card.accent(), .glow = 1};
-    QRandomGenerator random(7);
-    const QList<ConfettiParticle> particles =
-        makeConfettiParticles(56, card.confettiPalette(), {-0.15 * M_PI, 1.15 * M_PI, 220, 520}, random);
-    const QPointF launch(360, 102);
-    QImage frame = canvas({720, 360}, 2);
-    for (auto _ : state) {
-        frame.fill(Qt::transparent);
-        QPainter painter(&frame);
-        painter.translate(142, 0);
-        NotchIslandSurface::paintSurface(&painter, QSizeF(436, 120), style, 2);
-        cardPainter.paint(&painter, QRectF(50, 38, 336, 68), {}, 2);
-        painter.resetTransform();
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const ConfettiParticle& particle : particles) {
-            const ConfettiPlacement placement = confettiPlacement(particle, 0.4, launch, 260, 1.5);
-            if (!placement.visible)
-                continue;
-            painter.save();
-            painter.translate(placement.position);
-            painter.rotate(placement.rotation * 180 / M_PI);
-            painter.scale(placement.scaleX, 1);
-            painter.setOpacity(placement.opacity);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(particle.color);
-            painter.drawRoundedRect(QRectF(-particle.size.width() / 2, -particle.size.height() / 2,
-                                           particle.size.width(), particle.size.height()),
-                                    1.5, 1.5);
-            painter.restore();
-        }
+// Renders `frames` frames of `window` (each synchronously into an image, as the software renderer does
+// when the window is first exposed: the whole scene); the time per frame in milliseconds.
+double timeQuickFrames(QQuickWindow& window, int frames, const std::function<void()>& before) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < frames; ++i) {
+        before();
+        benchmark::DoNotOptimize(window.grabWindow().constBits());
     }
+    return double(timer.nsecsElapsed()) / 1e6 / frames;
 }
-BENCHMARK(BM_ExpandedFrameWithBurst)->Unit(benchmark::kMicrosecond);
+
+void waitUntilExposed(QQuickWindow& window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.isExposed() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// One expanded frame of the real panel in Qt Quick's software renderer: the notch island open on a sale,
+// its card and the 56-piece burst repainted in every frame, as they are while the burst flies. The floor
+// is an empty transparent window of the panel's size, rendered the same way.
+void BM_ExpandedQuickFrameWithBurst(benchmark::State& state) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    SystemScheduler scheduler;
+    const IslandGeometry screen = islandGeometry({0, 0, 1920, 1200}, {0, 24, 1920, 1176}, QSize(200, 32));
+    IslandController controller(
+        scheduler, [&] { return screen; },
+        [&](IslandController& island) {
+            return std::make_unique<IslandPanel>(
+                engine, QUrl("qrc:/qt/qml/Pennyloft/Alerts/IslandRootView.qml"), &island, islandPanelSize);
+        });
+    Motion::setReduced(false);
+    controller.enqueue(benchItem(1));
+    QElapsedTimer waited;
+    waited.start();
+    // Revealed, and the opening spring settled.
+    while ((!controller.revealed() || waited.elapsed() < 1200) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto* panel = dynamic_cast<IslandPanel*>(controller.panel());
+    if (!panel || !controller.revealed()) {
+        state.SkipWithError("the island did not open");
+        return;
+    }
+    panel->rootView()->setProperty("composited", true);
+    waitUntilExposed(*panel);
+    // What the loaders replaced goes first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<ConfettiCanvas*> bursts = panel->rootView()->findChildren<ConfettiCanvas*>();
+    const QList<SaleCardCanvas*> cards = panel->rootView()->findChildren<SaleCardCanvas*>();
+    if (bursts.size() != 1 || cards.size() != 1) {
+        state.SkipWithError(QStringLiteral("%1 bursts and %2 cards in the panel")
+                                .arg(bursts.size())
+                                .arg(cards.size())
+                                .toStdString()
+                                .c_str());
+        return;
+    }
+    ConfettiCanvas* burst = bursts.first();
+    const auto repaint = [&] {
+        burst->update();
+        cards.first()->update();
+    };
+    // Each iteration fires a fresh burst, so that its 56 pieces are in the air in every frame timed.
+    const auto fire = [&] {
+        burst->setTrigger(burst->trigger() + 1);
+        QCoreApplication::processEvents();
+    };
+    fire();
+    timeQuickFrames(*panel, 5, repaint);
+    double perFrame = 0;
+    for (auto _ : state) {
+        fire();
+        perFrame = timeQuickFrames(*panel, 20, repaint);
+        state.SetIterationTime(perFrame / 1000);
+    }
+    state.counters["pieces"] = burst->particleCount();
+    state.counters["frame_ms"] = perFrame;
+
+    QQuickWindow empty;
+    empty.resize(islandPanelSize);
+    empty.setColor(Qt::transparent);
+    empty.show();
+    waitUntilExposed(empty);
+    timeQuickFrames(empty, 5, [] {});
+    state.counters["empty_window_ms"] = timeQuickFrames(empty, 20, [] {});
+}
+BENCHMARK(BM_ExpandedQuickFrameWithBurst)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // An island that has shown a sale and gone idle: frames rendered and timers running in the following
 // half second (both must be 0).

@@ -46,10 +46,11 @@ struct Launch {
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             environment.insert(QString::fromLatin1(folder), path);
         }
-        if (relay) {
-            UserDefaults defaults(home.filePath(QStringLiteral("XDG_CONFIG_HOME/pennyloft/defaults.json")));
+        // A user past onboarding: the window opens on its screens.
+        UserDefaults defaults(home.filePath(QStringLiteral("XDG_CONFIG_HOME/pennyloft/defaults.json")));
+        defaults.set(QStringLiteral("onboardingCompleted"), true);
+        if (relay)
             defaults.set(QStringLiteral("relayBaseURL"), relay->baseURL().toString());
-        }
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), renderLog);
         process.setProcessEnvironment(environment);
         process.start(program, {});

@@ -5,14 +5,17 @@
 #include "design/salerowsmodel.h"
 #include "model/store.h"
 #include "model/storecontext.h"
+#include "platform/appgroup.h"
 #include "platform/userdefaults.h"
 #include "support/temporaryhome.h"
 
 #include <QDir>
+#include <SQLiteCpp/Database.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 namespace {
@@ -139,5 +142,102 @@ void windowPointsFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(context.productionEventPoints(since).size());
 }
 BENCHMARK(windowPointsFloor)->Unit(benchmark::kMillisecond);
+
+// A second connection to the benchmark's store file, for changes the store itself never makes.
+SQLite::Database storeFile() {
+    return SQLite::Database(
+        QDir(AppGroup::containerPath()).filePath(QStringLiteral("Kestrel.sqlite")).toStdString(),
+        SQLite::OPEN_READWRITE, 5000);
+}
+
+// Whether the overview's read earns an index of its own: a partial index of production sales that holds
+// every column of an event point, so that the window is read from the index alone. Made on the benchmark's
+// store for the benchmarks that ask for it, and dropped again.
+class CoveringPointsIndex {
+public:
+    CoveringPointsIndex() {
+        SQLite::Database database = storeFile();
+        const qint64 before = bytes(database);
+        database.exec(
+            "CREATE INDEX bench_production_points ON sale_event (occurred_at, app_id, provider_raw, "
+            "kind_raw, amount_base_minor, country, product_name) WHERE environment_raw = 'production'");
+        m_megabytes = double(bytes(database) - before) / 1e6;
+    }
+    ~CoveringPointsIndex() { storeFile().exec("DROP INDEX bench_production_points"); }
+    CoveringPointsIndex(const CoveringPointsIndex&) = delete;
+    CoveringPointsIndex& operator=(const CoveringPointsIndex&) = delete;
+
+    double megabytes() const { return m_megabytes; }
+
+private:
+    // The pages in use: the index reuses the pages a dropped one freed.
+    static qint64 bytes(SQLite::Database& database) {
+        const qint64 pages = database.execAndGet("PRAGMA page_count").getInt64() -
+                             database.execAndGet("PRAGMA freelist_count").getInt64();
+        return pages * database.execAndGet("PRAGMA page_size").getInt64();
+    }
+    double m_megabytes = 0;
+};
+
+void overviewRebuildWithCoveringIndex(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    CoveringPointsIndex index;
+    OverviewModel overview;
+    overview.setAppModel(fixture.model.get());
+    for (auto _ : state)
+        overview.reload();
+    state.counters["indexMB"] = index.megabytes();
+}
+BENCHMARK(overviewRebuildWithCoveringIndex)->Unit(benchmark::kMillisecond);
+
+void windowPointsFloorWithCoveringIndex(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    CoveringPointsIndex index;
+    StoreContext& context = fixture.model->store().mainContext();
+    const QDateTime since = QDateTime::currentDateTimeUtc().addMonths(-13);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(context.productionEventPoints(since).size());
+}
+BENCHMARK(windowPointsFloorWithCoveringIndex)->Unit(benchmark::kMillisecond);
+
+// What the index would cost the pipeline: 1000 new production sales written in one transaction into the
+// million-sale store, without (0) and with (1) the covering index; the sales are deleted again untimed.
+void insertThousandSales(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    std::optional<CoveringPointsIndex> index;
+    if (state.range(0))
+        index.emplace();
+    StoreContext& context = fixture.model->store().mainContext();
+    const QUuid app = context.apps().front().id;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int batch = 0;
+    for (auto _ : state) {
+        ++batch;
+        context.write([&] {
+            for (int i = 0; i < 1000; ++i) {
+                SaleEvent sale;
+                sale.id = QStringLiteral("insert-%1-%2").arg(batch).arg(i);
+                sale.appID = app;
+                sale.providerRaw = QStringLiteral("stripe");
+                sale.kindRaw = QStringLiteral("renewal");
+                sale.amountMinor = 100 + i;
+                sale.currency = QStringLiteral("USD");
+                sale.amountBaseMinor = sale.amountMinor;
+                sale.baseCurrency = QStringLiteral("USD");
+                sale.country = QStringLiteral("US");
+                sale.productName = QStringLiteral("Pro Monthly");
+                sale.environmentRaw = QStringLiteral("production");
+                sale.occurredAt = now.addSecs(-i);
+                sale.receivedAt = now;
+                context.insert(sale);
+            }
+        });
+        state.PauseTiming();
+        storeFile().exec("DELETE FROM sale_event WHERE id LIKE 'insert-%'");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(insertThousandSales)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

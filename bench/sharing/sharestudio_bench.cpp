@@ -55,6 +55,17 @@ struct Studio {
         QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // Runs the event loop until the model has rendered more than `renders` times, or 2 s pass.
+    void waitForRender(int renders) {
+        QEventLoop loop;
+        QObject::connect(&model, &ShareStudioModel::renderedChanged, &loop, [&] {
+            if (model.renderCount() > renders)
+                loop.quit();
+        });
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        if (model.renderCount() <= renders)
+            loop.exec();
+    }
     void settle() {
         waitForFrame();
         QEventLoop loop;
@@ -70,12 +81,16 @@ const ShareStyle styles[] = {ShareStyle::celebrate, ShareStyle::minimal, ShareSt
 void BM_StudioOptionChangeToPaintedPreview(benchmark::State& state) {
     Studio studio;
     int next = 0;
+    int renders = studio.model.renderCount();
     for (auto _ : state) {
         studio.model.setStyle(storedText(styles[++next % 4]));
         studio.model.paintInto(studio.preview);
         studio.waitForFrame();
+        // The full-size rendering follows the preview; it is done before the next change, as at a user's
+        // pace.
         state.PauseTiming();
-        QCoreApplication::processEvents();
+        studio.waitForRender(renders);
+        renders = studio.model.renderCount();
         state.ResumeTiming();
     }
 }

@@ -41,29 +41,24 @@ Item {
             }
         }
     ]
-    // Each change of phase runs for the time of its direction's spring, or the reduced ease-in-out; within
-    // a phase (a screen change) the island jumps. Qt 6.4 crashed in the springs' spline easing when these
-    // animations started it, so a standard easing of the same length stands in (a slight overshoot
-    // opening, none closing).
+    // Each change of phase runs on its direction's spring, or the reduced ease-in-out when the desktop asks
+    // for less motion; within a phase (a screen change) the island jumps.
     transitions: [
         Transition {
             to: "expanded"
 
-            NumberAnimation {
+            MotionAnimation {
                 properties: "x,y,width,height,radius,openness"
-                duration: Motion.islandIn.duration
-                easing.type: Motion.reduceMotion ? Easing.InOutCubic : Easing.OutBack
-                easing.overshoot: 1.2
+                curve: Motion.islandIn
             }
         },
         Transition {
             from: "expanded"
             to: "collapsed"
 
-            NumberAnimation {
+            MotionAnimation {
                 properties: "x,y,width,height,radius,openness"
-                duration: Motion.islandOut.duration
-                easing.type: Motion.reduceMotion ? Easing.InOutCubic : Easing.OutCubic
+                curve: Motion.islandOut
             }
         }
     ]

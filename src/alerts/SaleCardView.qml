@@ -7,12 +7,11 @@ SaleCardCanvas {
     id: card
 
     rollProgress: card.revealed ? 1 : 0
-    // The reveal's critically damped spring, as an ease-out of its length (see IslandFrameItem).
+    // The reveal keeps its spring whatever the desktop asks: the digits must still arrive.
     Behavior on rollProgress {
         enabled: card.revealed
-        NumberAnimation {
-            duration: Motion.islandReveal.duration
-            easing.type: Easing.OutCubic
+        MotionAnimation {
+            curve: Motion.islandReveal
         }
     }
 

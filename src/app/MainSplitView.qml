@@ -107,7 +107,7 @@ SplitView {
 
         Component {
             id: settingsScreen
-            SettingsView {}
+            SettingsView { host: "main" }
         }
 
         Component {

@@ -1,5 +1,51 @@
 import QtQuick
 import Pennyloft.App
+import Pennyloft.Design
+import Pennyloft.Settings
 
-// The main window's content.
-MainSplitView {}
+// The main window's content: the first-run onboarding until it has ended, the split view after, one
+// fading into the other.
+Item {
+    id: root
+
+    OnboardingCompletion {
+        id: completion
+        model: AppModel
+    }
+
+    Loader {
+        id: main
+        objectName: "mainContent"
+        anchors.fill: parent
+        // Made only when shown, and kept while it fades out.
+        active: completion.completed || opacity > 0
+        opacity: completion.completed ? 1 : 0
+        visible: opacity > 0
+        sourceComponent: MainSplitView {}
+
+        Behavior on opacity {
+            MotionAnimation {
+                curve: Motion.standard
+            }
+        }
+    }
+
+    Loader {
+        id: onboarding
+        objectName: "onboarding"
+        anchors.fill: parent
+        active: !completion.completed || opacity > 0
+        opacity: completion.completed ? 0 : 1
+        visible: opacity > 0
+        sourceComponent: OnboardingView {
+            appModel: AppModel
+            loginToggle: LaunchAtLoginToggle {}
+        }
+
+        Behavior on opacity {
+            MotionAnimation {
+                curve: Motion.standard
+            }
+        }
+    }
+}

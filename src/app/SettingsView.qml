@@ -3,40 +3,105 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
 import Pennyloft.Design
+import Pennyloft.Settings
 
-// The settings this version has: starting at login and, when updating is configured, automatic checks.
+// The application's settings in five tabs. Each window keeps its own tab, restored at the next launch.
 Pane {
-    padding: 20
+    id: view
+
+    // "settings" for the Settings window, "main" for the main window's Settings screen.
+    property string host: "settings"
+    readonly property alias tab: selection.tab
+
+    padding: 0
+    background: Rectangle {
+        color: Theme.background
+    }
+
+    SettingsTabSelection {
+        id: selection
+        model: AppModel
+        window: view.host
+    }
+
+    // One tab of the bar; choosing it stores the window's tab.
+    component SettingsTabButton: TabButton {
+        id: button
+
+        required property string tabName
+        required property string symbol
+
+        objectName: "tab-" + tabName
+        width: implicitWidth
+        Accessible.name: text
+        contentItem: SymbolLabel {
+            text: button.text
+            symbol: button.symbol
+            color: button.checked ? Theme.accentText : Theme.label
+        }
+        background: Rectangle {
+            radius: 6
+            color: button.checked ? Theme.accent : button.hovered ? Theme.quaternaryFill : "transparent"
+        }
+        onClicked: {
+            selection.tab = tabName
+            bar.currentIndex = Qt.binding(() => selection.tabs.indexOf(selection.tab))
+        }
+    }
 
     ColumnLayout {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        spacing: 16
+        anchors.fill: parent
+        spacing: 0
 
-        LaunchAtLoginToggle {
+        TabBar {
+            id: bar
+            objectName: "settingsTabBar"
+            currentIndex: selection.tabs.indexOf(selection.tab)
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 12
+            Layout.bottomMargin: 12
+            spacing: 2
+            padding: 3
+            background: Rectangle {
+                radius: 8
+                color: Theme.secondaryFill
+            }
+
+            SettingsTabButton { tabName: "general"; text: "General"; symbol: "gearshape" }
+            SettingsTabButton { tabName: "notifications"; text: "Notifications"; symbol: "bell.badge" }
+            SettingsTabButton { tabName: "data"; text: "Data"; symbol: "externaldrive" }
+            SettingsTabButton { tabName: "diagnostics"; text: "Diagnostics"; symbol: "stethoscope" }
+            SettingsTabButton { tabName: "updates"; text: "Updates"; symbol: "arrow.triangle.2.circlepath" }
+        }
+
+        StackLayout {
+            objectName: "settingsTabs"
+            currentIndex: bar.currentIndex
             Layout.fillWidth: true
-        }
+            Layout.fillHeight: true
 
-        ColumnLayout {
-            visible: AppUpdater.isAvailable
-            spacing: 4
-
-            Switch {
-                text: "Automatically check for updates"
-                checked: AppUpdater.automaticallyChecks
-                onToggled: AppUpdater.automaticallyChecks = checked
+            GeneralSettingsTab {
+                objectName: "generalTab"
             }
-            Button {
-                text: "Check for Updates…"
-                onClicked: AppCommands.checkForUpdates()
+            NotificationSettingsTab {
+                objectName: "notificationsTab"
+                appModel: AppModel
             }
-        }
+            ScreenPlaceholder {
+                objectName: "dataTab"
+                item: "settings"
+            }
+            ScreenPlaceholder {
+                objectName: "diagnosticsTab"
+                item: "settings"
+            }
+            SettingsForm {
+                objectName: "updatesTab"
 
-        Label {
-            text: "Version " + AppModel.appVersion
-            textFormat: Text.PlainText
-            font: Typography.callout
-            color: Theme.secondaryLabel
+                UpdatesSettingsSection {
+                    Layout.fillWidth: true
+                }
+            }
         }
     }
 }

@@ -6,11 +6,11 @@ import Pennyloft.Design
 ApplicationWindow {
     id: window
 
-    title: "Pennyloft Settings"
-    width: 520
-    height: 360
-    minimumWidth: 420
-    minimumHeight: 240
+    title: "Settings"
+    width: 560
+    height: 640
+    minimumWidth: 520
+    minimumHeight: 420
     color: Theme.background
 
     CommandShortcuts {
@@ -19,5 +19,6 @@ ApplicationWindow {
 
     SettingsView {
         anchors.fill: parent
+        host: "settings"
     }
 }

@@ -10,16 +10,17 @@
 #include "app/commandline.h"
 #include "app/desktopstatus.h"
 #include "app/processend.h"
-#include "app/quietalertoutlets.h"
 #include "core/appmodel.h"
 #include "core/ingest/keychainstore.h"
 #include "core/systemscheduler.h"
+#include "core/widgetfeed/sessionbuswidgetcenter.h"
 #include "design/motion.h"
 #include "design/theme.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "platform/desktopnotifications.h"
 #include "platform/log.h"
+#include "platform/notificationpermission.h"
 #include "platform/preferx11.h"
 #include "platform/singleinstance.h"
 #include "platform/userdefaults.h"
@@ -83,18 +84,20 @@ int main(int argc, char** argv) {
     // Before the model: the island's panel loads its view in this engine and goes before it.
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    SaleFanOut::Outlets outlets = quietAlertOutlets();
     // PENNYLOFT_FAKE_NOTCH=200x32 draws a notch of that size, to see the island's black shape.
     auto island =
         makeDesktopIsland(scheduler, engine, parseFakeNotch(qEnvironmentVariable("PENNYLOFT_FAKE_NOTCH")));
     IslandController& islandController = *island;
-    outlets.island = std::move(island);
-    outlets.celebration = makeDesktopCelebration(scheduler, engine);
-    outlets.sound = std::make_unique<SoundPlayer>();
     DesktopNotifications desktopNotifications(QDBusConnection::sessionBus());
+    NotificationPermission notificationPermission(desktopNotifications);
+    NotificationPermission::setProcessInstance(&notificationPermission);
     auto notifier = std::make_unique<NotificationService>(desktopNotifications, UserDefaults::standard());
     NotificationActions& notificationActions = notifier->actions();
-    outlets.notifications = std::move(notifier);
+    SaleFanOut::Outlets outlets{.island = std::move(island),
+                                .celebration = makeDesktopCelebration(scheduler, engine),
+                                .notifications = std::move(notifier),
+                                .sound = std::make_unique<SoundPlayer>(),
+                                .widgets = std::make_unique<SessionBusWidgetCenter>()};
     AppModel model(UserDefaults::standard(),
                    AppModel::LiveServices{.keychain = keychain,
                                           .rates = FXService::shared(),

@@ -36,20 +36,18 @@ ExportRow exportRow(const SaleEvent& sale, const QString& appName) {
 QList<ExportRow> AppModel::exportRows(ExportRange range, bool includeTest) const {
     const StoreContext& context = m_store->mainContext();
     const std::optional<QDateTime> start = exportRangeStart(range, m_clock->now(), Calendar::current());
-    std::vector<SaleEvent> sales = context.sales();
+    const std::vector<SaleEvent> sales = context.salesOldestFirst(start);
     std::map<QUuid, QString> appNames;
     for (const TrackedApp& app : context.apps())
         appNames.emplace(app.id, app.name);
 
     QList<ExportRow> rows;
-    // Newest first from the store; the file lists the oldest first.
-    for (auto sale = sales.rbegin(); sale != sales.rend(); ++sale) {
-        if (start && sale->occurredAt < *start)
+    rows.reserve(qsizetype(sales.size()));
+    for (const SaleEvent& sale : sales) {
+        if (!includeTest && sale.environment() != SaleEnvironment::production)
             continue;
-        if (!includeTest && sale->environment() != SaleEnvironment::production)
-            continue;
-        const auto app = sale->appID ? appNames.find(*sale->appID) : appNames.end();
-        rows.append(exportRow(*sale, app != appNames.end() ? app->second : QStringLiteral("Deleted app")));
+        const auto app = sale.appID ? appNames.find(*sale.appID) : appNames.end();
+        rows.append(exportRow(sale, app != appNames.end() ? app->second : QStringLiteral("Deleted app")));
     }
     return rows;
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -27,6 +28,8 @@ AbstractButton {
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: title + " filter: " + currentLabel
     onClicked: menu.popup(0, height)
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     PlainToolTip {
         visible: menuButton.hovered && !menu.visible
@@ -36,6 +39,8 @@ AbstractButton {
     background: Rectangle {
         radius: height / 2
         color: menuButton.hovered || menu.visible ? Theme.quaternaryFill : "transparent"
+        border.width: menuButton.visualFocus ? 2 : 0
+        border.color: Theme.accent
     }
     contentItem: RowLayout {
         spacing: 6
@@ -65,6 +70,13 @@ AbstractButton {
     Menu {
         id: menu
         objectName: "filterMenu-" + menuButton.title
+        // Opened from the keyboard, the menu gives the keyboard back to its button when it closes.
+        property bool fromKeyboard: false
+        onAboutToShow: fromKeyboard = menuButton.visualFocus
+        onClosed: {
+            if (fromKeyboard)
+                menuButton.forceActiveFocus(Qt.TabFocusReason);
+        }
 
         Repeater {
             model: menuButton.options
@@ -79,6 +91,9 @@ AbstractButton {
                 Accessible.checkable: true
                 Accessible.checked: chosenOption
                 onTriggered: menuButton.chosen(modelData.value)
+                // The row draws its own check mark and never opens a submenu.
+                indicator: null
+                arrow: null
                 contentItem: RowLayout {
                     spacing: 6
 

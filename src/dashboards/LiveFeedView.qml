@@ -65,7 +65,9 @@ Item {
                 Accessible.role: Accessible.PageTabList
                 Accessible.name: "Density"
 
+                // Left and Right move between the two, as between tabs.
                 ToolbarButton {
+                    id: relaxedButton
                     objectName: "densityRelaxed"
                     text: "Relaxed"
                     showsTitle: false
@@ -73,8 +75,13 @@ Item {
                     help: "Row density: Relaxed or Compact"
                     selected: !view.compact
                     onClicked: feed.density = "relaxed"
+                    Keys.onRightPressed: {
+                        compactButton.clicked();
+                        compactButton.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
                 ToolbarButton {
+                    id: compactButton
                     objectName: "densityCompact"
                     text: "Compact"
                     showsTitle: false
@@ -82,6 +89,10 @@ Item {
                     help: "Row density: Relaxed or Compact"
                     selected: view.compact
                     onClicked: feed.density = "compact"
+                    Keys.onLeftPressed: {
+                        relaxedButton.clicked();
+                        relaxedButton.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
             }
         }
@@ -98,6 +109,18 @@ Item {
             Layout.fillHeight: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
+            // Keys: Up and Down choose a row, the Menu key (or Shift+F10) opens its menu.
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
+            Keys.onPressed: event => {
+                if (currentItem && (event.key === Qt.Key_Menu
+                                    || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)))) {
+                    rowMenu.saleID = currentItem.saleID;
+                    rowMenu.fromKeyboard = true;
+                    rowMenu.popup(currentItem, 24, currentItem.height / 2);
+                    event.accepted = true;
+                }
+            }
 
             // Centres a row with the feed's spring: the view finds the place, then glides there. Rows not
             // yet made have estimated heights, so the place is settled once more when the glide ends.
@@ -191,6 +214,18 @@ Item {
                     easing.type: Easing.OutCubic
                 }
 
+                // The chosen row while the list has the keyboard.
+                Rectangle {
+                    objectName: "focusRing"
+                    visible: cell.ListView.isCurrentItem && list.activeFocus
+                    anchors.fill: parent
+                    anchors.topMargin: cell.headerHeight
+                    radius: 8
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Theme.accent
+                }
+
                 SaleRow {
                     id: saleRow
                     anchors.left: parent.left
@@ -219,6 +254,7 @@ Item {
                     acceptedButtons: Qt.RightButton
                     onTapped: {
                         rowMenu.saleID = cell.saleID;
+                        rowMenu.fromKeyboard = false;
                         rowMenu.popup();
                     }
                 }
@@ -244,14 +280,25 @@ Item {
         id: rowMenu
         objectName: "rowMenu"
         property string saleID: ""
+        // Opened with the Menu key, it gives the keyboard back to the list when it closes.
+        property bool fromKeyboard: false
+        onClosed: {
+            if (fromKeyboard)
+                list.forceActiveFocus(Qt.TabFocusReason);
+        }
 
         MenuItem {
             objectName: "shareSale"
+            // Neither item is checkable or opens a submenu.
+            indicator: null
+            arrow: null
             text: "Share…"
             onTriggered: feed.share(rowMenu.saleID)
         }
         MenuItem {
             objectName: "copyAmount"
+            indicator: null
+            arrow: null
             text: "Copy amount"
             onTriggered: feed.copyAmount(rowMenu.saleID)
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -12,6 +13,14 @@ Item {
     // The application model; typed loosely, since its QML type belongs to the application module.
     required property QtObject appModel
     readonly property var ranges: [["h24", "24h"], ["d7", "7d"], ["d30", "30d"], ["d90", "90d"], ["m12", "12m"]]
+
+    // The neighbouring range and its button, which is the next or previous one in the focus chain.
+    function chooseRange(index: int, button: Item) {
+        if (index < 0 || index >= ranges.length)
+            return;
+        overview.setRange(ranges[index][0]);
+        button.forceActiveFocus(Qt.TabFocusReason);
+    }
 
     OverviewModel {
         id: overview
@@ -110,14 +119,18 @@ Item {
                                 Repeater {
                                     model: view.ranges
 
+                                    // Left and Right choose the neighbouring range, as between tabs.
                                     ToolbarButton {
                                         required property var modelData
+                                        required property int index
                                         objectName: "range-" + modelData[0]
                                         width: 52
                                         text: modelData[1]
                                         selected: overview.storedRange === modelData[0]
                                         tint: selected ? Theme.accentSymbol : Theme.label
                                         onClicked: overview.setRange(modelData[0])
+                                        Keys.onLeftPressed: view.chooseRange(index - 1, nextItemInFocusChain(false))
+                                        Keys.onRightPressed: view.chooseRange(index + 1, nextItemInFocusChain(true))
                                     }
                                 }
                             }
@@ -143,16 +156,19 @@ Item {
                     spacing: 12
                     Layout.fillWidth: true
 
+                    // Half the row each.
                     ByAppBars {
                         rows: overview.byApp
                         currency: overview.baseCurrency
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                     }
                     ByProviderDonut {
                         rows: overview.byProvider
                         currency: overview.baseCurrency
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                     }
                 }

@@ -22,6 +22,8 @@ AbstractButton {
     Accessible.description: help
     Accessible.checkable: selected
     Accessible.checked: selected
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     PlainToolTip {
         visible: button.hovered && button.help.length > 0
@@ -32,6 +34,8 @@ AbstractButton {
         radius: height / 2
         color: button.selected ? Qt.rgba(button.tint.r, button.tint.g, button.tint.b, 0.16)
             : button.hovered || button.down ? Theme.quaternaryFill : "transparent"
+        border.width: button.visualFocus ? 2 : 0
+        border.color: Theme.accent
     }
     contentItem: RowLayout {
         spacing: 6

@@ -20,54 +20,69 @@ Card {
             color: Theme.label
         }
 
-        Repeater {
-            model: card.rows
+        // The bars sit in a positioner: on Qt 6.4 a Repeater placed straight in a layout can read a freed
+        // delegate when its model changes. The item around it keeps the bars' width out of the layout's, so
+        // the card takes the width its place gives it.
+        Item {
+            visible: card.rows.length > 0
+            implicitHeight: bars.height
+            Layout.fillWidth: true
 
-            ColumnLayout {
-                id: block
-                required property var modelData
-                spacing: 4
-                Layout.fillWidth: true
-                Accessible.role: Accessible.StaticText
-                Accessible.name: modelData.name + ", " + amountText.text
+            Column {
+                id: bars
+                width: parent.width
+                spacing: 12
 
-                RowLayout {
-                    Layout.fillWidth: true
+                Repeater {
+                    model: card.rows
 
-                    Text {
-                        text: block.modelData.name
-                        textFormat: Text.PlainText
-                        font.family: Typography.callout.family
-                        font.pixelSize: Typography.callout.pixelSize
-                        font.weight: Font.Medium
-                        color: Theme.label
-                        elide: Text.ElideRight
-                        Layout.fillWidth: true
-                    }
+                    ColumnLayout {
+                        id: block
+                        required property var modelData
+                        spacing: 4
+                        width: bars.width
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: modelData.name + ", " + amountText.text
 
-                    AmountText {
-                        id: amountText
-                        minor: block.modelData.total
-                        currency: card.currency.toUpperCase()
-                        font: Typography.callout
-                    }
-                }
+                        RowLayout {
+                            Layout.fillWidth: true
 
-                Rectangle {
-                    id: track
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 8
-                    radius: 4
-                    color: Qt.rgba(Theme.quaternaryFill.r, Theme.quaternaryFill.g, Theme.quaternaryFill.b,
-                                   Theme.quaternaryFill.a * 0.5)
+                            Text {
+                                text: block.modelData.name
+                                textFormat: Text.PlainText
+                                font.family: Typography.callout.family
+                                font.pixelSize: Typography.callout.pixelSize
+                                font.weight: Font.Medium
+                                color: Theme.label
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
 
-                    Rectangle {
-                        width: track.width * (block.modelData.total < 1 ? 0 : block.modelData.total) / card.scale
-                        height: parent.height
-                        radius: 4
-                        gradient: Gradient {
-                            GradientStop { position: 0; color: Qt.lighter(block.modelData.color, 1.15) }
-                            GradientStop { position: 1; color: block.modelData.color }
+                            AmountText {
+                                id: amountText
+                                minor: block.modelData.total
+                                currency: card.currency.toUpperCase()
+                                font: Typography.callout
+                            }
+                        }
+
+                        Rectangle {
+                            id: track
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 8
+                            radius: 4
+                            color: Qt.rgba(Theme.quaternaryFill.r, Theme.quaternaryFill.g, Theme.quaternaryFill.b,
+                                           Theme.quaternaryFill.a * 0.5)
+
+                            Rectangle {
+                                width: track.width * (block.modelData.total < 1 ? 0 : block.modelData.total) / card.scale
+                                height: parent.height
+                                radius: 4
+                                gradient: Gradient {
+                                    GradientStop { position: 0; color: Qt.lighter(block.modelData.color, 1.15) }
+                                    GradientStop { position: 1; color: block.modelData.color }
+                                }
+                            }
                         }
                     }
                 }

@@ -1,5 +1,6 @@
 #include "design/datetexts.h"
 
+#include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
@@ -124,5 +125,16 @@ QString skeletonDateText(const QDateTime& moment, const QTimeZone& zone, const c
     format.adoptTimeZone(icuZone(zone).release());
     icu::UnicodeString text;
     format.format(static_cast<UDate>(moment.toMSecsSinceEpoch()), text);
+    return qtText(text);
+}
+
+QString mediumDateShortTimeText(const QDateTime& moment, const QTimeZone& zone) {
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale::getDefault()));
+    if (!format)
+        return {};
+    format->adoptTimeZone(icuZone(zone).release());
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(moment.toMSecsSinceEpoch()), text);
     return qtText(text);
 }

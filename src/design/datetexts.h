@@ -31,3 +31,6 @@ private:
 
 // A moment in `zone` by an ICU skeleton ("EEEEMMMMd", "MMMd", "j" …): the locale picks order and punctuation.
 QString skeletonDateText(const QDateTime& moment, const QTimeZone& zone, const char* skeleton);
+
+// A moment in `zone` in the locale's medium date and short time ("Mar 10, 2026, 3:05 PM").
+QString mediumDateShortTimeText(const QDateTime& moment, const QTimeZone& zone);

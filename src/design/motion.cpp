@@ -77,6 +77,10 @@ MotionCurve Motion::springOrReduced(double response, double dampingFraction) con
     return reduced() ? reducedCurve() : springCurve(response, dampingFraction);
 }
 
+MotionCurve Motion::spring(double response, double dampingFraction) {
+    return springCurve(response, dampingFraction);
+}
+
 MotionCurve Motion::plainStandard() const {
     return springCurve(0.35, 1.0);
 }

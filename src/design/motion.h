@@ -44,6 +44,8 @@ public:
     static bool reduced();
     // For a desktop setting that changes while the application runs, and for tests.
     static void setReduced(bool reduced);
+    // Any spring as a curve, whatever the desktop asks, for a view's own motion.
+    static MotionCurve spring(double response, double dampingFraction);
 
     MotionCurve standard() const;
     MotionCurve snappy() const;

@@ -29,6 +29,8 @@ const QHash<QString, QString>& bundledIcons() {
         {"chevron.down", ":/symbols/chevron.down.svg"},
         {"square.and.arrow.up", ":/symbols/square.and.arrow.up.svg"},
         {"doc.on.doc", ":/symbols/doc.on.doc.svg"},
+        // Reconnect and Refresh share the icon set's one refresh arrow.
+        {"arrow.clockwise", ":/symbols/arrow.triangle.2.circlepath.svg"},
         {"creditcard", ":/symbols/creditcard.svg"},
         {"tag", ":/symbols/tag.svg"},
         {"rectangle.grid.1x2", ":/symbols/rectangle.grid.1x2.svg"},
@@ -71,6 +73,12 @@ const QHash<QString, QString>& bundledIcons() {
         {"exclamationmark.shield.fill", ":/symbols/exclamationmark.shield.fill.svg"},
         {"xmark.shield.fill", ":/symbols/xmark.shield.fill.svg"},
         {"lock.shield", ":/symbols/lock.shield.svg"},
+        {"lock.shield.fill", ":/symbols/lock.shield.svg"},
+        {"key.fill", ":/symbols/key.fill.svg"},
+        {"eye.fill", ":/symbols/eye.fill.svg"},
+        {"antenna.radiowaves.left.and.right", ":/symbols/dot.radiowaves.left.and.right.svg"},
+        {"circle", ":/symbols/circle.svg"},
+        {"arrow.right", ":/symbols/go-next-symbolic.svg"},
         {"doc.badge.plus", ":/symbols/doc.badge.plus.svg"},
         {"person.badge.key", ":/symbols/person.badge.key.svg"},
         {"arrow.up.right.square", ":/symbols/arrow.up.right.square.svg"},
@@ -78,6 +86,20 @@ const QHash<QString, QString>& bundledIcons() {
         {"arrow.triangle.branch", ":/symbols/arrow.triangle.branch.svg"},
         {"pencil.circle.fill", ":/symbols/pencil.circle.fill.svg"},
         {"arrow.triangle.2.circlepath", ":/symbols/arrow.triangle.2.circlepath.svg"},
+        {"square.and.arrow.down", ":/symbols/square.and.arrow.down.svg"},
+        {"paintpalette", ":/symbols/paintpalette.svg"},
+        {"paintbrush", ":/symbols/paintbrush.svg"},
+        {"textformat.size", ":/symbols/textformat.size.svg"},
+        {"text.below.photo", ":/symbols/text.below.photo.svg"},
+        {"scroll", ":/symbols/scroll.svg"},
+        {"aspectratio", ":/symbols/aspectratio.svg"},
+        {"moon.fill", ":/symbols/moon.svg"},
+        {"sun.max.fill", ":/symbols/sun.max.svg"},
+        {"bell.badge", ":/symbols/bell.fill.svg"},
+        {"externaldrive", ":/symbols/externaldrive.svg"},
+        {"stethoscope", ":/symbols/stethoscope.svg"},
+        {"play.fill", ":/symbols/play.fill.svg"},
+        {"arrow.clockwise", ":/symbols/arrow.clockwise.svg"},
     };
     return icons;
 }
@@ -366,6 +388,148 @@ void drawDivide(QPainter* painter, const QRectF& box, const QBrush& brush) {
     painter->drawEllipse(QPointF(r.center().x(), r.bottom() - s * 0.22), s * 0.09, s * 0.09);
 }
 
+// The drawn symbols' outlines: a line of 8 % of the symbol's size, no fill.
+void strokeOutline(QPainter* painter, const QBrush& brush, double size) {
+    painter->setPen(QPen(brush, std::max(1.0, size * 0.08)));
+    painter->setBrush(Qt::NoBrush);
+}
+
+// A rounded outline of the given width-to-height ratio: the card formats.
+void drawFrame(QPainter* painter, const QRectF& box, const QBrush& brush, double aspect) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const double line = std::max(1.0, s * 0.09);
+    const QSizeF size =
+        aspect >= 1 ? QSizeF(s * 0.86, s * 0.86 / aspect) : QSizeF(s * 0.86 * aspect, s * 0.86);
+    QRectF frame(QPointF(), size);
+    frame.moveCenter(r.center());
+    painter->setPen(QPen(brush, line));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(frame, s * 0.1, s * 0.1);
+}
+
+// Two overlapping outlines, the back one offset up and to the right: a template choice.
+void drawStackedFrames(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    strokeOutline(painter, brush, s);
+    const QRectF front(r.left() + s * 0.06, r.top() + s * 0.32, s * 0.66, s * 0.56);
+    painter->drawRoundedRect(front, s * 0.08, s * 0.08);
+    QPainterPath back;
+    back.moveTo(r.left() + s * 0.28, front.top());
+    back.lineTo(r.left() + s * 0.28, r.top() + s * 0.12);
+    back.lineTo(r.right() - s * 0.06, r.top() + s * 0.12);
+    back.lineTo(r.right() - s * 0.06, r.top() + s * 0.68);
+    back.lineTo(front.right(), r.top() + s * 0.68);
+    painter->drawPath(back);
+}
+
+// An almond outline around a pupil.
+void drawEye(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const QPointF c = r.center();
+    QPainterPath outline;
+    outline.moveTo(r.left() + s * 0.04, c.y());
+    outline.quadTo(c.x(), c.y() - s * 0.62, r.right() - s * 0.04, c.y());
+    outline.quadTo(c.x(), c.y() + s * 0.62, r.left() + s * 0.04, c.y());
+    strokeOutline(painter, brush, s);
+    painter->drawPath(outline);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawEllipse(c, s * 0.15, s * 0.15);
+}
+
+// A rounded app tile with a badge on its top right corner.
+void drawAppBadge(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    strokeOutline(painter, brush, s);
+    painter->drawRoundedRect(QRectF(r.left() + s * 0.08, r.top() + s * 0.16, s * 0.76, s * 0.76), s * 0.2,
+                             s * 0.2);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawEllipse(QPointF(r.right() - s * 0.16, r.top() + s * 0.16), s * 0.15, s * 0.15);
+}
+
+// A case with a handle.
+void drawBriefcase(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    strokeOutline(painter, brush, s);
+    painter->drawRoundedRect(QRectF(r.left() + s * 0.32, r.top() + s * 0.12, s * 0.36, s * 0.2), s * 0.05,
+                             s * 0.05);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawRoundedRect(QRectF(r.left() + s * 0.06, r.top() + s * 0.3, s * 0.88, s * 0.58), s * 0.1,
+                             s * 0.1);
+}
+
+// A ring around a dollar sign.
+void drawDollarCircle(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const double line = std::max(1.0, s * 0.08);
+    painter->setPen(QPen(brush, line));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(r.center(), s / 2 - line / 2, s / 2 - line / 2);
+    QRectF inner(QPointF(), QSizeF(s * 0.5, s * 0.5));
+    inner.moveCenter(r.center());
+    drawDollar(painter, inner, brush);
+}
+
+// A ring whose left half is filled: light or dark.
+void drawHalfFilledCircle(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const double line = std::max(1.0, s * 0.08);
+    const QRectF ring = r.adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    painter->setPen(QPen(brush, line));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(ring);
+    QPainterPath half;
+    half.moveTo(ring.center());
+    half.arcTo(ring, 90, 180);
+    half.closeSubpath();
+    painter->fillPath(half, brush);
+}
+
+// A cone leaning from the bottom left, with a burst of sparks above it.
+void drawPartyPopper(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    QPainterPath cone;
+    cone.moveTo(r.left() + s * 0.06, r.bottom() - s * 0.06);
+    cone.lineTo(r.left() + s * 0.26, r.top() + s * 0.4);
+    cone.lineTo(r.left() + s * 0.6, r.bottom() - s * 0.26);
+    cone.closeSubpath();
+    painter->fillPath(cone, brush);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawPath(sparkle({r.left() + s * 0.72, r.top() + s * 0.22}, s * 0.18));
+    painter->drawEllipse(QPointF(r.left() + s * 0.46, r.top() + s * 0.12), s * 0.06, s * 0.06);
+    painter->drawEllipse(QPointF(r.right() - s * 0.1, r.top() + s * 0.56), s * 0.06, s * 0.06);
+}
+
+// Two speech bubbles, the right one filled: a post.
+void drawTwoBubbles(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const double line = std::max(1.0, s * 0.07);
+    painter->setPen(QPen(brush, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(r.left() + s * 0.04, r.top() + s * 0.08, s * 0.5, s * 0.4), s * 0.12,
+                             s * 0.12);
+    const QRectF right(r.left() + s * 0.38, r.top() + s * 0.38, s * 0.58, s * 0.42);
+    QPainterPath bubble;
+    bubble.addRoundedRect(right, s * 0.12, s * 0.12);
+    bubble.moveTo(right.right() - s * 0.16, right.bottom());
+    bubble.lineTo(right.right() - s * 0.04, r.bottom() - s * 0.04);
+    bubble.lineTo(right.right() - s * 0.04, right.bottom() - s * 0.08);
+    painter->setBrush(brush);
+    painter->drawPath(bubble);
+}
+
 const QHash<QString, Drawing>& drawnSymbols() {
     static const QHash<QString, Drawing> symbols = {
         {"info.circle", &drawInfoCircle},
@@ -397,6 +561,19 @@ const QHash<QString, Drawing>& drawnSymbols() {
          [](QPainter* p, const QRectF& r, const QBrush& c) { drawArrowDisc(p, r, c, true); }},
         {"chart.pie", &drawPie},
         {"plus.circle.fill", &drawPlusCircle},
+        {"trophy", &drawTrophy},
+        {"square", [](QPainter* p, const QRectF& r, const QBrush& c) { drawFrame(p, r, c, 1); }},
+        {"rectangle", [](QPainter* p, const QRectF& r, const QBrush& c) { drawFrame(p, r, c, 16.0 / 9); }},
+        {"rectangle.portrait",
+         [](QPainter* p, const QRectF& r, const QBrush& c) { drawFrame(p, r, c, 9.0 / 16); }},
+        {"rectangle.on.rectangle", &drawStackedFrames},
+        {"eye", &drawEye},
+        {"app.badge", &drawAppBadge},
+        {"briefcase", &drawBriefcase},
+        {"dollarsign.circle", &drawDollarCircle},
+        {"circle.lefthalf.filled", &drawHalfFilledCircle},
+        {"party.popper", &drawPartyPopper},
+        {"bubble.left.and.text.bubble.right", &drawTwoBubbles},
         {"sparkles",
          [](QPainter* p, const QRectF& r, const QBrush& c) {
              const double s = std::min(r.width(), r.height());

@@ -92,6 +92,10 @@ QFont Typography::caption() {
     return font(captionSize, QFont::Normal);
 }
 
+QFont Typography::captionMonospaced() {
+    return monospacedFont(captionSize, QFont::Normal);
+}
+
 QFont Typography::title() {
     return font(titleSize, QFont::Normal);
 }

@@ -21,6 +21,7 @@ class Typography : public QObject {
     Q_PROPERTY(QFont callout READ callout CONSTANT)
     Q_PROPERTY(QFont calloutMonospaced READ calloutMonospaced CONSTANT)
     Q_PROPERTY(QFont caption READ caption CONSTANT)
+    Q_PROPERTY(QFont captionMonospaced READ captionMonospaced CONSTANT)
     Q_PROPERTY(QFont title READ title CONSTANT)
     Q_PROPERTY(QFont title2 READ title2 CONSTANT)
     Q_PROPERTY(QFont title3 READ title3 CONSTANT)
@@ -44,6 +45,7 @@ public:
     static QFont callout();
     static QFont calloutMonospaced();
     static QFont caption();
+    static QFont captionMonospaced();
     static QFont title();
     static QFont title2();
     static QFont title3();

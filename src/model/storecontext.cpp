@@ -543,6 +543,19 @@ std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTi
                   readSale, [&](Binder& b) { b << start << end; });
 }
 
+std::vector<SaleEvent> StoreContext::salesOldestFirst(const std::optional<QDateTime>& since) const {
+    // "+occurred_at" keeps the whole table from being read through the date index, one lookup a row: a
+    // scan and one sort are twice as fast.
+    if (!since)
+        return select(*m_statements,
+                      std::string("SELECT ") + saleColumns + " FROM sale_event ORDER BY +occurred_at, rowid",
+                      readSale);
+    return select(*m_statements,
+                  std::string("SELECT ") + saleColumns +
+                      " FROM sale_event WHERE occurred_at >= ? ORDER BY +occurred_at, rowid",
+                  readSale, [&](Binder& b) { b << *since; });
+}
+
 std::optional<SaleEvent> StoreContext::newestSale(const QUuid& sourceID) const {
     return first(select(*m_statements,
                         std::string("SELECT ") + saleColumns +
@@ -695,6 +708,16 @@ void StoreContext::insert(const FXRate& rate) {
 std::vector<FXRate> StoreContext::fxRates() const {
     return select(*m_statements, std::string("SELECT ") + rateColumns + " FROM fx_rate ORDER BY id",
                   readRate);
+}
+
+qint64 StoreContext::appCount() const {
+    try {
+        SQLite::Statement statement(*m_database, "SELECT COUNT(*) FROM tracked_app");
+        statement.executeStep();
+        return statement.getColumn(0).getInt64();
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
 }
 
 qint64 StoreContext::keptSaleCount(const QString& environmentRaw) const {

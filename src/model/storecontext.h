@@ -74,6 +74,9 @@ public:
     std::vector<SaleEvent> sales(const QUuid& appID) const;
     // occurredAt in [start, end), newest first.
     std::vector<SaleEvent> sales(const QDateTime& start, const QDateTime& end) const;
+    // occurredAt from `since` on (every sale without it), oldest first, sales of one moment in the order
+    // they were stored: what an export lists.
+    std::vector<SaleEvent> salesOldestFirst(const std::optional<QDateTime>& since) const;
     // The source's sale received last; none before its first.
     std::optional<SaleEvent> newestSale(const QUuid& sourceID) const;
     // The `limit` newest sales of every environment, newest first.
@@ -113,6 +116,8 @@ public:
     void insert(const FXRate& rate);
     std::vector<FXRate> fxRates() const;
 
+    // How many apps are tracked, without reading their records (icons included).
+    qint64 appCount() const;
     // How many sales of one environment there are, from the counts the store keeps as sales come and go.
     qint64 keptSaleCount(const QString& environmentRaw) const;
     // The stored environment texts that some sale carries, from the same counts.

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -15,6 +16,12 @@ struct FreeReply {
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
+xcb_atom_t atom(xcb_connection_t* connection, const QByteArray& name) {
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr));
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
 } // namespace
 
 namespace X11WindowShape {
@@ -22,13 +29,11 @@ namespace X11WindowShape {
 bool compositorPresent(xcb_connection_t* connection, int screen) {
     if (!connection)
         return false;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr));
-    if (!atom)
+    const xcb_atom_t selection = atom(connection, "_NET_WM_CM_S" + QByteArray::number(screen));
+    if (selection == XCB_ATOM_NONE)
         return false;
     const Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr));
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 
@@ -66,6 +71,21 @@ QList<QRect> inputRegion(xcb_connection_t* connection, quint32 window) {
     for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
         result.append(QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height));
     return result;
+}
+
+void setDesktopWidgetStates(xcb_connection_t* connection, quint32 window) {
+    if (!connection)
+        return;
+    // Qt adds its own states (below, for the stays-on-bottom hint) to this list when it maps the window.
+    const xcb_atom_t states[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 atom(connection, "_NET_WM_STATE_SKIP_PAGER"),
+                                 atom(connection, "_NET_WM_STATE_STICKY")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, uint32_t(std::size(states)), states);
+    const uint32_t allDesktops = 0xFFFFFFFF;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_DESKTOP"),
+                        XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    xcb_flush(connection);
 }
 
 } // namespace X11WindowShape

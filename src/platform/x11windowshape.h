@@ -5,8 +5,8 @@
 
 struct xcb_connection_t;
 
-// The X11 side of windows that float above the desktop without a window manager's help: whether a
-// compositor blends translucent windows, and which part of a window takes the pointer.
+// The X11 side of windows that float above the desktop or sit on it: whether a compositor blends
+// translucent windows, which part of a window takes the pointer, and the states of a desktop widget.
 namespace X11WindowShape {
 
 // A compositor owns the _NET_WM_CM_S<screen> selection while it runs.
@@ -21,5 +21,9 @@ void setInputRegion(xcb_connection_t* connection, quint32 window, const QList<QR
 
 // The input region as the X server holds it.
 QList<QRect> inputRegion(xcb_connection_t* connection, quint32 window);
+
+// Out of the taskbar and the pager and on every workspace. Set before the window is first mapped, which is
+// when the window manager reads them.
+void setDesktopWidgetStates(xcb_connection_t* connection, quint32 window);
 
 } // namespace X11WindowShape

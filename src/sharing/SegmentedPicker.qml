@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Pennyloft.Design
@@ -46,7 +48,6 @@ Rectangle {
                         spacing: 4
 
                         SymbolIcon {
-                            id: icon
                             name: segment.modelData.symbol ?? ""
                             visible: known
                             width: 13

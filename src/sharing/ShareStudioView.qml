@@ -21,7 +21,7 @@ Rectangle {
         onActivated: view.closeRequested()
     }
     Shortcut {
-        sequences: [StandardKey.Copy]
+        sequence: "Ctrl+C"
         onActivated: view.studio.copy()
     }
 

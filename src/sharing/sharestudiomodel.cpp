@@ -12,10 +12,15 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 namespace {
+
+// A few frames: the preview paints a change on the window's next frame, up to one refresh later.
+constexpr std::chrono::milliseconds renderDelay{50};
 
 const QString styleKey = QStringLiteral("shareStyle");
 const QString pngType = QStringLiteral("image/png");
@@ -238,12 +243,16 @@ void ShareStudioModel::savePNG() {
 
 void ShareStudioModel::finishExport(const QUrl& file) {
     setExporting(false);
-    if (!m_exportDocument || !file.isLocalFile())
+    // Qt Quick's own file dialog answers a name typed into it as a bare absolute path, without a scheme.
+    const QString path = file.isLocalFile()                                             ? file.toLocalFile()
+                         : file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()) ? file.path()
+                                                                                        : QString();
+    if (!m_exportDocument || path.isEmpty())
         return;
-    if (m_exportDocument->write(file.toLocalFile()))
+    if (m_exportDocument->write(path))
         setStatus(QStringLiteral("Saved"));
     else
-        qCWarning(Log::app).noquote() << "The card could not be saved to" << file.toLocalFile();
+        qCWarning(Log::app).noquote() << "The card could not be saved to" << path;
 }
 
 void ShareStudioModel::cancelExport() {
@@ -293,11 +302,12 @@ void ShareStudioModel::renderPreview() {
 }
 
 void ShareStudioModel::scheduleRender() {
-    // Queued, so that a burst of changes renders once, after the last.
+    // Queued, so that a burst of changes renders once, after the last; and a few frames later, so that the
+    // full-size rendering does not hold up the preview's own painting of the change.
     if (m_renderQueued)
         return;
     m_renderQueued = true;
-    QMetaObject::invokeMethod(this, &ShareStudioModel::renderPreview, Qt::QueuedConnection);
+    QTimer::singleShot(renderDelay, this, &ShareStudioModel::renderPreview);
 }
 
 void ShareStudioModel::setExporting(bool exporting) {

@@ -4,7 +4,6 @@
 #include "platform/appgroup.h"
 #include "platform/log.h"
 #include "shared/widget/widgetschanged.h"
-#include "widgets/desktopwindowstates.h"
 #include "widgets/loadsnapshot.h"
 #include "widgets/revenueprovider.h"
 #include "widgets/revenuewidget.h"
@@ -51,7 +50,7 @@ WidgetHost::WidgetHost(QQmlEngine& engine, QString program, QDBusConnection sess
     , m_autostart(std::move(program), autostartEntryName)
     , m_sleep(std::move(sleepBus))
     , m_folder(AppGroup::containerPath())
-    , m_composited(DesktopWindowStates::compositorRunning()) {
+    , m_composited(WidgetWindow::compositorRunning()) {
     connect(&m_folder, &SnapshotFolderWatcher::changed, this, &WidgetHost::reloadAll);
     connect(&m_sleep, &SleepWatcher::didWake, this, &WidgetHost::reloadPastDue);
     if (sessionBus.isConnected())

@@ -1,8 +1,9 @@
 #include "widgets/widgetwindow.h"
 
-#include "widgets/desktopwindowstates.h"
+#include "platform/x11windowshape.h"
 #include "widgets/widgetentry.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QQuickItem>
@@ -10,6 +11,15 @@
 
 #include <algorithm>
 #include <limits>
+
+namespace {
+
+xcb_connection_t* x11Connection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
 
 WidgetWindow::WidgetWindow(QQmlEngine& engine, WidgetInstance instance, bool composited)
     : QQuickView(&engine, nullptr)
@@ -30,10 +40,15 @@ WidgetWindow::WidgetWindow(QQmlEngine& engine, WidgetInstance instance, bool com
     setPosition(m_instance.position);
     applySize();
     create();
-    DesktopWindowStates::setBeforeMapping(*this);
+    X11WindowShape::setDesktopWidgetStates(x11Connection(), quint32(winId()));
 
     m_reloadTimer.setSingleShot(true);
     connect(&m_reloadTimer, &QTimer::timeout, this, &WidgetWindow::reloadDue);
+}
+
+bool WidgetWindow::compositorRunning() {
+    return X11WindowShape::compositorPresent(x11Connection(),
+                                             X11WindowShape::screenOfDisplay(qgetenv("DISPLAY")));
 }
 
 void WidgetWindow::setFamily(WidgetFamily family) {

@@ -18,6 +18,9 @@ public:
 
     // `composited`: a compositor draws the transparent corners; else the window is cut to its shape.
     WidgetWindow(QQmlEngine& engine, WidgetInstance instance, bool composited);
+    // Whether a compositing manager runs on the display's screen, so that a transparent window shows the
+    // desktop (X11 or XWayland; elsewhere false).
+    static bool compositorRunning();
 
     const WidgetInstance& instance() const { return m_instance; }
     void setFamily(WidgetFamily family);

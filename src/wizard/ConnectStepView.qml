@@ -76,6 +76,7 @@ ScrollView {
                 }
             }
             Button {
+                id: dashboardButton
                 objectName: "dashboardButton"
                 visible: !!step.caps.dashboardURL && step.caps.dashboardURL.toString().length > 0
                 text: "Dashboard"
@@ -83,7 +84,7 @@ ScrollView {
                 onClicked: Qt.openUrlExternally(step.caps.dashboardURL)
 
                 PlainToolTip {
-                    visible: parent.hovered
+                    visible: dashboardButton.hovered
                     text: "Open the " + step.providerName + " dashboard"
                 }
             }
@@ -192,7 +193,7 @@ ScrollView {
                 ColumnLayout {
                     objectName: "urlBlock"
                     Layout.fillWidth: true
-                    visible: step.flow.endpointURL.toString().length > 0
+                    visible: String(step.flow.endpointURL).length > 0
                     spacing: 4
 
                     Text {
@@ -205,7 +206,7 @@ ScrollView {
                     CopyField {
                         objectName: "webhookURLField"
                         Layout.fillWidth: true
-                        text: (step.flow.webhookURL.toString() || step.flow.endpointURL.toString())
+                        text: String(step.flow.webhookURL) || String(step.flow.endpointURL)
                     }
                     Text {
                         visible: step.isAppStore
@@ -219,7 +220,7 @@ ScrollView {
                         objectName: "sandboxURLField"
                         Layout.fillWidth: true
                         visible: step.isAppStore
-                        text: step.flow.sandboxURL.toString()
+                        text: String(step.flow.sandboxURL)
                     }
                     RowLayout {
                         objectName: "placeholderWarning"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -60,6 +61,7 @@ Rectangle {
             Accessible.name: field.text
         }
         ToolButton {
+            id: copyButton
             objectName: "copyButton"
             implicitWidth: 28
             implicitHeight: 28
@@ -68,7 +70,7 @@ Rectangle {
             onClicked: field.copy()
 
             PlainToolTip {
-                visible: parent.hovered
+                visible: copyButton.hovered
                 text: "Copy"
             }
             background: Rectangle {

@@ -81,7 +81,7 @@ Item {
 
             Repeater {
                 // One logo per provider, even when it was connected twice.
-                model: page.flow.connectedProviders.filter((kind, index, all) => all.indexOf(kind) === index)
+                model: Array.from(new Set(page.flow.connectedProviders))
 
                 ProviderLogo {
                     required property string modelData

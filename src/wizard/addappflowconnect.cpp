@@ -195,7 +195,7 @@ QCoro::Task<> AddAppFlowModel::requestEndpoint(quint64 round) {
             // The draft keeps working in memory; the source is written again when the round is saved.
         }
         m_currentSource = std::move(source);
-        assign(m_endpoint, made, &AddAppFlowModel::endpointChanged);
+        setEndpoint(made);
         if (capabilities(*m_provider).webhookURLToken) {
             setSigningSecret(randomURLSafeToken(webhookTokenBytes));
             m_secretTimer.stop();
@@ -205,6 +205,10 @@ QCoro::Task<> AddAppFlowModel::requestEndpoint(quint64 round) {
         assign(m_endpointError, failure, &AddAppFlowModel::endpointErrorChanged);
     }
     assign(m_isCreatingEndpoint, false, &AddAppFlowModel::isCreatingEndpointChanged);
+}
+
+void AddAppFlowModel::setEndpoint(std::optional<RelayEndpoint> endpoint) {
+    assign(m_endpoint, std::move(endpoint), &AddAppFlowModel::endpointChanged);
 }
 
 void AddAppFlowModel::storeDraftSecret() {
@@ -358,7 +362,7 @@ void AddAppFlowModel::discardDraftSource() {
     } catch (const std::exception&) {
         // A draft left in the store shows as a waiting source the user can delete.
     }
-    assign(m_endpoint, std::optional<RelayEndpoint>(), &AddAppFlowModel::endpointChanged);
+    setEndpoint(std::nullopt);
     emit derivedChanged();
     discardConnection(m_model, accounts, source.relayEndpointID);
 }

@@ -478,7 +478,7 @@ void AddAppFlowModel::goBack() {
 void AddAppFlowModel::clearRoundFields() {
     m_secretTimer.stop();
     ++m_auditGeneration;
-    assign(m_endpoint, std::optional<RelayEndpoint>(), &AddAppFlowModel::endpointChanged);
+    setEndpoint(std::nullopt);
     assign(m_endpointError, std::optional<QString>(), &AddAppFlowModel::endpointErrorChanged);
     setAudit(std::nullopt);
     assign(m_isAuditing, false, &AddAppFlowModel::isAuditingChanged);

@@ -144,6 +144,8 @@ public:
     SourceMode mode() const { return m_mode; }
     void setMode(SourceMode mode);
     const std::optional<RelayEndpoint>& endpoint() const { return m_endpoint; }
+    // The round's relay endpoint as the relay made it; an endpoint that is not live shows a warning.
+    void setEndpoint(std::optional<RelayEndpoint> endpoint);
     const std::optional<QString>& endpointError() const { return m_endpointError; }
     bool isCreatingEndpoint() const { return m_isCreatingEndpoint; }
     const QString& signingSecret() const { return m_signingSecret; }

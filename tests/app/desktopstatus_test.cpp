@@ -1,6 +1,5 @@
 #include "app/desktopstatus.h"
 
-#include "app/quietalertoutlets.h"
 #include "core/appmodel.h"
 #include "core/ingest/keychainstore.h"
 #include "core/relay/relaystream.h"
@@ -11,6 +10,7 @@
 #include "platform/secretmemorybackend.h"
 #include "platform/userdefaults.h"
 #include "support/fakerateserver.h"
+#include "support/quietalertoutlets.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
 #include "support/waitfortask.h"

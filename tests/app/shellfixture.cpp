@@ -1,12 +1,14 @@
 #include "shellfixture.h"
 
 #include "app/appmodelforeign.h"
-#include "app/quietalertoutlets.h"
 #include "design/theme.h"
 #include "model/clock.h"
+#include "model/store.h"
+#include "model/storecontext.h"
 #include "platform/secretmemorybackend.h"
 #include "platform/secretservicebackend.h"
 #include "support/loopbacktransport.h"
+#include "support/quietalertoutlets.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +52,7 @@ ShellFixture::ShellFixture(const ShellOptions& options)
                           .rates = rates,
                           .network = network,
                           .scheduler = scheduler,
-                          .clock = Clock::system(),
+                          .clock = options.clock ? *options.clock : Clock::system(),
                           .outlets = quietAlertOutlets(),
                           .sleepBus = QDBusConnection(QStringLiteral("none")),
                           .adapters = AdapterContext{std::make_shared<LoopbackTransport>(stripe->baseURL())},
@@ -58,6 +60,8 @@ ShellFixture::ShellFixture(const ShellOptions& options)
     } else {
         model = std::make_unique<AppModel>(defaults);
     }
+    if (!options.firstRun)
+        defaults.set(QStringLiteral("onboardingCompleted"), true);
     if (options.storedAutomaticChecks)
         defaults.set(QStringLiteral("updates.automaticallyChecks"), *options.storedAutomaticChecks);
     updater = std::make_unique<AppUpdater>(options.updates, defaults, network);
@@ -90,6 +94,36 @@ QQuickWindow* ShellFixture::openMainWindow() {
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     }
     return window;
+}
+
+TrackedApp ShellFixture::addAppWithSales(int count, qint64 amountMinor) {
+    const TrackedApp app{.id = QUuid::createUuid(),
+                         .name = "Orchard Notes",
+                         .colorHex = "#30D158",
+                         .platformRaw = "iOS",
+                         .createdAt = QDateTime::currentDateTimeUtc(),
+                         .sortIndex = 0,
+                         .currencyCode = "USD"};
+    const QDateTime now = QDateTime::currentDateTime();
+    StoreContext& context = model->store().mainContext();
+    context.write([&] {
+        context.insert(app);
+        for (int i = 0; i < count; ++i) {
+            const QDateTime at = now.addSecs(-60 * (i + 1));
+            context.insert(SaleEvent{.id = QStringLiteral("sale-%1").arg(i),
+                                     .appID = app.id,
+                                     .providerRaw = "stripe",
+                                     .kindRaw = "purchase",
+                                     .amountMinor = amountMinor,
+                                     .currency = "USD",
+                                     .amountBaseMinor = amountMinor,
+                                     .baseCurrency = "USD",
+                                     .environmentRaw = "production",
+                                     .occurredAt = at,
+                                     .receivedAt = at});
+        }
+    });
+    return app;
 }
 
 void saveScreenshot(QQuickWindow* window, const QString& name) {

@@ -36,6 +36,10 @@ struct ShellOptions {
     std::optional<QDBusConnection> keyringBus;
     // Secrets on the session's Secret Service under this service name, in place of memory.
     std::optional<QString> keyringService;
+    // What the live core measures time with; the system clock when none.
+    const Clock* clock = nullptr;
+    // A first run shows onboarding; every other run begins where a finished onboarding left it.
+    bool firstRun = false;
 };
 
 // One application shell as main() builds it, in a temporary home, recording every QML warning.
@@ -46,6 +50,9 @@ public:
 
     // Opens the main window and waits until it is shown and active.
     QQuickWindow* openMainWindow();
+    // Stores "Orchard Notes" (USD) with `count` production purchases of `amountMinor` cents in the last
+    // minutes.
+    TrackedApp addAppWithSales(int count, qint64 amountMinor);
 
     TemporaryHome home;
     UserDefaults defaults;

@@ -91,6 +91,14 @@ TEST_F(ExportRowsTest, RangesAndTestSalesOldestFirst) {
     EXPECT_EQ(exportedIDs(ExportRange::last30, true), (QStringList{"month-start", "test", "today"}));
 }
 
+TEST_F(ExportRowsTest, SalesOfOneMomentKeepTheOrderTheyWereStoredIn) {
+    for (const char* id : {"tie-b", "tie-a", "tie-c"})
+        records().insert(fixtureSale(QString::fromLatin1(id), app.id, noon.addSecs(-30), 1'000));
+    for (ExportRange range : {ExportRange::allTime, ExportRange::last30})
+        EXPECT_EQ(exportedIDs(range, false).mid(exportedIDs(range, false).indexOf("today")),
+                  (QStringList{"today", "tie-b", "tie-a", "tie-c"}));
+}
+
 TEST_F(ExportRowsTest, ARowCarriesTheSaleAsStoredWithoutItsCustomer) {
     SaleEvent refund = fixtureSale("refund", std::nullopt, noon.addSecs(-30), -1'250, SaleKind::refund,
                                    SaleEnvironment::sandbox);

@@ -1,10 +1,7 @@
 #include "livecore.h"
 
 #include "awaitfuture.h"
-#include "core/fanout/celebrationpresenter.h"
 #include "core/fanout/islandpresenter.h"
-#include "core/fanout/salenotifier.h"
-#include "core/fanout/salesoundplayer.h"
 #include "core/ingest/keychainstore.h"
 #include "core/relay/relaysourceoperations.h"
 #include "core/widgetfeed/widgetcenter.h"
@@ -14,6 +11,7 @@
 #include "platform/userdefaults.h"
 #include "salefixtures.h"
 #include "sourcefixtures.h"
+#include "support/quietalertoutlets.h"
 #include "support/waitfortask.h"
 
 #include <QSignalSpy>
@@ -25,15 +23,6 @@ struct CountingIsland : IslandPresenter {
     explicit CountingIsland(int& count)
         : count(count) {}
     void enqueue(const IslandItem&) override { ++count; }
-};
-struct QuietCelebration : CelebrationPresenter {
-    void show(const Celebration&) override {}
-};
-struct QuietNotifier : SaleNotifier {
-    void post(const IslandItem&) override {}
-};
-struct QuietSound : SaleSoundPlayer {
-    void play(SaleSound, bool) override {}
 };
 struct QuietWidgets : WidgetCenter {
     void reloadAllTimelines() override {}

@@ -169,6 +169,35 @@ protected:
         return found;
     }
 
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(view.get(), key, modifiers);
+        settleFrames(150);
+    }
+
+    QString focused() const {
+        QQuickItem* item = view->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+
+    // The screen takes the keyboard, as it does when the user brings its window forward.
+    bool activate() {
+        view->rootObject()->forceActiveFocus();
+        return view->rootObject()->hasActiveFocus();
+    }
+
+    bool popupOpen(const char* name) const {
+        QObject* popup = view->rootObject()->findChild<QObject*>(QString::fromLatin1(name));
+        return popup && popup->property("visible").toBool();
+    }
+
+    // Presses Tab until the named item has the keyboard focus; false when the focus chain never reaches it.
+    bool tabTo(const QString& name) {
+        for (int press = 0; press < 40 && focused() != name; ++press)
+            QTest::keyClick(view.get(), Qt::Key_Tab);
+        settleFrames(150);
+        return focused() == name;
+    }
+
     // Every text that carries markup is shown as plain text.
     void expectMarkupShownAsText() {
         int seen = 0;
@@ -350,4 +379,95 @@ TEST_F(Screens, RecentSales) {
         settleFrames();
         screenshot(QStringLiteral("recent-sales-") + (dark ? "dark" : "light"));
     }
+}
+
+// Both screens used with the keyboard alone: Tab through the controls, Return and Space press them, arrows
+// move within a group, a menu and a list, and the Menu key (or Shift+F10) opens a row's menu.
+TEST_F(Screens, KeyboardOnlyOverview) {
+    fillFixture(*fixture);
+    ASSERT_NE(overview(), nullptr);
+    ASSERT_TRUE(activate());
+    ASSERT_TRUE(tabTo("range-d7")) << focused().toStdString();
+    key(Qt::Key_Return);
+    EXPECT_EQ(UserDefaults::standard().string("overview.range"), QStringLiteral("d7"));
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(UserDefaults::standard().string("overview.range"), QStringLiteral("d90"));
+    EXPECT_EQ(focused(), "range-d90");
+    key(Qt::Key_Left);
+    EXPECT_EQ(UserDefaults::standard().string("overview.range"), QStringLiteral("d30"));
+    screenshot("overview-keyboard-range-light");
+    // Each change rebuilds the breakdowns, whose bars once read a freed row while the layout rearranged.
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(UserDefaults::standard().string("overview.range"), QStringLiteral("h24"));
+    EXPECT_EQ(focused(), "range-h24") << "the first range stays chosen";
+    QQuickItem* canvas = item("revenueChartCanvas");
+    ASSERT_NE(canvas, nullptr);
+    const int segments = canvas->property("segmentCount").toInt();
+    const QString legend = QStringLiteral("legend-") + uuidText(fixture->context().apps()[0].id);
+    ASSERT_TRUE(tabTo(legend));
+    key(Qt::Key_Space);
+    EXPECT_LT(canvas->property("segmentCount").toInt(), segments);
+    ASSERT_TRUE(tabTo("shareToday"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(fixture->model->shareRequest().has_value());
+}
+
+TEST_F(Screens, KeyboardOnlyFeed) {
+    fillFixture(*fixture);
+    ASSERT_NE(feed(), nullptr);
+    ASSERT_TRUE(activate());
+    auto* model = view->rootObject()->findChild<LiveFeedModel*>("liveFeedModel");
+    ASSERT_NE(model, nullptr);
+
+    ASSERT_TRUE(tabTo("appFilter"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(popupOpen("filterMenu-App"));
+    for (int down = 0; down < 4; ++down)
+        key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(item("appFilter")->property("currentLabel").toString(), "<b>Bold</b>");
+    EXPECT_EQ(focused(), "appFilter") << "the focus comes back from the menu";
+    key(Qt::Key_Space);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(model->appFilter().isEmpty()) << "All apps again";
+
+    ASSERT_TRUE(tabTo("densityRelaxed"));
+    key(Qt::Key_Right);
+    EXPECT_EQ(UserDefaults::standard().string("feedDensity"), QStringLiteral("compact"));
+    EXPECT_EQ(focused(), "densityCompact");
+    key(Qt::Key_Left);
+    EXPECT_EQ(UserDefaults::standard().string("feedDensity"), QStringLiteral("relaxed"));
+
+    // The list takes the keyboard as a whole and hands it to its current row.
+    QQuickItem* list = item("feedList");
+    for (int press = 0; press < 40 && !list->hasActiveFocus(); ++press)
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+    ASSERT_TRUE(list->hasActiveFocus());
+    const int current = list->property("currentIndex").toInt();
+    key(Qt::Key_Down);
+    ASSERT_EQ(list->property("currentIndex").toInt(), current + 1);
+    const QString second = model->rows()->rows()[current + 1].id;
+    EXPECT_NE(findItem(item(qPrintable("feedRow-" + second)), "focusRing"), nullptr);
+    QGuiApplication::clipboard()->clear();
+    key(Qt::Key_Menu);
+    EXPECT_TRUE(popupOpen("rowMenu"));
+    screenshot("feed-keyboard-row-menu-light");
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith('+') || copied.startsWith('-')) << copied.toStdString();
+    model->copyAmount(second);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), copied) << "the chosen row's amount";
+    EXPECT_TRUE(list->hasActiveFocus()) << "the keyboard comes back to the list";
+
+    key(Qt::Key_F10, Qt::ShiftModifier);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(fixture->model->shareRequest().has_value());
+    ASSERT_TRUE(fixture->model->shareRequest()->sale.has_value());
 }

@@ -1,10 +1,8 @@
 #include "design/contrast.h"
 #include "design/theme.h"
 
-#include <QDBusConnection>
-#include <QDBusContext>
-#include <QDBusMessage>
-#include <QDBusVariant>
+#include "support/fakeportal.h"
+
 #include <QGuiApplication>
 #include <QMap>
 #include <QSignalSpy>
@@ -117,50 +115,6 @@ TEST_F(ThemeTest, TheApplicationPaletteFollowsTheTheme) {
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), theme->background());
 }
 
-// The desktop's settings portal, answering on its own connection and thread as the real one would.
-class FakePortal : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-public:
-    explicit FakePortal(uint colorScheme)
-        : m_colorScheme(colorScheme) {}
-
-    bool start() {
-        m_bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
-        return m_bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
-                                    QDBusConnection::ExportScriptableSlots) &&
-               m_bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
-    }
-
-    void stop() {
-        m_bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
-    }
-
-    void announce(uint colorScheme) {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                         QStringLiteral("org.freedesktop.portal.Settings"),
-                                                         QStringLiteral("SettingChanged"));
-        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
-               << QVariant::fromValue(QDBusVariant(colorScheme));
-        m_bus.send(signal);
-    }
-
-public slots:
-    Q_SCRIPTABLE QDBusVariant Read(const QString& group, const QString& key) {
-        if (group == u"org.freedesktop.appearance" && key == u"color-scheme")
-            return QDBusVariant(QVariant::fromValue(QDBusVariant(m_colorScheme)));
-        sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
-                       QStringLiteral("no such key"));
-        return {};
-    }
-
-private:
-    uint m_colorScheme;
-    QDBusConnection m_bus{QString()};
-};
-
 TEST_F(ThemeTest, APortalThatAnswersDecidesLightOrDarkAndIsFollowedLive) {
     QThread thread;
     FakePortal portal(1);
@@ -178,11 +132,11 @@ TEST_F(ThemeTest, APortalThatAnswersDecidesLightOrDarkAndIsFollowedLive) {
 
     QSignalSpy changes(theme, &Theme::changed);
     QMetaObject::invokeMethod(
-        &portal, [&] { portal.announce(2); }, Qt::BlockingQueuedConnection);
+        &portal, [&] { portal.announce("color-scheme", 2); }, Qt::BlockingQueuedConnection);
     ASSERT_TRUE(changes.wait(5000));
     EXPECT_FALSE(theme->dark());
     QMetaObject::invokeMethod(
-        &portal, [&] { portal.announce(1); }, Qt::BlockingQueuedConnection);
+        &portal, [&] { portal.announce("color-scheme", 1); }, Qt::BlockingQueuedConnection);
     ASSERT_TRUE(changes.wait(5000));
     EXPECT_TRUE(theme->dark());
 
@@ -193,5 +147,3 @@ TEST_F(ThemeTest, APortalThatAnswersDecidesLightOrDarkAndIsFollowedLive) {
 }
 
 } // namespace
-
-#include "theme_test.moc"

@@ -1,6 +1,5 @@
 #include "trayfixture.h"
 
-#include "app/quietalertoutlets.h"
 #include "design/motion.h"
 #include "model/clock.h"
 #include "model/store.h"
@@ -8,6 +7,7 @@
 #include "platform/secretmemorybackend.h"
 #include "platform/userdefaults.h"
 #include "salefixtures.h"
+#include "support/quietalertoutlets.h"
 
 TrayFixture::TrayFixture()
     : defaults(UserDefaults::standard())

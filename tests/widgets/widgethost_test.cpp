@@ -7,7 +7,6 @@
 #include "shared/widget/widgetsnapshot.h"
 #include "support/screenshotdir.h"
 #include "support/temporaryhome.h"
-#include "widgets/desktopwindowstates.h"
 #include "widgets/revenuewidget.h"
 #include "widgets/widgetentry.h"
 #include "widgets/widgetinstancefile.h"
@@ -185,7 +184,7 @@ TEST_F(WidgetHostTest, WindowsSitOnTheDesktopOutOfTheTaskbarAndTakeNoFocus) {
     EXPECT_EQ(host->windows()[1]->size(), QSize(364, 382));
     // Without a compositor the corners would show black: the window is cut to its rounded shape instead.
     const WidgetWindow& large = *host->windows()[1];
-    if (DesktopWindowStates::compositorRunning()) {
+    if (WidgetWindow::compositorRunning()) {
         EXPECT_TRUE(large.mask().isEmpty());
         EXPECT_EQ(large.color(), QColor(Qt::transparent));
     } else {

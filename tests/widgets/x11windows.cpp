@@ -1,5 +1,7 @@
 #include "x11windows.h"
 
+#include "platform/x11windowshape.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -34,8 +36,8 @@ Reply<xcb_get_property_reply_t> property(xcb_connection_t* c, xcb_window_t windo
 
 } // namespace
 
-X11Windows::X11Windows() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+X11Windows::X11Windows(const QByteArray& display) {
+    xcb_connection_t* connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return;
@@ -48,11 +50,19 @@ X11Windows::~X11Windows() {
         xcb_disconnect(m_connection);
 }
 
+namespace {
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+} // namespace
+
 QList<std::uint32_t> X11Windows::mappedWindowsOf(qint64 pid) const {
     QList<std::uint32_t> found;
     if (!m_connection)
         return found;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    const xcb_window_t root = rootOf(m_connection);
     const Reply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr), &std::free);
     if (!tree)
@@ -100,4 +110,38 @@ bool X11Windows::acceptsFocus(std::uint32_t window) const {
         return true;
     const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(value.get()));
     return !(hints[0] & 1) || hints[1] != 0;
+}
+
+int X11Windows::depth(std::uint32_t window) const {
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr), &std::free);
+    return geometry ? geometry->depth : 0;
+}
+
+void X11Windows::setRootColor(QRgb color) const {
+    const xcb_window_t root = rootOf(m_connection);
+    const uint32_t pixel = color & 0xFFFFFF; // a 24-bit TrueColor screen
+    xcb_change_window_attributes(m_connection, root, XCB_CW_BACK_PIXEL, &pixel);
+    xcb_clear_area(m_connection, 0, root, 0, 0, 0, 0);
+    xcb_flush(m_connection);
+}
+
+QImage X11Windows::screenImage(const QRect& area) const {
+    const Reply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(m_connection,
+                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, rootOf(m_connection),
+                                          int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
+                                          uint16_t(area.height()), ~0u),
+                            nullptr),
+        &std::free);
+    if (!image || xcb_get_image_data_length(image.get()) < 4 * area.width() * area.height())
+        return {};
+    // 32 bits a pixel on a 24-bit screen, blue first: Qt's RGB32 on a little-endian machine.
+    return QImage(xcb_get_image_data(image.get()), area.width(), area.height(), 4 * area.width(),
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+bool X11Windows::compositorPresent() const {
+    return X11WindowShape::compositorPresent(m_connection, 0);
 }

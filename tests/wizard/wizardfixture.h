@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/quietalertoutlets.h"
 #include "core/appmodel.h"
 #include "core/ingest/keychainstore.h"
 #include "core/systemscheduler.h"
@@ -11,6 +10,7 @@
 #include "platform/userdefaults.h"
 #include "support/fakestripeapi.h"
 #include "support/manualclock.h"
+#include "support/quietalertoutlets.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
 #include "wizard/addappflowmodel.h"

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -128,9 +129,22 @@ protected:
         return nullptr;
     }
 
+    // Clicks the target's centre once it has stayed put for a while: a step that is still sliding in under
+    // a loaded machine would take the click somewhere else.
     void click(QQuickItem* target) {
         ASSERT_TRUE(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QPointF centre(-1, -1);
+        QElapsedTimer still;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QPointF now = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+                if (now != centre) {
+                    centre = now;
+                    still.start();
+                }
+                return still.elapsed() >= 200;
+            },
+            20000));
         QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         frames(150);
     }
@@ -509,6 +523,23 @@ TEST_F(WizardViews, ConnectStepEdgeStates) {
     play->setMode(SourceMode::webhookAndAPI);
     frames();
     EXPECT_FALSE(item("extra-packageName")->property("placeholderText").toString().endsWith("(optional)"));
+
+    // An address the relay does not serve yet gets the orange line and stays shown and copyable.
+    AddAppFlowModel* placeholder = showSheet();
+    ASSERT_TRUE(placeholder);
+    reachConnect(*placeholder, {ProviderKind::stripe});
+    EXPECT_FALSE(item("placeholderWarning"));
+    RelayEndpoint notLive = *placeholder->endpoint();
+    notLive.isLive = false;
+    placeholder->setEndpoint(notLive);
+    frames(100);
+    EXPECT_TRUE(item("placeholderWarning"));
+    QQuickItem* urlField = item("webhookURLField");
+    ASSERT_TRUE(urlField);
+    EXPECT_EQ(urlField->property("text").toUrl(), notLive.url);
+    QMetaObject::invokeMethod(urlField, "copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), notLive.url.toString());
+    screenshot("connect-placeholder-endpoint");
 
     // A save the store refuses shows its error in red, as text.
     AddAppFlowModel* failing = showSheet();

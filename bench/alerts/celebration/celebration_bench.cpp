@@ -9,12 +9,15 @@
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
@@ -78,6 +81,15 @@ struct DesktopCelebration {
         [] { return false; }};
 };
 
+// A window that is not yet exposed has no scene graph of its own: each grab would then build a renderer,
+// compile every shader and fill the glyph caches afresh, and time that instead of a frame.
+void waitUntilExposed(QQuickWindow& window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.isExposed() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // Renders `frames` frames of `window` (each synchronously, read back into an image); the time per frame.
 double timeFrames(QQuickWindow& window, int frames, const std::function<void(int)>& before) {
     QElapsedTimer timer;
@@ -89,8 +101,8 @@ double timeFrames(QQuickWindow& window, int frames, const std::function<void(int
     return double(timer.nsecsElapsed()) / 1e6 / frames;
 }
 
-// A celebration frame at 1920 × 1200 in the middle of the confetti; the floor is an empty window of the same
-// size, rendered and read back the same way.
+// A celebration frame at 1920 × 1200 in the middle of the confetti; the floors are an empty window of the
+// same size and that window under a full-screen scrim, rendered and read back the same way.
 void BM_CelebrationFrame(benchmark::State& state) {
     DesktopCelebration desktop;
     CelebrationController& controller = desktop.controller;
@@ -102,20 +114,35 @@ void BM_CelebrationFrame(benchmark::State& state) {
     const auto frameAt = [&](int i) {
         view->setProperty("frame", QVariant::fromValue(controller.frameAt(1.2 + 0.001 * (i % 2))));
     };
+    waitUntilExposed(panel);
     timeFrames(panel, 10, frameAt);
     double perFrame = 0;
+    // The processor time of every thread, llvmpipe's included: on a busy machine the wall time also holds
+    // the waits for its rendering threads to be scheduled.
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         perFrame = timeFrames(panel, 30, frameAt);
         state.SetIterationTime(perFrame / 1000);
     }
+    state.counters["frame_cpu_ms"] =
+        double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC / (30 * double(state.iterations()));
     QQuickWindow empty;
     empty.resize(1920, 1200);
     empty.setColor(Qt::transparent);
     empty.show();
-    QCoreApplication::processEvents();
+    waitUntilExposed(empty);
     timeFrames(empty, 10, [](int) {});
     state.counters["frame_ms"] = perFrame;
     state.counters["empty_window_ms"] = timeFrames(empty, 30, [](int) {});
+    // The least a dimmed screen costs: the same window under one translucent full-screen rectangle.
+    QQmlComponent scrim(&desktop.engine);
+    scrim.setData("import QtQuick\nRectangle { anchors.fill: parent; color: \"#38000000\" }", QUrl());
+    std::unique_ptr<QObject> rectangle(scrim.create());
+    qobject_cast<QQuickItem*>(rectangle.get())->setParentItem(empty.contentItem());
+    timeFrames(empty, 10, [](int) {});
+    const std::clock_t scrimStart = std::clock();
+    state.counters["scrim_window_ms"] = timeFrames(empty, 30, [](int) {});
+    state.counters["scrim_cpu_ms"] = double(std::clock() - scrimStart) * 1000 / CLOCKS_PER_SEC / 30;
 }
 BENCHMARK(BM_CelebrationFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

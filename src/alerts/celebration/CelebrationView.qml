@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Pennyloft.Alerts
 
 // The milestone celebration over the whole screen: scrim, vignette, edge glow and ring, confetti and the
@@ -47,57 +46,7 @@ Item {
         anchors.fill: parent
         visible: view.composited
 
-        Rectangle {
-            anchors.fill: parent
-            color: "black"
-            opacity: 0.22 * view.frame.envelope
-        }
-
-        // Drawn once per size into a texture; each frame only changes its opacity.
-        Shape {
-            anchors.fill: parent
-            opacity: 0.28 * view.frame.envelope
-            layer.enabled: true
-            ShapePath {
-                strokeWidth: -1
-                fillGradient: RadialGradient {
-                    centerX: view.width / 2
-                    centerY: view.height / 2
-                    centerRadius: 1400
-                    focalX: view.width / 2
-                    focalY: view.height / 2
-                    focalRadius: 200
-                    GradientStop {
-                        position: 0
-                        color: "transparent"
-                    }
-                    GradientStop {
-                        position: 1
-                        color: view.card.accent
-                    }
-                }
-                startX: 0
-                startY: 0
-                PathLine {
-                    x: view.width
-                    y: 0
-                }
-                PathLine {
-                    x: view.width
-                    y: view.height
-                }
-                PathLine {
-                    x: 0
-                    y: view.height
-                }
-                PathLine {
-                    x: 0
-                    y: 0
-                }
-            }
-        }
-
-        CelebrationGlow {
+        CelebrationBackdrop {
             anchors.fill: parent
             card: view.card
             frame: view.frame

@@ -1,9 +1,6 @@
 #include "alerts/celebration/screenconfettiitem.h"
 
-#include <QSGGeometryNode>
-#include <QSGVertexColorMaterial>
-
-#include <cstring>
+#include "alerts/celebration/colouredmeshnode.h"
 
 ScreenConfettiItem::ScreenConfettiItem(QQuickItem* parent)
     : QQuickItem(parent) {
@@ -51,25 +48,5 @@ QSGNode* ScreenConfettiItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         return nullptr;
     }
     m_mesh.build(ScreenConfetti::makePieces(m_seed, int(m_colors.size())), m_colors, m_time, size());
-    auto* node = static_cast<QSGGeometryNode*>(old);
-    if (!node) {
-        node = new QSGGeometryNode;
-        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
-                                         QSGGeometry::UnsignedIntType);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-        node->setGeometry(geometry);
-        node->setFlag(QSGNode::OwnsGeometry);
-        node->setMaterial(new QSGVertexColorMaterial);
-        node->setFlag(QSGNode::OwnsMaterial);
-    }
-    QSGGeometry* geometry = node->geometry();
-    geometry->allocate(int(m_mesh.vertices.size()), int(m_mesh.indices.size()));
-    if (!m_mesh.vertices.empty()) {
-        std::memcpy(geometry->vertexDataAsColoredPoint2D(), m_mesh.vertices.data(),
-                    m_mesh.vertices.size() * sizeof(QSGGeometry::ColoredPoint2D));
-        std::memcpy(geometry->indexDataAsUInt(), m_mesh.indices.data(),
-                    m_mesh.indices.size() * sizeof(quint32));
-    }
-    node->markDirty(QSGNode::DirtyGeometry);
-    return node;
+    return colouredMeshNode(old, m_mesh.vertices, m_mesh.indices);
 }

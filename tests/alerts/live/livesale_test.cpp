@@ -1,14 +1,17 @@
+#include "alerts/celebration/celebrationcontroller.h"
+#include "alerts/celebration/celebrationpanel.h"
+#include "alerts/celebration/desktopcelebration.h"
+#include "alerts/desktopisland.h"
 #include "alerts/islandcontroller.h"
+#include "alerts/islandpanel.h"
 #include "alerts/notifications/notificationservice.h"
+#include "alerts/sounds/soundplayer.h"
 #include "core/appmodel.h"
 #include "core/awaitfuture.h"
-#include "core/fanout/celebration.h"
-#include "core/fanout/celebrationpresenter.h"
-#include "core/fanout/salesoundplayer.h"
 #include "core/ingest/keychainstore.h"
 #include "core/relay/relaysourceoperations.h"
 #include "core/widgetfeed/widgetcenter.h"
-#include "islandfixtures.h"
+#include "design/motion.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "model/preferences.h"
@@ -24,35 +27,36 @@
 #include "support/fakenotificationserver.h"
 #include "support/fakerateserver.h"
 #include "support/manualscheduler.h"
+#include "support/nullsinkserver.h"
 #include "support/privatebus.h"
+#include "support/qmlmessages.h"
 #include "support/stripewebhook.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
 #include "support/waitfortask.h"
+#include "tray/trayitem.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQmlEngine>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+#include <iostream>
 #include <qcoronetworkreply.h>
 
+Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_TrayPlugin)
+
 namespace {
-
-struct RecordingCelebration : CelebrationPresenter {
-    QList<Celebration>& shown;
-    explicit RecordingCelebration(QList<Celebration>& shown)
-        : shown(shown) {}
-    void show(const Celebration& celebration) override { shown.append(celebration); }
-};
-
-struct RecordingSound : SaleSoundPlayer {
-    int& played;
-    explicit RecordingSound(int& played)
-        : played(played) {}
-    void play(SaleSound, bool) override { ++played; }
-};
 
 struct SilentWidgets : WidgetCenter {
     void reloadAllTimelines() override {}
@@ -60,34 +64,43 @@ struct SilentWidgets : WidgetCenter {
 
 const QString secret = QStringLiteral("whsec_live");
 
-// A Stripe sale as it arrives through the relay and the whole core, into the island, a notification on a
-// fake server, the sound and the celebration.
+// A Stripe sale as it arrives through the relay and the whole core, into the application's own island and
+// celebration windows on the test display, a notification on a fake server, a sound into a null sink and
+// the tray item.
 class LiveSaleTest : public testing::Test {
 protected:
+    // Once for the suite: Qt connects to the sound server it first finds and keeps it.
+    static void SetUpTestSuite() {
+        sink = std::make_unique<NullSinkServer>();
+        sinkProblem = sink->startProblem();
+        if (sinkProblem.isEmpty())
+            qputenv("PULSE_SERVER", sink->server().toUtf8());
+    }
+    static void TearDownTestSuite() { sink.reset(); }
+
     void SetUp() override {
         if (!bus.isRunning())
             GTEST_SKIP() << "dbus-daemon did not start";
+        Motion::setReduced(false);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         ASSERT_TRUE(server.start());
         rates.setAnswer(200, FakeRateServer::ratesBody("2026-03-01", R"({"USD":1.25})"));
         registerDefaultPreferences(defaults);
         defaults.set("relayBaseURL", relay.baseURL().toString());
-        auto island = std::make_unique<IslandController>(
-            scheduler,
-            [] {
-                return islandGeometry({0, 0, 1920, 1200}, {0, 32, 1920, 1168}, std::nullopt);
-            },
-            [this](IslandController&) { return std::make_unique<RecordingWindow>(islandLog); });
+        auto island = makeDesktopIsland(scheduler, engine, std::nullopt);
         islandController = island.get();
-        auto notifier = std::make_unique<NotificationService>(notifications, defaults);
-        service = notifier.get();
+        auto celebration = makeDesktopCelebration(scheduler, engine);
+        celebrationController = celebration.get();
+        auto player = std::make_unique<SoundPlayer>();
+        soundPlayer = player.get();
         model = std::make_unique<AppModel>(
-            defaults,
-            AppModel::LiveServices{
-                keychain, fx, network, scheduler, Clock::system(),
-                SaleFanOut::Outlets{std::move(island), std::make_unique<RecordingCelebration>(celebrations),
-                                    std::move(notifier), std::make_unique<RecordingSound>(sounds),
-                                    std::make_unique<SilentWidgets>()},
-                bus.connect("app")});
+            defaults, AppModel::LiveServices{
+                          keychain, fx, network, scheduler, Clock::system(),
+                          SaleFanOut::Outlets{std::move(island), std::move(celebration),
+                                              std::make_unique<NotificationService>(notifications, defaults),
+                                              std::move(player), std::make_unique<SilentWidgets>()},
+                          bus.connect("app")});
+        trayItem = std::make_unique<TrayItem>(tray, engine, *model);
         context().insert(app);
         RevenueGoal goal;
         goal.id = QUuid::createUuid();
@@ -137,34 +150,66 @@ protected:
     QNetworkAccessManager network;
     TestRelay relay;
     ManualScheduler scheduler{QDateTime::currentDateTimeUtc()};
-    QStringList islandLog;
-    QList<Celebration> celebrations;
-    int sounds = 0;
+    QmlMessages messages;
+    // Before the model, whose island and celebration load their views in it.
+    QQmlEngine engine;
     IslandController* islandController = nullptr;
-    NotificationService* service = nullptr;
+    CelebrationController* celebrationController = nullptr;
+    SoundPlayer* soundPlayer = nullptr;
     std::unique_ptr<AppModel> model;
+    QSystemTrayIcon tray;
+    std::unique_ptr<TrayItem> trayItem;
     TrackedApp app = fixtureApp("Focus", 0, "USD");
     QString endpointID;
+
+    static inline std::unique_ptr<NullSinkServer> sink;
+    static inline QString sinkProblem;
 };
 
 TEST_F(LiveSaleTest, ASaleCrossingAGoalReachesEveryOutlet) {
     QSignalSpy notified(&server, &FakeNotificationServer::notified);
+    QSignalSpy trayChanged(trayItem.get(), &TrayItem::labelChanged);
     deliverCheckout("evt_goal", stripeCheckoutBody("evt_goal", 1'500, QDateTime::currentDateTimeUtc()));
     ASSERT_TRUE(notified.wait(5000));
 
+    // The island's panel is up on the display, its card the goal's.
     ASSERT_TRUE(islandController->current());
     const std::optional<Milestone>& milestone = islandController->current()->milestone;
     ASSERT_TRUE(milestone);
     EXPECT_TRUE(std::holds_alternative<Milestone::Goal>(milestone->value));
-    EXPECT_TRUE(islandLog.contains("front"));
-    ASSERT_EQ(celebrations.size(), 1);
-    EXPECT_EQ(sounds, 1);
+    auto* islandPanel = dynamic_cast<IslandPanel*>(islandController->panel());
+    ASSERT_NE(islandPanel, nullptr);
+    EXPECT_TRUE(islandPanel->isVisible());
+
+    // The celebration covers the screen.
+    ASSERT_TRUE(celebrationController->current());
+    EXPECT_TRUE(std::holds_alternative<Milestone::Goal>(celebrationController->current()->milestone.value));
+    ASSERT_NE(celebrationController->panel(), nullptr);
+    IslandPanel& celebrationPanel = static_cast<CelebrationPanel*>(celebrationController->panel())->window();
+    EXPECT_TRUE(celebrationPanel.isVisible());
+    EXPECT_EQ(celebrationPanel.size(), QGuiApplication::primaryScreen()->geometry().size());
+
     ASSERT_EQ(server.posted().size(), 1);
     EXPECT_EQ(server.posted().constFirst().summary, "+$15.00 · Focus");
     EXPECT_TRUE(server.posted().constFirst().body.startsWith(milestoneTitle(*milestone) + " · New purchase"))
         << server.posted().constFirst().body.toStdString();
     ASSERT_TRUE(server.posted().constFirst().image);
     EXPECT_EQ(server.posted().constFirst().image->height, 256) << "a milestone card";
+
+    // One sound, and with a sound server it plays into the sink.
+    EXPECT_TRUE(soundPlayer->lastPlayed());
+    if (sinkProblem.isEmpty()) {
+        ASSERT_EQ(soundPlayer->voices().size(), 1u);
+        EXPECT_TRUE(QTest::qWaitFor([] { return sink->hasStream(); }, 5000)) << "no stream reached the sink";
+    } else {
+        std::cerr << "The sound's output is not checked: " << sinkProblem.toStdString() << "\n";
+    }
+
+    // The tray flashes the sale.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.toolTip() == "+$15.00"; }, 5000))
+        << tray.toolTip().toStdString();
+    EXPECT_EQ(trayItem->label().tone, MenuBarLabel::Tone::sale);
+    EXPECT_EQ(messages.warnings(), QStringList()) << "the views loaded cleanly";
 }
 
 TEST_F(LiveSaleTest, ASandboxSaleWithSandboxAlertsOffReachesNone) {
@@ -175,9 +220,12 @@ TEST_F(LiveSaleTest, ASandboxSaleWithSandboxAlertsOffReachesNone) {
     ASSERT_EQ(context().sales().size(), 1u);
     QCoreApplication::processEvents();
     EXPECT_FALSE(islandController->current());
-    EXPECT_TRUE(celebrations.isEmpty());
-    EXPECT_EQ(sounds, 0);
+    EXPECT_EQ(islandController->panel(), nullptr);
+    EXPECT_FALSE(celebrationController->current());
+    EXPECT_FALSE(soundPlayer->lastPlayed());
     EXPECT_TRUE(server.posted().isEmpty());
+    EXPECT_FALSE(model->fanOut().flashingSale());
+    EXPECT_NE(trayItem->label().tone, MenuBarLabel::Tone::sale);
 }
 
 } // namespace

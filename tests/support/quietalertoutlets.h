@@ -9,8 +9,8 @@
 
 #include <memory>
 
-// Live alerts that show nothing: the island, the celebration, the notifications and the sounds of this
-// version. Only the widget announcement is real.
+// Alerts that show nothing, for tests of a live core whose island, celebration, notifications and sounds are
+// not what they look at. Only the widget announcement is real.
 struct QuietIsland : IslandPresenter {
     void enqueue(const IslandItem&) override {}
 };

@@ -1,0 +1,189 @@
+#include "settings/datasettingsmodel.h"
+
+#include "core/appmodel.h"
+#include "model/csvtext.h"
+#include "model/store.h"
+#include "model/storecontext.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QVariantMap>
+
+#include <exception>
+
+namespace {
+
+const QString notLocalText = QStringLiteral("The chosen location is not a file on this computer.");
+
+// Qt's own save dialog hands back a bare absolute path rather than a file URL.
+QString localPath(const QUrl& location) {
+    if (location.isLocalFile())
+        return location.toLocalFile();
+    if (location.scheme().isEmpty() && QDir::isAbsolutePath(location.path()))
+        return location.path();
+    return {};
+}
+
+} // namespace
+
+DataSettingsModel::DataSettingsModel(QObject* parent)
+    : QObject(parent) {}
+
+void DataSettingsModel::setModel(AppModel* model) {
+    if (m_model == model)
+        return;
+    if (m_model)
+        disconnect(&m_model->store(), nullptr, this, nullptr);
+    m_model = model;
+    if (m_model)
+        connect(&m_model->store(), &Store::changed, this, &DataSettingsModel::reloadCounts);
+    reloadCounts();
+    emit modelChanged();
+}
+
+QString DataSettingsModel::rangeName() const {
+    return ::storedText(m_range);
+}
+
+void DataSettingsModel::setRangeName(const QString& name) {
+    const std::optional<ExportRange> chosen = fromStoredText<ExportRange>(name);
+    if (!chosen || *chosen == m_range)
+        return;
+    m_range = *chosen;
+    emit rangeChanged();
+}
+
+QString DataSettingsModel::label(ExportRange range) {
+    switch (range) {
+    case ExportRange::allTime:
+        return QStringLiteral("All time");
+    case ExportRange::thisYear:
+        return QStringLiteral("This year");
+    case ExportRange::last30:
+        return QStringLiteral("Last 30 days");
+    }
+    return {};
+}
+
+QVariantList DataSettingsModel::ranges() const {
+    QVariantList list;
+    for (ExportRange range : allCases<ExportRange>())
+        list.append(QVariantMap{{QStringLiteral("range"), ::storedText(range)},
+                                {QStringLiteral("label"), label(range)}});
+    return list;
+}
+
+void DataSettingsModel::setIncludeTest(bool include) {
+    if (m_includeTest == include)
+        return;
+    m_includeTest = include;
+    emit includeTestChanged();
+}
+
+QUrl DataSettingsModel::proposedFile() const {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(QDir(folder).filePath(m_proposedName + QStringLiteral(".csv")));
+}
+
+QString DataSettingsModel::proposedFileName(const QDateTime& now) {
+    return QStringLiteral("Pennyloft sales ") + now.toUTC().date().toString(Qt::ISODate);
+}
+
+QString DataSettingsModel::storedText() const {
+    return QStringLiteral("%1 apps, %2 sales").arg(m_appCount).arg(m_saleCount);
+}
+
+void DataSettingsModel::exportCSV() {
+    if (!m_model)
+        return;
+    QList<ExportRow> rows;
+    try {
+        rows = m_model->exportRows(m_range, m_includeTest);
+    } catch (const std::exception& error) {
+        setExportMessage(QStringLiteral("Couldn't read sales: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    if (rows.isEmpty()) {
+        setExportMessage(QStringLiteral("No sales in this range."));
+        return;
+    }
+    setExportMessage(QStringLiteral("%1 sales").arg(rows.size()));
+    m_proposedName = proposedFileName(m_model->clock().now());
+    setExportDocument(CSVDocument{csvText(rows)});
+}
+
+void DataSettingsModel::exportFinished(const QUrl& location) {
+    if (!m_exportDocument)
+        return;
+    const CSVDocument document = std::move(*m_exportDocument);
+    setExportDocument(std::nullopt);
+    const QString path = localPath(location);
+    if (path.isEmpty()) {
+        setExportMessage(QStringLiteral("Export failed: ") + notLocalText);
+        return;
+    }
+    try {
+        document.write(path);
+    } catch (const CSVWriteError& error) {
+        setExportMessage(QStringLiteral("Export failed: ") + error.text());
+        return;
+    }
+    setExportMessage(QStringLiteral("Exported."));
+}
+
+void DataSettingsModel::exportCancelled() {
+    setExportDocument(std::nullopt);
+}
+
+void DataSettingsModel::resetAllData() {
+    if (!m_model || m_resetting)
+        return;
+    setResetting(true);
+    [](QPointer<DataSettingsModel> tab, QPointer<AppModel> model) -> QCoro::Task<> {
+        if (model)
+            co_await model->eraseAllData();
+        if (tab)
+            tab->setResetting(false);
+    }(this, m_model);
+}
+
+void DataSettingsModel::reloadCounts() {
+    qint64 apps = 0;
+    qint64 sales = 0;
+    if (m_model) {
+        try {
+            const StoreContext& context = m_model->store().mainContext();
+            apps = context.appCount();
+            for (const QString& environment : context.saleEnvironments())
+                sales += context.keptSaleCount(environment);
+        } catch (const std::exception&) {
+            return;
+        }
+    }
+    if (apps == m_appCount && sales == m_saleCount)
+        return;
+    m_appCount = apps;
+    m_saleCount = sales;
+    emit countsChanged();
+}
+
+void DataSettingsModel::setExportMessage(QString message) {
+    if (m_exportMessage == message)
+        return;
+    m_exportMessage = std::move(message);
+    emit exportMessageChanged();
+}
+
+void DataSettingsModel::setExportDocument(std::optional<CSVDocument> document) {
+    const bool had = m_exportDocument.has_value();
+    m_exportDocument = std::move(document);
+    if (had || m_exportDocument)
+        emit exportDocumentChanged();
+}
+
+void DataSettingsModel::setResetting(bool resetting) {
+    if (m_resetting == resetting)
+        return;
+    m_resetting = resetting;
+    emit resettingChanged();
+}
