@@ -17,9 +17,6 @@ AbstractButton {
     topPadding: 8
     bottomPadding: 8
     hoverEnabled: true
-    ToolTip.visible: hovered
-    ToolTip.text: "Open " + modelData.name
-    ToolTip.delay: 600
     Accessible.name: modelData.name
     onClicked: opened(modelData.id)
 
@@ -34,6 +31,14 @@ AbstractButton {
             radius: parent.radius
             color: Qt.rgba(chip.tint.r, chip.tint.g, chip.tint.b, chip.down ? 0.28 : 0.18)
         }
+    }
+
+    // The attached tool tip would read the name as markup.
+    PlainToolTip {
+        objectName: "chipHelp"
+        visible: chip.hovered
+        text: "Open " + chip.modelData.name
+        delay: 600
     }
 
     contentItem: RowLayout {

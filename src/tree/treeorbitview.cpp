@@ -77,7 +77,19 @@ void TreeOrbitView::attach(QQuickWindow* window) {
         return;
     }
     connect(m_window, &QQuickWindow::afterAnimating, this, &TreeOrbitView::beforeFrame);
-    connect(m_window, &QQuickWindow::frameSwapped, this, &TreeOrbitView::frameDone);
+    // On the render thread, which renders frames in the order they were synchronised (the main thread
+    // waits during the synchronisation): each swap tells whether it was a frame this view asked for.
+    connect(
+        m_window, &QQuickWindow::afterSynchronizing, this,
+        [this] { m_renderingCounted = m_beganCounted.exchange(false); }, Qt::DirectConnection);
+    connect(
+        m_window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            const bool counted = std::exchange(m_renderingCounted, false);
+            QMetaObject::invokeMethod(
+                this, [this, counted] { frameDone(counted); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     connect(m_window, &QQuickWindow::sceneGraphError, this,
             [](QQuickWindow::SceneGraphError, const QString& message) {
                 qCCritical(Log::tree).noquote() << QStringLiteral("Tree render failed: %1").arg(message);
@@ -89,18 +101,28 @@ void TreeOrbitView::attach(QQuickWindow* window) {
 void TreeOrbitView::beforeFrame() {
     if (m_scene && m_scene->animating() && m_scene->stepTweens())
         m_pendingFrames = std::max(m_pendingFrames, 2);
-}
-
-void TreeOrbitView::frameDone() {
     if (m_pendingFrames <= 0)
         return;
+    // A frame counts when it begins: one already past this point when frames were asked for shows the
+    // state before the request, and the last change would wait for a frame nobody asked for.
     --m_pendingFrames;
     ++m_framesDrawn;
+    ++m_framesInFlight;
+    m_beganCounted = true;
     emit framesDrawnChanged();
+    // Dirty, so that the frame renders and swaps.
+    if (m_target)
+        m_target->update();
+}
+
+void TreeOrbitView::frameDone(bool counted) {
+    if (counted && m_framesInFlight > 0)
+        --m_framesInFlight;
     if (m_scene && m_scene->animating())
         m_pendingFrames = std::max(m_pendingFrames, 1);
     // An update asked for while the window is still finishing this frame would be dropped with it.
-    QMetaObject::invokeMethod(this, &TreeOrbitView::draw, Qt::QueuedConnection);
+    if (m_pendingFrames > 0)
+        QMetaObject::invokeMethod(this, &TreeOrbitView::draw, Qt::QueuedConnection);
 }
 
 void TreeOrbitView::updateCamera() {

@@ -8,6 +8,8 @@
 #include <QVector3D>
 #include <QtQml/qqml.h>
 
+#include <atomic>
+
 #include "tree/treesceneholder.h"
 
 // The tree's drawing surface: it turns and zooms the orbit camera from the mouse, the wheel and pinches,
@@ -47,6 +49,8 @@ public:
     bool available() const { return m_available; }
     int framesDrawn() const { return m_framesDrawn; }
     int pendingFrames() const { return m_pendingFrames; }
+    // Frames begun for this view and not yet on screen.
+    int framesInFlight() const { return m_framesInFlight; }
 
     Q_INVOKABLE void requestFrames(int count);
     // The rotation of a node at `from` that looks at the origin, up being y.
@@ -70,7 +74,7 @@ protected:
 private:
     void attach(QQuickWindow* window);
     void beforeFrame();
-    void frameDone();
+    void frameDone(bool counted);
     void updateCamera();
     void draw();
 
@@ -84,4 +88,8 @@ private:
     bool m_reportedUnavailable = false;
     int m_pendingFrames = 0;
     int m_framesDrawn = 0;
+    int m_framesInFlight = 0;
+    // Whether the frame now being synchronised, and the one being rendered, were begun for this view.
+    std::atomic<bool> m_beganCounted = false;
+    bool m_renderingCounted = false;
 };

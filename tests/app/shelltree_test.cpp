@@ -1,8 +1,13 @@
 #include "shellfixture.h"
 
+#include "platform/x11windowshape.h"
+
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,15 @@ void drawFrames(QQuickWindow* window, int frames) {
 // Run on the OpenGL renderer: leaving the tree tears its 3D view down, and coming back builds a new one.
 // The screens change through the model: other suites on the display may hold the keyboard focus.
 TEST(ShellTree, LeavingTheTreeAndComingBackRedrawsIt) {
+    // The composited entry runs this on a display of its own with xcompmgr, as most desktops draw.
+    const bool composited = qEnvironmentVariableIsSet("PENNYLOFT_EXPECT_COMPOSITOR");
+    if (composited) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        ASSERT_TRUE(x11);
+        const int screen = X11WindowShape::screenOfDisplay(qgetenv("DISPLAY"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return X11WindowShape::compositorPresent(x11->connection(), screen); }, 10000));
+    }
     ShellFixture f;
     QQuickWindow* window = f.openMainWindow();
     ASSERT_TRUE(window);
@@ -38,6 +52,6 @@ TEST(ShellTree, LeavingTheTreeAndComingBackRedrawsIt) {
         EXPECT_EQ(f.model->sidebarSelection(), SidebarItem::myTree);
     }
     drawFrames(window, 4);
-    saveScreenshot(window, "main-window-tree");
+    saveScreenshot(window, composited ? "main-window-tree-composited" : "main-window-tree");
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_TreePlugin)
@@ -102,11 +103,16 @@ protected:
         settle();
     }
 
-    // Waits until the tweens have ended and the frames asked for are drawn. The last tween can end
-    // without a frame after it, so the state is polled rather than each frame awaited.
+    // Waits until the tweens have ended and the frames asked for are on screen. The last tween can end
+    // without a frame after it, so the state is polled rather than each frame awaited. A new appearance
+    // brings a new light probe, which Qt Quick 3D prefilters in that frame: seconds on Mesa's software
+    // rasteriser, minutes on a loaded machine.
     void settle() {
-        const bool settled =
-            QTest::qWaitFor([&] { return !scene->animating() && orbit->pendingFrames() == 0; }, 120000);
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                return !scene->animating() && orbit->pendingFrames() == 0 && orbit->framesInFlight() == 0;
+            },
+            600000);
         ASSERT_TRUE(settled) << "animating " << scene->animating() << ", frames still wanted "
                              << orbit->pendingFrames() << ", drawn " << orbit->framesDrawn();
     }
@@ -126,6 +132,13 @@ protected:
         return project({14 * std::sin(angle), 0.1f, 14 * std::cos(angle)}).toPoint();
     }
 
+    // Every object under an item, the delegates of its repeaters included.
+    static void collectObjects(QQuickItem* item, QList<QObject*>& objects) {
+        objects += item->findChildren<QObject*>();
+        for (QQuickItem* child : item->childItems())
+            collectObjects(child, objects);
+    }
+
     static QQuickItem* findViewport(QQuickItem* item) {
         if (item->inherits("QQuick3DViewport"))
             return item;
@@ -142,6 +155,28 @@ protected:
         ASSERT_EQ(changed.size(), 1);
         ASSERT_TRUE(scene->dark());
         settle();
+    }
+
+    // After settle() and once the overlay's animations have ended and their last frame is on screen, no
+    // frame comes in a second. The threaded render loop moves animations one display refresh per frame,
+    // so on a loaded machine, where a frame takes a second, an amount's roll-in can go on drawing for half
+    // a minute.
+    void expectIdle() {
+        QList<QObject*> objects;
+        collectObjects(view.rootObject(), objects);
+        const auto animating = [&] {
+            return std::any_of(objects.begin(), objects.end(), [](QObject* object) {
+                return object->inherits("QQuickAbstractAnimation") && object->property("running").toBool();
+            });
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !animating(); }, 600000));
+        QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+        for (int trailing = 0; frames.wait(3000); ++trailing)
+            ASSERT_LT(trailing, 3) << "still drawing";
+        frames.clear();
+        const int drawn = orbit->framesDrawn();
+        EXPECT_FALSE(frames.wait(1000));
+        EXPECT_EQ(orbit->framesDrawn(), drawn);
     }
 
     QString text(const char* objectName) const {
@@ -231,6 +266,14 @@ TEST_F(TreeScreen, OneAppHasOneBranchAndAChip) {
     QTest::mouseClick(&view, Qt::LeftButton, {},
                       chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
     EXPECT_EQ(model->property("sidebarAppID").toString(), id);
+    // The pointer rests on the chip: its help shows the name's tags as text.
+    QObject* help = chip->findChild<QObject*>(QStringLiteral("chipHelp"));
+    ASSERT_TRUE(help);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help->property("opened").toBool(); }, 10000));
+    auto* helpText = help->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(helpText);
+    EXPECT_EQ(helpText->property("text").toString(), "Open <b>x</b>");
+    EXPECT_EQ(helpText->property("textFormat").toInt(), int(Qt::PlainText));
 
     ASSERT_NO_FATAL_FAILURE(switchDark());
     screenshot(QStringLiteral("tree-one-app-dark"));
@@ -295,14 +338,7 @@ TEST_F(TreeScreen, DragWheelAndPinchMoveTheCameraThenStop) {
     EXPECT_NEAR(orbit->zoom(), 1.04f * 1.1f, 1e-5);
     settle();
 
-    // Idle: no frame in a second once nothing changes.
-    QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
-    int trailing = 0;
-    while (frames.wait(1000))
-        ASSERT_LT(++trailing, 5) << "still drawing";
-    const int drawn = orbit->framesDrawn();
-    EXPECT_FALSE(frames.wait(1000));
-    EXPECT_EQ(orbit->framesDrawn(), drawn);
+    ASSERT_NO_FATAL_FAILURE(expectIdle());
 }
 
 TEST_F(TreeScreen, ReducedMotionInstallsWithoutTweensInAFewFrames) {

@@ -184,7 +184,8 @@ TEST(TreeScene, TheRealBuildInstalls) {
     TreeSceneHolder holder;
     QSignalSpy ready(&holder, &TreeSceneHolder::ready);
     holder.request(appsInput(5, 1200, 30), true);
-    ASSERT_TRUE(ready.wait());
+    // The sanitised build on a loaded machine takes longer than QSignalSpy's default five seconds.
+    ASSERT_TRUE(ready.wait(60000));
     EXPECT_EQ(holder.shown(), appsInput(5, 1200, 30));
     EXPECT_GT(holder.parts()->size(), 5u);
 }
