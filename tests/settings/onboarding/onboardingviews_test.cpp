@@ -230,7 +230,8 @@ TEST_F(OnboardingViews, PagesSlideInFromTheSideTheyComeFrom) {
     for (const Change& change : changes) {
         Motion::setReduced(change.reduced);
         change.advance ? flow()->advanceStep() : flow()->previousStep();
-        QTest::qWait(60);
+        // Read at once: a loaded machine may skip past a short transition while a test waits.
+        QCoreApplication::processEvents();
         QQuickItem* entering = item(change.entering);
         ASSERT_TRUE(entering) << change.entering;
         const double x = entering->x();
@@ -414,14 +415,12 @@ TEST_F(OnboardingViews, TheMarkTravelsBetweenItsPlacesAndJumpsOnResize) {
     const QRectF midway = markBox();
     EXPECT_GT(midway.width(), 28);
     EXPECT_LT(midway.width(), 72);
-    settle();
-    EXPECT_EQ(markBox(), placeOf(waitFor("barMarkSlot")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return markBox() == placeOf(waitFor("barMarkSlot")); }, 10000));
     view->resize(900, 600);
     QTest::qWait(50);
     EXPECT_EQ(markBox(), placeOf(waitFor("barMarkSlot")));
     flow()->previousStep();
-    settle();
-    EXPECT_EQ(markBox(), placeOf(waitFor("heroMarkSlot")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return markBox() == placeOf(waitFor("heroMarkSlot")); }, 10000));
     view->resize(1400, 900);
     QTest::qWait(50);
     EXPECT_EQ(markBox(), placeOf(waitFor("heroMarkSlot")));
