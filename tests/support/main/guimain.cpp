@@ -45,22 +45,41 @@ public:
         if (number.empty())
             fail("Xvfb gave no display");
         setenv("DISPLAY", (":" + number).c_str(), 1);
+        // PENNYLOFT_OWN_COMPOSITOR puts xcompmgr on it, as most desktops composite.
+        const char* composited = std::getenv("PENNYLOFT_OWN_COMPOSITOR");
+        if (composited && *composited)
+            m_compositor = spawn("xcompmgr");
     }
 
     ~OwnDisplay() {
-        if (m_server <= 0)
-            return;
-        kill(m_server, SIGTERM);
-        waitpid(m_server, nullptr, 0);
+        for (const pid_t child : {m_compositor, m_server}) {
+            if (child <= 0)
+                continue;
+            kill(child, SIGTERM);
+            waitpid(child, nullptr, 0);
+        }
     }
 
 private:
+    static pid_t spawn(const char* program) {
+        const pid_t child = fork();
+        if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            execlp(program, program, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (child < 0)
+            fail("cannot start the compositor");
+        return child;
+    }
+
     [[noreturn]] static void fail(const char* why) {
         std::fprintf(stderr, "%s\n", why);
         std::exit(1);
     }
 
     pid_t m_server = 0;
+    pid_t m_compositor = 0;
 };
 
 } // namespace
