@@ -138,6 +138,7 @@ Item {
         }
 
         ProviderLogo {
+            id: logo
             kind: row.provider
             size: row.compact ? 16 : 22
             Layout.preferredWidth: size
@@ -145,7 +146,8 @@ Item {
             HoverHandler { id: logoHover }
             PlainToolTip {
                 visible: logoHover.hovered
-                text: parent.displayName
+                // By id: a tool tip's parent is gone while its row is being taken down.
+                text: logo.displayName
             }
         }
 
