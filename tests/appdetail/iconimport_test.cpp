@@ -80,8 +80,11 @@ TEST(IconImport, RefusedFilesLeaveTheIconAsItWas) {
     for (const auto& file : refused) {
         QSignalSpy finished(&header, &AppHeaderModel::iconImportFinished);
         header.importIcon(QUrl::fromLocalFile(file.path));
-        EXPECT_TRUE(header.importingIcon()) << file.name;
-        ASSERT_TRUE(finished.wait(10'000)) << file.name;
+        // A refusal the reader finds at once may already have come back.
+        if (finished.isEmpty()) {
+            EXPECT_TRUE(header.importingIcon()) << file.name;
+            ASSERT_TRUE(finished.wait(10'000)) << file.name;
+        }
         EXPECT_FALSE(finished.first().first().toBool()) << file.name;
         EXPECT_FALSE(header.importingIcon()) << file.name;
         EXPECT_EQ(fixture.context().app(app.id)->iconData, QByteArray("previous")) << file.name;
