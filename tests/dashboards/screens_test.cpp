@@ -409,7 +409,7 @@ TEST_F(Screens, KeyboardOnlyOverview) {
     const QString legend = QStringLiteral("legend-") + uuidText(fixture->context().apps()[0].id);
     ASSERT_TRUE(tabTo(legend));
     key(Qt::Key_Space);
-    EXPECT_LT(canvas->property("segmentCount").toInt(), segments);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->property("segmentCount").toInt() < segments; }, 5000));
     ASSERT_TRUE(tabTo("shareToday"));
     key(Qt::Key_Return);
     EXPECT_TRUE(fixture->model->shareRequest().has_value());
