@@ -48,5 +48,7 @@ TEST_F(AppModelPerfProbe, IngestsTwoBatches) {
     draft.currency = QStringLiteral("USD");
     draft.occurredAt = noon.addSecs(-60);
     EXPECT_TRUE(waitForTask(model->ingest({draft}, source.id, std::nullopt, true)));
+    // The aggregates follow on the loop's next turn, which a loaded machine may not have reached yet.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_TRUE(waitForTask(model->ingest({}, source.id, std::nullopt, false)));
 }
