@@ -101,20 +101,27 @@ void waitUntilExposed(QQuickWindow& window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// The island as the application builds it, on a 1920 × 1200 screen with the notch at its top.
+struct RealIsland {
+    QQmlEngine engine;
+    SystemScheduler scheduler;
+    const IslandGeometry screen = islandGeometry({0, 0, 1920, 1200}, {0, 24, 1920, 1176}, QSize(200, 32));
+    IslandController controller{scheduler, [this] { return screen; },
+                                [this](IslandController& island) {
+                                    return std::make_unique<IslandPanel>(
+                                        engine, QUrl("qrc:/qt/qml/Pennyloft/Alerts/IslandRootView.qml"),
+                                        &island, islandPanelSize);
+                                }};
+
+    RealIsland() { engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+};
+
 // One expanded frame of the real panel in Qt Quick's software renderer: the notch island open on a sale,
 // its card and the 56-piece burst repainted in every frame, as they are while the burst flies. The floor
 // is an empty transparent window of the panel's size, rendered the same way.
 void BM_ExpandedQuickFrameWithBurst(benchmark::State& state) {
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    SystemScheduler scheduler;
-    const IslandGeometry screen = islandGeometry({0, 0, 1920, 1200}, {0, 24, 1920, 1176}, QSize(200, 32));
-    IslandController controller(
-        scheduler, [&] { return screen; },
-        [&](IslandController& island) {
-            return std::make_unique<IslandPanel>(
-                engine, QUrl("qrc:/qt/qml/Pennyloft/Alerts/IslandRootView.qml"), &island, islandPanelSize);
-        });
+    RealIsland real;
+    IslandController& controller = real.controller;
     Motion::setReduced(false);
     controller.enqueue(benchItem(1));
     QElapsedTimer waited;
@@ -175,16 +182,8 @@ BENCHMARK(BM_ExpandedQuickFrameWithBurst)->UseManualTime()->Iterations(5)->Unit(
 // An island that has shown a sale and gone idle: frames rendered and timers running in the following
 // half second (both must be 0).
 void BM_IdleIsland(benchmark::State& state) {
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    SystemScheduler scheduler;
-    const IslandGeometry screen = islandGeometry({0, 0, 1920, 1200}, {0, 24, 1920, 1176}, QSize(200, 32));
-    IslandController controller(
-        scheduler, [&] { return screen; },
-        [&](IslandController& island) {
-            return std::make_unique<IslandPanel>(
-                engine, QUrl("qrc:/qt/qml/Pennyloft/Alerts/IslandRootView.qml"), &island, islandPanelSize);
-        });
+    RealIsland real;
+    IslandController& controller = real.controller;
     Motion::setReduced(true);
     controller.enqueue(benchItem(1));
     QElapsedTimer waited;
