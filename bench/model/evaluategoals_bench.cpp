@@ -56,8 +56,10 @@ void evaluateGoals(benchmark::State& state, bool mixedGoalCurrencies) {
     sale.baseAmount = {926, QStringLiteral("EUR")};
     sale.occurredAt = now;
 
+    UnsavedReachedKeys unsaved;
     for (auto _ : state)
-        benchmark::DoNotOptimize(evaluateGoals(sale, points, store->mainContext(), rates, now, calendar));
+        benchmark::DoNotOptimize(
+            evaluateGoals(sale, points, store->mainContext(), rates, now, calendar, unsaved));
 }
 
 BENCHMARK_CAPTURE(evaluateGoals, goalsInMixedCurrencies, true)->Unit(benchmark::kMillisecond);

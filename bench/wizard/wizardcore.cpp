@@ -1,6 +1,6 @@
 #include "wizardcore.h"
 
-#include "app/quietalertoutlets.h"
+#include "support/quietalertoutlets.h"
 #include "model/clock.h"
 #include "platform/secretmemorybackend.h"
 
