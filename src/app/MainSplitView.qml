@@ -4,12 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.App
 import Pennyloft.AppDetail
-import Pennyloft.Apps
-import Pennyloft.Dashboards
 import Pennyloft.Design
-import Pennyloft.Milestones
-import Pennyloft.Sharing
-import Pennyloft.Tree
 
 // The sidebar of screens and apps beside the detail column of the chosen one.
 SplitView {
@@ -46,88 +41,31 @@ SplitView {
             appID: AppModel.sidebarAppID
         }
 
+        // Each screen is loaded by its address once it is chosen, so that a start compiles only the one it
+        // shows.
         Loader {
+            objectName: "screen"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: selectedApp.exists ? appScreen
-                : AppModel.sidebarSelection === "settings" ? settingsScreen
-                : AppModel.sidebarSelection === "overview" ? overviewScreen
-                : AppModel.sidebarSelection === "liveFeed" ? liveFeedScreen
-                : AppModel.sidebarSelection === "myTree" ? treeScreen
-                : AppModel.sidebarSelection === "apps" ? appsScreen
-                : AppModel.sidebarSelection === "milestones" ? milestonesScreen : laterScreen
-        }
-
-        // A stack of its own for each app, so that its screen starts afresh.
-        Component {
-            id: appScreen
-            Item {
-                Repeater {
-                    model: [selectedApp.appID]
-
-                    StackView {
-                        id: stack
-                        required property string modelData
-                        objectName: "appStack"
-                        width: parent.width
-                        height: parent.height
-                        initialItem: AppDetailView {
-                            appModel: AppModel
-                            appID: stack.modelData
-                        }
-                    }
-                }
-            }
-        }
-
-        Component {
-            id: overviewScreen
-            OverviewView { appModel: AppModel }
-        }
-
-        Component {
-            id: liveFeedScreen
-            LiveFeedView { appModel: AppModel }
-        }
-
-        Component {
-            id: treeScreen
-            MyTreeView { appModel: AppModel }
-        }
-
-        Component {
-            id: appsScreen
-            AppsListView { appModel: AppModel }
-        }
-
-        Component {
-            id: milestonesScreen
-            MilestonesView { appModel: AppModel }
-        }
-
-        Component {
-            id: settingsScreen
-            SettingsView { host: "main" }
-        }
-
-        Component {
-            id: laterScreen
-            ScreenPlaceholder {
-                item: AppModel.sidebarSelection
-            }
+            source: selectedApp.exists ? "screens/AppScreen.qml"
+                : AppModel.sidebarSelection === "settings" ? "screens/SettingsScreen.qml"
+                : AppModel.sidebarSelection === "overview" ? "screens/OverviewScreen.qml"
+                : AppModel.sidebarSelection === "liveFeed" ? "screens/LiveFeedScreen.qml"
+                : AppModel.sidebarSelection === "myTree" ? "screens/TreeScreen.qml"
+                : AppModel.sidebarSelection === "apps" ? "screens/AppsScreen.qml"
+                : AppModel.sidebarSelection === "milestones" ? "screens/MilestonesScreen.qml"
+                : "screens/LaterScreen.qml"
         }
     }
 
-    // One studio per share request: a new request replaces it with a fresh one.
+    // One studio per share request: a new request replaces it with a fresh one. Its QML is loaded by its
+    // address at the first request.
     Instantiator {
         model: AppModel.hasShareRequest ? [AppModel.shareRequestID] : []
-
-        delegate: ShareStudioWindow {
-            objectName: "shareStudio"
-            appModel: AppModel
-            transientParent: split.Window.window
-            visible: true
-            onFinished: AppModel.clearShareRequest()
+        delegate: AppModel.hasShareRequest ? Qt.createComponent("screens/ShareStudio.qml") : null
+        onObjectAdded: (index, studio) => {
+            studio.transientParent = split.Window.window
+            studio.visible = true
         }
     }
 }

@@ -37,10 +37,8 @@ Item {
         active: !completion.completed || opacity > 0
         opacity: completion.completed ? 0 : 1
         visible: opacity > 0
-        sourceComponent: OnboardingView {
-            appModel: AppModel
-            loginToggle: LaunchAtLoginToggle {}
-        }
+        // By its address: a start past onboarding does not compile it.
+        source: "screens/OnboardingScreen.qml"
 
         Behavior on opacity {
             MotionAnimation {

@@ -53,10 +53,13 @@ ColumnLayout {
 
             Menu {
                 id: periodMenu
+                objectName: "periodMenu"
                 title: "Revenue"
 
+                // Made as the menu opens: a checkable item loads its check mark's image, and the first image
+                // of a start scans every image format.
                 Repeater {
-                    model: section.apps.periods
+                    model: periodMenu.visible ? section.apps.periods : []
                     delegate: MenuItem {
                         required property var modelData
                         text: modelData.label

@@ -18,6 +18,7 @@
 namespace {
 
 const QString qmlRoot = QStringLiteral("qrc:/qt/qml/Pennyloft/App/");
+const char* const mainWindowFile = "MainWindow.qml";
 AppShell* currentShell = nullptr;
 
 bool bringForward(const QString& identifierPrefix) {
@@ -95,10 +96,14 @@ QQuickWindow* AppShell::createWindow(const char* file, const char* identifier) {
 
 void AppShell::openMainWindow() {
     const bool opening = !m_mainWindow;
-    if (!showWindow(m_mainWindow, "MainWindow.qml", "main") || !opening)
+    if (!showWindow(m_mainWindow, mainWindowFile, "main") || !opening)
         return;
     runRootTask();
     emit mainWindowOpened();
+}
+
+QUrl AppShell::mainWindowUrl() {
+    return QUrl(qmlRoot + QLatin1StringView(mainWindowFile));
 }
 
 AppShell* AppShell::current() {

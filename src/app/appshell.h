@@ -27,6 +27,9 @@ public:
     void openSettingsWindow();
     void openAboutWindow();
 
+    // The main window's QML, for compiling it ahead of the window.
+    static QUrl mainWindowUrl();
+
     // The shell of this process, for the commands that open its windows; none before it is made.
     static AppShell* current();
 

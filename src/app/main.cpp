@@ -9,6 +9,7 @@
 #include "app/appupdater.h"
 #include "app/commandline.h"
 #include "app/desktopstatus.h"
+#include "app/graphicsdriverpreload.h"
 #include "app/processend.h"
 #include "core/appmodel.h"
 #include "core/ingest/keychainstore.h"
@@ -30,6 +31,7 @@
 #include <QDBusConnection>
 #include <QIcon>
 #include <QNetworkAccessManager>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
@@ -76,14 +78,18 @@ int main(int argc, char** argv) {
     SingleInstance instance(QDBusConnection::sessionBus(), SingleInstance::defaultLockFolder());
     if (!instance.claim())
         return 0;
+    // Before the model: the island's panel loads its view in this engine and goes before it. Before the
+    // driver's thread too: the engine's own thread would not start until the driver had loaded.
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    GraphicsDriverPreload driver;
     Theme::installOnApplication();
+    // Compiled while the driver loads; opening the window finds it ready.
+    const QQmlComponent mainWindow(&engine, AppShell::mainWindowUrl());
 
     QNetworkAccessManager network;
     SystemScheduler scheduler;
     KeychainStore& keychain = KeychainStore::shared();
-    // Before the model: the island's panel loads its view in this engine and goes before it.
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // PENNYLOFT_FAKE_NOTCH=200x32 draws a notch of that size, to see the island's black shape.
     auto island =
         makeDesktopIsland(scheduler, engine, parseFakeNotch(qEnvironmentVariable("PENNYLOFT_FAKE_NOTCH")));
@@ -114,6 +120,7 @@ int main(int argc, char** argv) {
     AppUpdater::setProcessInstance(&updater);
     DesktopStatus::setProcessInstance(&status);
 
+    driver.wait();
     AppShell shell(engine, model, updater);
     QObject::connect(&instance, &SingleInstance::activationRequested, &shell, &AppShell::openMainWindow);
     // The tray item keeps the application reachable after its last window closes; without a tray there

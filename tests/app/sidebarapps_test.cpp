@@ -146,6 +146,41 @@ QQuickItem* visibleItem(QQuickItem* root, const QString& name) {
 
 } // namespace
 
+// The period menu makes its items only as it opens.
+TEST(SidebarApps, ThePeriodMenuOffersEachPeriodWithTheChosenOneChecked) {
+    ShellFixture f;
+    FixtureStore store(f.model->store().mainContext());
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    auto* button = window->findChild<QQuickItem*>("periodButton");
+    auto* menu = window->findChild<QObject*>("periodMenu");
+    ASSERT_TRUE(button && menu);
+    EXPECT_EQ(menu->property("count").toInt(), 0);
+
+    const auto itemAt = [menu](int index) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+        return item;
+    };
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      button->mapToScene(button->boundingRect().center()).toPoint());
+    QTRY_VERIFY(menu->property("opened").toBool());
+    ASSERT_EQ(menu->property("count").toInt(), 4);
+    QStringList labels;
+    for (int i = 0; i < 4; ++i) {
+        labels << itemAt(i)->property("text").toString();
+        EXPECT_EQ(itemAt(i)->property("checked").toBool(), i == 0) << i;
+    }
+    EXPECT_EQ(labels, QStringList({"Today", "Last 7 days", "Last 30 days", "All time"}));
+    saveScreenshot(window, "sidebar-period-menu");
+
+    QQuickItem* week = itemAt(1);
+    QTest::mouseClick(window, Qt::LeftButton, {}, week->mapToScene(week->boundingRect().center()).toPoint());
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    EXPECT_EQ(button->property("text").toString(), "7 days");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
 TEST(SidebarApps, TabReachesTheSidebarAndArrowsMoveTheSelection) {
     ShellFixture f;
     FixtureStore store(f.model->store().mainContext());

@@ -1,0 +1,6 @@
+import QtQuick
+import Pennyloft.App
+
+ScreenPlaceholder {
+    item: AppModel.sidebarSelection
+}

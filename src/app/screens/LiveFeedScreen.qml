@@ -1,0 +1,7 @@
+import QtQuick
+import Pennyloft.App
+import Pennyloft.Dashboards
+
+LiveFeedView {
+    appModel: AppModel
+}

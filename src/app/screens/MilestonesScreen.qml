@@ -1,0 +1,7 @@
+import QtQuick
+import Pennyloft.App
+import Pennyloft.Milestones
+
+MilestonesView {
+    appModel: AppModel
+}

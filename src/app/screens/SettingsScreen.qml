@@ -1,0 +1,6 @@
+import QtQuick
+import Pennyloft.App
+
+SettingsView {
+    host: "main"
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import Pennyloft.App
+import Pennyloft.Sharing
+
+ShareStudioWindow {
+    objectName: "shareStudio"
+    appModel: AppModel
+    onFinished: AppModel.clearShareRequest()
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Pennyloft.App
+import Pennyloft.Tree
+
+MyTreeView {
+    appModel: AppModel
+}
