@@ -79,13 +79,20 @@ AppShell::~AppShell() {
 
 QQuickWindow* AppShell::createWindow(const char* file, const char* identifier) {
     QQmlComponent component(&m_engine, QUrl(qmlRoot + QLatin1StringView(file)));
-    auto* window = qobject_cast<QQuickWindow*>(component.create());
+    // Painted before its bindings first run, so that they read the theme's colours once rather than again
+    // after each colour is set.
+    QObject* object = component.beginCreate(m_engine.rootContext());
+    auto* window = qobject_cast<QQuickWindow*>(object);
+    if (window) {
+        window->setObjectName(QString::fromLatin1(identifier));
+        Theme::paintWindow(window);
+    }
+    component.completeCreate();
     if (!window) {
+        delete object;
         qCCritical(Log::app) << "Window failed to load:" << component.errorString();
         return nullptr;
     }
-    window->setObjectName(QString::fromLatin1(identifier));
-    Theme::paintWindow(window);
     // Closing ends the window's content; the next opening builds it anew.
     connect(window, &QQuickWindow::visibleChanged, window, [window] {
         if (!window->isVisible())
