@@ -22,6 +22,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -916,6 +917,19 @@ std::optional<qint64> rangeEnd(sqlite3* database, const QString& environmentRaw,
 }
 
 } // namespace
+
+bool StoreContext::figuresComeBefore(const SaleEvent& a, const SaleEvent& b) {
+    // SQLite compares text as bytes, and a missing app before any.
+    const auto appText = [](const SaleEvent& sale) {
+        return sale.appID ? std::optional(uuidText(*sale.appID).toUtf8()) : std::nullopt;
+    };
+    const auto key = [&](const SaleEvent& sale) {
+        return std::make_tuple(sale.occurredAt.toMSecsSinceEpoch(), appText(sale), sale.kindRaw.toUtf8(),
+                               sale.amountMinor, sale.currency.toUtf8(), sale.amountBaseMinor,
+                               sale.baseCurrency.toUtf8(), sale.id.toUtf8());
+    };
+    return key(a) > key(b);
+}
 
 int StoreContext::wholeHistoryReaders() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));

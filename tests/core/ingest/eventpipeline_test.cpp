@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(EventPipelineTest, FailingBatch, testing::Values(false,
 
 QStringList idsOf(const SaleBatchOutcome& outcome) {
     QStringList ids;
-    for (const IngestedSale& sale : std::get<QList<IngestedSale>>(outcome))
+    for (const IngestedSale& sale : std::get<StoredBatch>(outcome).announced)
         ids.append(sale.id);
     return ids;
 }
