@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <limits>
@@ -722,8 +723,9 @@ qint64 StoreContext::appCount() const {
 }
 
 qint64 StoreContext::keptSaleCount(const QString& environmentRaw) const {
+    SQLite::Statement& statement = (*m_statements)["SELECT sales FROM sale_count WHERE environment_raw = ?"];
+    const StatementUse use(statement);
     try {
-        SQLite::Statement statement(*m_database, "SELECT sales FROM sale_count WHERE environment_raw = ?");
         Binder(statement) << environmentRaw;
         return statement.executeStep() ? statement.getColumn(0).getInt64() : 0;
     } catch (const SQLite::Exception& error) {
@@ -919,16 +921,35 @@ std::optional<qint64> rangeEnd(sqlite3* database, const QString& environmentRaw,
 } // namespace
 
 bool StoreContext::figuresComeBefore(const SaleEvent& a, const SaleEvent& b) {
-    // SQLite compares text as bytes, and a missing app before any.
-    const auto appText = [](const SaleEvent& sale) {
-        return sale.appID ? std::optional(uuidText(*sale.appID).toUtf8()) : std::nullopt;
+    // Field by field as the index orders them, each from the greatest; SQLite compares text as bytes and
+    // puts a missing app before any. Upper-case hex orders as the numbers it writes.
+    const auto order = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    const auto text = [&](const QString& x, const QString& y) {
+        return x == y ? 0 : order(x.toUtf8(), y.toUtf8());
     };
-    const auto key = [&](const SaleEvent& sale) {
-        return std::make_tuple(sale.occurredAt.toMSecsSinceEpoch(), appText(sale), sale.kindRaw.toUtf8(),
-                               sale.amountMinor, sale.currency.toUtf8(), sale.amountBaseMinor,
-                               sale.baseCurrency.toUtf8(), sale.id.toUtf8());
+    const auto app = [&](const std::optional<QUuid>& x, const std::optional<QUuid>& y) {
+        if (!x || !y)
+            return order(x.has_value(), y.has_value());
+        if (int c = order(std::tuple(x->data1, x->data2, x->data3), std::tuple(y->data1, y->data2, y->data3)))
+            return c;
+        return order(std::to_array(x->data4), std::to_array(y->data4));
     };
-    return key(a) > key(b);
+    int c = order(a.occurredAt.toMSecsSinceEpoch(), b.occurredAt.toMSecsSinceEpoch());
+    if (c == 0)
+        c = app(a.appID, b.appID);
+    if (c == 0)
+        c = text(a.kindRaw, b.kindRaw);
+    if (c == 0)
+        c = order(a.amountMinor, b.amountMinor);
+    if (c == 0)
+        c = text(a.currency, b.currency);
+    if (c == 0)
+        c = order(a.amountBaseMinor, b.amountBaseMinor);
+    if (c == 0)
+        c = text(a.baseCurrency, b.baseCurrency);
+    if (c == 0)
+        c = text(a.id, b.id);
+    return c > 0;
 }
 
 int StoreContext::wholeHistoryReaders() {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -240,7 +241,12 @@ public:
         if (const auto index = indexOf(sale.appID))
             m_apps[*index].addYesterday(sale);
     }
-    void moveYesterdayUntil(qint64 until) { m_window.yesterdayUntil = until; }
+    // `clearUntil`: no sale taken lies from `until` up to it.
+    void moveYesterdayUntil(qint64 until, qint64 clearUntil) {
+        m_window.yesterdayUntil = until;
+        m_clearUntil = clearUntil;
+    }
+    qint64 clearUntil() const { return m_clearUntil; }
 
     QList<WidgetSnapshot::Bucket> hourly() const { return m_hourly.result(m_appKeys.texts()); }
     QList<WidgetSnapshot::Bucket> daily() const { return m_daily.result(m_appKeys.texts()); }
@@ -266,6 +272,8 @@ private:
     void sum(const SaleEvent& sale) {
         const size_t key = m_appKeys.of(sale.appID);
         const qint64 at = sale.occurredAt.toMSecsSinceEpoch();
+        if (at >= m_window.yesterdayUntil)
+            m_clearUntil = std::min(m_clearUntil, at);
         m_hourly.add(at, key, sale.amountBaseMinor);
         m_daily.add(at, key, sale.amountBaseMinor);
         const auto index = indexOf(sale.appID);
@@ -292,6 +300,7 @@ private:
     }
 
     Window m_window;
+    qint64 m_clearUntil = std::numeric_limits<qint64>::max(); // no sale taken from the same time yesterday on
     Buckets m_hourly;
     Buckets m_daily;
     AppKeys m_appKeys;
@@ -463,15 +472,27 @@ WidgetSnapshot WidgetSnapshotBuilder::adding(const QStringList& added, StoreCont
         kept.productionSales += production;
         // Taken before the window moves: what lies in the span it moves over is read below, old and new.
         kept.sums->takeLater(today);
-        context.forEachSaleFigures(QStringLiteral("production"),
-                                   QDateTime::fromMSecsSinceEpoch(kept.frame.yesterdayUntil, Qt::UTC),
-                                   QDateTime::fromMSecsSinceEpoch(frame.yesterdayUntil, Qt::UTC),
-                                   [&](const SaleEvent& sale) { kept.sums->takeYesterdayOnly(sale); });
+        // Read only when a sale lies in that span, and an hour past it, to know how far the next may move.
+        qint64 clearUntil = kept.sums->clearUntil();
+        if (clearUntil < frame.yesterdayUntil) {
+            const qint64 readUntil = frame.yesterdayUntil + hourMSecs;
+            clearUntil = readUntil;
+            context.forEachSaleFigures(QStringLiteral("production"),
+                                       QDateTime::fromMSecsSinceEpoch(kept.frame.yesterdayUntil, Qt::UTC),
+                                       QDateTime::fromMSecsSinceEpoch(readUntil, Qt::UTC),
+                                       [&](const SaleEvent& sale) {
+                                           const qint64 at = sale.occurredAt.toMSecsSinceEpoch();
+                                           if (at < frame.yesterdayUntil)
+                                               kept.sums->takeYesterdayOnly(sale);
+                                           else
+                                               clearUntil = std::min(clearUntil, at);
+                                       });
+        }
+        kept.frame.yesterdayUntil = frame.yesterdayUntil;
+        kept.sums->moveYesterdayUntil(frame.yesterdayUntil, clearUntil);
     } catch (const std::exception&) {
         return rebuild(context, rates, now, calendar, sources);
     }
-    kept.frame.yesterdayUntil = frame.yesterdayUntil;
-    kept.sums->moveYesterdayUntil(frame.yesterdayUntil);
     m_lastBuildAdded = true;
     return assemble(kept, now, sources);
 }
