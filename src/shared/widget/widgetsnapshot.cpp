@@ -32,6 +32,20 @@ bool writeWhole(int fd, const std::string& bytes) {
     return true;
 }
 
+// Puts the file `written` at `target` in one step, as readers must see it. A rename over a file makes ext4
+// write the new bytes out first, which held up the caller for a few hundred microseconds and at times for
+// milliseconds; swapping the two names does not, and the old file goes after. Only a regular file is
+// swapped away: anything else at the target stays where it is.
+bool replaceWhole(const QByteArray& written, const QByteArray& target) {
+    struct stat status {};
+    if (::lstat(target.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::renameat2(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        ::unlink(written.constData());
+        return true;
+    }
+    return std::rename(written.constData(), target.constData()) == 0;
+}
+
 } // namespace
 
 QDateTime WidgetSnapshot::distantPast() {
@@ -79,7 +93,7 @@ void WidgetSnapshot::write(const WidgetSnapshot& snapshot, const std::optional<Q
     if (fd < 0)
         throw WidgetSnapshotFileError(Reason::notWritten);
     const bool complete = writeWhole(fd, bytes);
-    if (::close(fd) != 0 || !complete || std::rename(written.constData(), target.constData()) != 0) {
+    if (::close(fd) != 0 || !complete || !replaceWhole(written, target)) {
         ::unlink(written.constData());
         throw WidgetSnapshotFileError(Reason::notWritten);
     }
