@@ -36,6 +36,7 @@ struct Launch {
     QTemporaryDir home;
     QProcess process;
     int frames = 0;
+    int framesInFlight = 0;
 
     explicit Launch(const QString& program, const TestRelay* relay = nullptr) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -69,6 +70,9 @@ struct Launch {
         // The threaded render loop says "frame rendered", the basic and software ones "Frame rendered".
         const int found = int(log.count("Frame rendered")) + int(log.count("frame rendered"));
         frames += found;
+        // The threaded render loop says when it starts a frame too: one started and not yet rendered is
+        // still being drawn.
+        framesInFlight += int(log.count("syncAndRender: start")) - int(log.count("frame rendered"));
         return found;
     }
 
@@ -158,13 +162,27 @@ void BM_ShellFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ShellFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The shell with its first frame on screen and its start's own work settled; none when it never drew.
+// The shell with its first frame on screen and its start's own work settled: no frame drawn or being drawn
+// for a second (the first frames of the 3D tree compile their shaders, which a software rasteriser takes a
+// second or more for), then `settleSeconds` more; none when it never drew or never stopped drawing.
 std::unique_ptr<Launch> settledShell(benchmark::State& state, int settleSeconds,
                                      const TestRelay* relay = nullptr) {
     auto launch = std::make_unique<Launch>(shell, relay);
     if (!launch->waitForFirstFrame()) {
         state.SkipWithError("no first frame");
         return nullptr;
+    }
+    QElapsedTimer quiet;
+    quiet.start();
+    for (int waited = 0; quiet.elapsed() < 1000; waited += 100) {
+        if (waited > 60'000) {
+            state.SkipWithError("the shell never stopped drawing");
+            return nullptr;
+        }
+        waitServing(100);
+        launch->process.waitForReadyRead(0);
+        if (launch->newFrames() > 0 || launch->framesInFlight > 0)
+            quiet.restart();
     }
     waitServing(settleSeconds * 1000);
     return launch;
@@ -174,8 +192,10 @@ std::unique_ptr<Launch> settledShell(benchmark::State& state, int settleSeconds,
 void BM_ShellQuitToExit(benchmark::State& state) {
     if (displayMissing(state))
         return;
+    // Connected, so that no retry countdown redraws the window each second.
+    TestRelay relay;
     for (auto _ : state) {
-        const auto launch = settledShell(state, 1);
+        const auto launch = settledShell(state, 0, &relay);
         if (!launch)
             return;
         const QString pid = QString::number(launch->process.processId());

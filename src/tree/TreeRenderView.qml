@@ -24,7 +24,7 @@ Item {
                 tonemapMode: SceneEnvironment.TonemapModeLinear
                 antialiasingMode: SceneEnvironment.MSAA
                 antialiasingQuality: SceneEnvironment.High
-                lightProbe: view.scene.environment ? probe : null
+                lightProbe: view.imageBasedLight && view.scene.environment ? probe : null
             }
             camera: camera
 
@@ -53,6 +53,8 @@ Item {
 
                 TreeFillLight {
                     rotation: view.lookRotation(Qt.vector3d(-3, 1.5, -2))
+                    // Without the light probe, the sky's light comes from the horizon's colour alone.
+                    ambientColor: view.imageBasedLight ? "black" : Qt.darker(view.scene.horizon, 1.6)
                 }
 
                 Repeater3D {

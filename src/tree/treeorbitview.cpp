@@ -4,7 +4,11 @@
 #include "tree/treesceneholder.h"
 
 #include <QNativeGestureEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
+
+#include <memory>
 
 namespace {
 
@@ -12,6 +16,26 @@ namespace {
 bool softwareSceneGraph() {
     return QQuickWindow::graphicsApi() == QSGRendererInterface::Software ||
            QQuickWindow::sceneGraphBackend() == u"software";
+}
+
+enum class Renderer { unknown, software, hardware };
+
+// One per process: every window draws with the same device.
+std::atomic<Renderer> renderer = Renderer::unknown;
+
+// On the render thread, with the window's context current. Only OpenGL names its rasteriser; other
+// graphics APIs count as hardware.
+Renderer currentRenderer() {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return Renderer::hardware;
+    const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
+    const QByteArray renderer = QByteArray(name ? name : "").toLower();
+    for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast", "swiftshader"}) {
+        if (renderer.contains(rasterizer))
+            return Renderer::software;
+    }
+    return Renderer::hardware;
 }
 
 } // namespace
@@ -94,8 +118,35 @@ void TreeOrbitView::attach(QQuickWindow* window) {
             [](QQuickWindow::SceneGraphError, const QString& message) {
                 qCCritical(Log::tree).noquote() << QStringLiteral("Tree render failed: %1").arg(message);
             });
+    learnRenderer();
     updateCamera();
     requestFrames(3);
+}
+
+bool TreeOrbitView::imageBasedLight() const {
+    return renderer == Renderer::hardware;
+}
+
+void TreeOrbitView::learnRenderer() {
+    if (renderer != Renderer::unknown)
+        return;
+    // Once, on the render thread, before the window's next frame draws.
+    auto learning = std::make_shared<QMetaObject::Connection>();
+    *learning = connect(
+        m_window, &QQuickWindow::beforeRendering, this,
+        [this, learning] {
+            disconnect(*learning);
+            if (renderer == Renderer::unknown)
+                renderer = currentRenderer();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    emit imageBasedLightChanged();
+                    requestFrames(3);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 void TreeOrbitView::beforeFrame() {

@@ -29,6 +29,9 @@ class TreeOrbitView : public QQuickItem {
     Q_PROPERTY(float pitch READ pitch NOTIFY cameraChanged)
     // False under the software scene graph, which has no 3D renderer.
     Q_PROPERTY(bool available READ available CONSTANT)
+    // False until the first frame shows a hardware renderer: a software rasteriser takes seconds to
+    // prefilter the light probe, and every frame and the main thread wait behind it.
+    Q_PROPERTY(bool imageBasedLight READ imageBasedLight NOTIFY imageBasedLightChanged)
     Q_PROPERTY(int framesDrawn READ framesDrawn NOTIFY framesDrawnChanged)
     Q_PROPERTY(float contentScale MEMBER contentScale CONSTANT)
 
@@ -47,6 +50,7 @@ public:
     float yaw() const { return m_camera.yaw; }
     float pitch() const { return m_camera.pitch; }
     bool available() const { return m_available; }
+    bool imageBasedLight() const;
     int framesDrawn() const { return m_framesDrawn; }
     int pendingFrames() const { return m_pendingFrames; }
     // Frames begun for this view and not yet on screen.
@@ -61,6 +65,7 @@ signals:
     void targetChanged();
     void cameraChanged();
     void framesDrawnChanged();
+    void imageBasedLightChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -74,6 +79,7 @@ protected:
 private:
     void attach(QQuickWindow* window);
     void beforeFrame();
+    void learnRenderer();
     void frameDone(bool counted);
     void updateCamera();
     void draw();

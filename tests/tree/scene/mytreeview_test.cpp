@@ -59,7 +59,8 @@ protected:
     void addApps(int count, const char* name = nullptr) {
         for (int n = 0; n < count; ++n) {
             TrackedApp app;
-            app.id = QUuid::createUuid();
+            // The tree grows from the apps' ids: the same ids draw the same tree in every run.
+            app.id = QUuid::createUuidV5(QUuid(), QStringLiteral("app %1").arg(n));
             app.name = name ? QString::fromUtf8(name) : QStringLiteral("App %1").arg(n + 1);
             app.colorHex = QString::fromLatin1(colors[n % 12]);
             app.platformRaw = QStringLiteral("iOS");

@@ -1,5 +1,6 @@
-// The My Tree screen left alone once its tree has grown in: the frames it draws and the processor time the
-// whole process (render thread included) takes over ten seconds, on the display's OpenGL renderer.
+// The My Tree screen on the display's OpenGL renderer: left alone once its tree has grown in, the frames it
+// draws and the processor time the whole process (render thread included) takes over ten seconds; and the
+// time an appearance switch takes to reach the screen.
 #include "core/appmodel.h"
 #include "model/store.h"
 #include "model/storecontext.h"
@@ -58,45 +59,66 @@ void addApps(AppModel& model, int count) {
     }
 }
 
-void idleScreen(benchmark::State& state) {
-    if (QGuiApplication::platformName() != u"xcb") {
-        state.SkipWithError("needs an X display with OpenGL: run under xvfb-run");
-        return;
-    }
-    constexpr int idleSeconds = 10;
-    for (auto _ : state) {
-        TemporaryHome home;
-        AppModel model(UserDefaults::standard());
+// The screen with five apps, shown on the display, its tree grown in and a second gone without a frame;
+// `problem` says what went wrong otherwise.
+struct SettledScreen {
+    TemporaryHome home;
+    AppModel model{UserDefaults::standard()};
+    QQuickView view;
+    TreeSceneHolder* scene = nullptr;
+    TreeOrbitView* orbit = nullptr;
+    const char* problem = nullptr;
+
+    SettledScreen() {
         addApps(model, 5);
-        QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(960, 640);
         view.setInitialProperties({{QStringLiteral("appModel"), QVariant::fromValue<QObject*>(&model)}});
         view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Tree/MyTreeView.qml")));
-        auto* scene =
-            view.rootObject() ? view.rootObject()->property("scene").value<TreeSceneHolder*>() : nullptr;
-        auto* orbit = view.rootObject() ? view.rootObject()->findChild<TreeOrbitView*>() : nullptr;
+        if (view.rootObject()) {
+            scene = view.rootObject()->property("scene").value<TreeSceneHolder*>();
+            orbit = view.rootObject()->findChild<TreeOrbitView*>();
+        }
         if (!scene || !orbit) {
-            state.SkipWithError("the screen did not load");
+            problem = "the screen did not load";
             return;
         }
         QSignalSpy ready(scene, &TreeSceneHolder::ready);
         view.show();
         if (!QTest::qWaitForWindowExposed(&view) || !ready.wait(60'000)) {
-            state.SkipWithError("the tree was never installed");
+            problem = "the tree was never installed";
             return;
         }
         // Grown in, its frames drawn and the header's amounts rolled in: a second without a frame.
         QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
         if (!QTest::qWaitFor([&] { return !scene->animating() && orbit->pendingFrames() == 0; }, 60'000)) {
-            state.SkipWithError("the tree never settled");
+            problem = "the tree never settled";
             return;
         }
         for (int second = 0; second < 30 && frames.wait(1000); ++second)
             frames.clear();
+    }
+};
 
-        frames.clear();
+bool displayMissing(benchmark::State& state) {
+    if (QGuiApplication::platformName() == u"xcb")
+        return false;
+    state.SkipWithError("needs an X display with OpenGL: run under xvfb-run");
+    return true;
+}
+
+void idleScreen(benchmark::State& state) {
+    if (displayMissing(state))
+        return;
+    constexpr int idleSeconds = 10;
+    for (auto _ : state) {
+        SettledScreen screen;
+        if (screen.problem) {
+            state.SkipWithError(screen.problem);
+            return;
+        }
+        QSignalSpy frames(&screen.view, &QQuickWindow::frameSwapped);
         const double before = processorMilliseconds();
         // An event loop of its own: QTest::qWait wakes every 10 ms.
         QEventLoop idle;
@@ -107,5 +129,29 @@ void idleScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(idleScreen)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The desktop turning dark: from the switch until the frames it asked for are on screen, the window
+// unresponsive meanwhile when they take long.
+void appearanceSwitch(benchmark::State& state) {
+    if (displayMissing(state))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SettledScreen screen;
+        if (screen.problem) {
+            state.SkipWithError(screen.problem);
+            return;
+        }
+        state.ResumeTiming();
+        screen.scene->setDark(true);
+        if (!QTest::qWaitFor(
+                [&] { return screen.orbit->pendingFrames() == 0 && screen.orbit->framesInFlight() == 0; },
+                120'000)) {
+            state.SkipWithError("the dark frames never came");
+            return;
+        }
+    }
+}
+BENCHMARK(appearanceSwitch)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
