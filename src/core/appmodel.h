@@ -284,6 +284,10 @@ private:
     std::unique_ptr<PollingService> m_poller;
     bool m_exchangeRatesStarted = false;
     bool m_aggregatesRefreshPosted = false;
+    // What the batches stored since the widget snapshot was last refreshed: the ids of their new sales, and
+    // whether that was all they changed.
+    QStringList m_snapshotAddedSales;
+    bool m_snapshotAddedOnly = true;
     std::coroutine_handle<> m_exchangeRateSleeper;
     // Cleared when the model goes, so that its loops end instead of touching it.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

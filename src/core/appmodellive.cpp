@@ -173,13 +173,17 @@ QCoro::Task<QList<bool>> AppModel::ingest(QList<DraftBatch> batches, bool announ
         settled.append(!error || sourceGone);
         refresh = refresh || (!error && hadDrafts[i]);
     }
+    QList<IngestedSale> stored;
+    for (const SaleBatchOutcome& outcome : outcomes) {
+        if (const auto* batch = std::get_if<StoredBatch>(&outcome)) {
+            stored.append(batch->announced);
+            for (const IngestedSale& sale : batch->announced)
+                m_snapshotAddedSales.append(sale.id);
+            m_snapshotAddedOnly = m_snapshotAddedOnly && !batch->replacedCopies;
+        }
+    }
     if (announce) {
         const double announceStart = perfClock();
-        QList<IngestedSale> stored;
-        for (const SaleBatchOutcome& outcome : outcomes) {
-            if (const auto* sales = std::get_if<QList<IngestedSale>>(&outcome))
-                stored.append(*sales);
-        }
         m_fanOut->handleSales(stored, m_store->mainContext());
         perfLog("announce", announceStart);
     }
@@ -197,7 +201,11 @@ void AppModel::refreshAggregatesSoon() {
         [this] {
             m_aggregatesRefreshPosted = false;
             const double aggregatesStart = perfClock();
-            refreshWidgetSnapshot();
+            if (m_fanOut && std::exchange(m_snapshotAddedOnly, true))
+                m_fanOut->refreshWidgetSnapshot(m_store->mainContext(), m_fxRates,
+                                                std::exchange(m_snapshotAddedSales, {}));
+            else
+                refreshWidgetSnapshot();
             scheduleRevisionBump();
             perfLog("aggregates", aggregatesStart);
         },
@@ -222,6 +230,8 @@ QCoro::Task<> AppModel::deleteApp(TrackedApp app) {
 }
 
 void AppModel::refreshWidgetSnapshot() {
+    m_snapshotAddedSales.clear();
+    m_snapshotAddedOnly = true;
     if (m_fanOut)
         m_fanOut->refreshWidgetSnapshot(m_store->mainContext(), m_fxRates);
 }

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <limits>
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -721,8 +723,9 @@ qint64 StoreContext::appCount() const {
 }
 
 qint64 StoreContext::keptSaleCount(const QString& environmentRaw) const {
+    SQLite::Statement& statement = (*m_statements)["SELECT sales FROM sale_count WHERE environment_raw = ?"];
+    const StatementUse use(statement);
     try {
-        SQLite::Statement statement(*m_database, "SELECT sales FROM sale_count WHERE environment_raw = ?");
         Binder(statement) << environmentRaw;
         return statement.executeStep() ? statement.getColumn(0).getInt64() : 0;
     } catch (const SQLite::Exception& error) {
@@ -916,6 +919,38 @@ std::optional<qint64> rangeEnd(sqlite3* database, const QString& environmentRaw,
 }
 
 } // namespace
+
+bool StoreContext::figuresComeBefore(const SaleEvent& a, const SaleEvent& b) {
+    // Field by field as the index orders them, each from the greatest; SQLite compares text as bytes and
+    // puts a missing app before any. Upper-case hex orders as the numbers it writes.
+    const auto order = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    const auto text = [&](const QString& x, const QString& y) {
+        return x == y ? 0 : order(x.toUtf8(), y.toUtf8());
+    };
+    const auto app = [&](const std::optional<QUuid>& x, const std::optional<QUuid>& y) {
+        if (!x || !y)
+            return order(x.has_value(), y.has_value());
+        if (int c = order(std::tuple(x->data1, x->data2, x->data3), std::tuple(y->data1, y->data2, y->data3)))
+            return c;
+        return order(std::to_array(x->data4), std::to_array(y->data4));
+    };
+    int c = order(a.occurredAt.toMSecsSinceEpoch(), b.occurredAt.toMSecsSinceEpoch());
+    if (c == 0)
+        c = app(a.appID, b.appID);
+    if (c == 0)
+        c = text(a.kindRaw, b.kindRaw);
+    if (c == 0)
+        c = order(a.amountMinor, b.amountMinor);
+    if (c == 0)
+        c = text(a.currency, b.currency);
+    if (c == 0)
+        c = order(a.amountBaseMinor, b.amountBaseMinor);
+    if (c == 0)
+        c = text(a.baseCurrency, b.baseCurrency);
+    if (c == 0)
+        c = text(a.id, b.id);
+    return c > 0;
+}
 
 int StoreContext::wholeHistoryReaders() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));

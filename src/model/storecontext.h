@@ -127,6 +127,9 @@ public:
     // amountBaseMinor, baseCurrency, environmentRaw and occurredAt.
     void forEachSaleFigures(const QString& environmentRaw, const QDateTime& start, const QDateTime& end,
                             const std::function<void(const SaleEvent&)>& visit) const;
+    // Whether that read gives `a` before `b`: sales of the same time come in the order of the index it
+    // reads, by the other figure columns and the id, each from the greatest.
+    static bool figuresComeBefore(const SaleEvent& a, const SaleEvent& b);
     // The most threads a whole-history read uses.
     static int wholeHistoryReaders();
     // Every sale of one environment in no promised order, with the fields above but the id. A large file

@@ -11,6 +11,8 @@
 #include "core/relay/relaysourceoperations.h"
 #include "core/relay/relaystream.h"
 #include "core/widgetfeed/widgetcenter.h"
+#include "core/widgetfeed/widgetsnapshotbuilder.h"
+#include "model/calendar.h"
 #include "model/clock.h"
 #include "model/fxservice.h"
 #include "model/store.h"
@@ -179,6 +181,17 @@ TEST_F(AppModelLiveTest, AWebhookBecomesOneSaleOneAlertAndOneAcknowledgement) {
     EXPECT_EQ(context().sales().size(), 1u);
     EXPECT_EQ(reactions.island, 1);
     EXPECT_EQ(relay.acknowledgements(), (QStringList{first, again}));
+}
+
+TEST_F(AppModelLiveTest, TheWidgetSnapshotAfterEachBatchIsTheOneTheStoreGives) {
+    for (const QString& eventID : {QStringLiteral("evt_snap_1"), QStringLiteral("evt_snap_2")})
+        ASSERT_TRUE(waitForAcknowledgement(postSignedCheckout(eventID)));
+    QSignalSpy changed(&model->fanOut(), &SaleFanOut::snapshotChanged);
+    while (model->fanOut().snapshot().todaySalesCount < 2)
+        ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(model->fanOut().snapshot(),
+              buildWidgetSnapshot(context(), model->fxRates(), scheduler.now(), Calendar::current(),
+                                  {.defaults = defaults, .thumbnail = {}}));
 }
 
 TEST_F(AppModelLiveTest, AFailedIngestLeavesTheFrameForItsRedelivery) {

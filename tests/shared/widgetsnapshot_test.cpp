@@ -167,6 +167,19 @@ TEST(WidgetSnapshot, WritesIntoTheSharedDataFolderAndReadsBack) {
     EXPECT_FALSE(bytes.startsWith("\xef\xbb\xbf"));
 }
 
+TEST(WidgetSnapshot, AWriteReplacesThePreviousFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("widget-snapshot.json");
+    WidgetSnapshot later = fixture();
+    later.privacyMode = !later.privacyMode;
+    WidgetSnapshot::write(fixture(), path);
+    WidgetSnapshot::write(later, path);
+    EXPECT_EQ(WidgetSnapshot::read(path), later);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList{"widget-snapshot.json"});       // the old one gone
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0); // the owner's alone
+}
+
 TEST(WidgetSnapshot, WriteFailuresLeaveThePreviousFile) {
     EXPECT_THROW(WidgetSnapshot::write(fixture(), std::nullopt), WidgetSnapshotFileError);
 

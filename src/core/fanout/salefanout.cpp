@@ -121,9 +121,19 @@ std::optional<Milestone> SaleFanOut::milestoneForSale(const IngestedSale& sale,
 }
 
 void SaleFanOut::refreshWidgetSnapshot(StoreContext& context, const FXRates& rates) {
-    WidgetSnapshot built =
-        buildWidgetSnapshot(context, rates, m_environment.scheduler.now(), m_environment.calendar(),
-                            {.defaults = m_environment.defaults, .thumbnail = m_environment.thumbnail});
+    keepWidgetSnapshot(m_snapshotBuilder.rebuild(
+        context, rates, m_environment.scheduler.now(), m_environment.calendar(),
+        {.defaults = m_environment.defaults, .thumbnail = m_environment.thumbnail}));
+}
+
+void SaleFanOut::refreshWidgetSnapshot(StoreContext& context, const FXRates& rates,
+                                       const QStringList& addedSaleIDs) {
+    keepWidgetSnapshot(m_snapshotBuilder.adding(
+        addedSaleIDs, context, rates, m_environment.scheduler.now(), m_environment.calendar(),
+        {.defaults = m_environment.defaults, .thumbnail = m_environment.thumbnail}));
+}
+
+void SaleFanOut::keepWidgetSnapshot(WidgetSnapshot built) {
     if (built != m_snapshot) {
         m_snapshot = std::move(built);
         emit snapshotChanged();

@@ -61,6 +61,9 @@ public:
     void handleSales(const QList<IngestedSale>& sales, StoreContext& context);
     // Rebuilds, keeps and writes the snapshot, then asks for a throttled reload (also when the write failed).
     void refreshWidgetSnapshot(StoreContext& context, const FXRates& rates);
+    // The same after the sales of these ids were stored and nothing else changed, adding them to the
+    // snapshot's sums where that gives the same snapshot as a rebuild.
+    void refreshWidgetSnapshot(StoreContext& context, const FXRates& rates, const QStringList& addedSaleIDs);
     void reloadWidgetsThrottled();
 
     const std::optional<IngestedSale>& lastSale() const { return m_lastSale; }
@@ -86,6 +89,7 @@ private:
                                               StoreContext& context, const Calendar& calendar);
     void celebrate(const Milestone& milestone, const IngestedSale& sale);
     void flash(const IngestedSale& sale);
+    void keepWidgetSnapshot(WidgetSnapshot built);
 
     Outlets m_outlets;
     Environment m_environment;
@@ -93,6 +97,7 @@ private:
     std::optional<IngestedSale> m_flashingSale;
     std::optional<Scheduler::CallID> m_flashCall;
     WidgetSnapshot m_snapshot;
+    WidgetSnapshotBuilder m_snapshotBuilder;
     MilestoneEngine m_milestones;
     FXRates m_rates;
     std::optional<MilestoneCache> m_cache;

@@ -34,7 +34,7 @@ QCoro::Task<QList<IngestedSale>> EventPipeline::ingest(QList<SaleEventDraft> dra
     const QList<SaleBatchOutcome> outcomes = co_await ingest(std::move(batches));
     if (const auto* error = std::get_if<PipelineError>(&outcomes.front()))
         throw *error;
-    co_return std::get<QList<IngestedSale>>(outcomes.front());
+    co_return std::get<StoredBatch>(outcomes.front()).announced;
 }
 
 QCoro::Task<QList<SaleBatchOutcome>> EventPipeline::ingest(QList<DraftBatch> batches) {
@@ -49,8 +49,8 @@ QCoro::Task<QList<SaleBatchOutcome>> EventPipeline::ingest(QList<DraftBatch> bat
     const QList<SaleBatchOutcome> outcomes = co_await stored;
     qsizetype count = 0;
     for (const SaleBatchOutcome& outcome : outcomes) {
-        if (const auto* sales = std::get_if<QList<IngestedSale>>(&outcome))
-            count += sales->size();
+        if (const auto* stored = std::get_if<StoredBatch>(&outcome))
+            count += stored->announced.size();
     }
     qCInfo(Log::pipeline).noquote() << QStringLiteral("Ingested %1 new event(s)").arg(count);
     co_return outcomes;

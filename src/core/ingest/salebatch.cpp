@@ -150,15 +150,15 @@ private:
     std::map<QUuid, std::optional<CurrencyWindow>> m_windows;
 };
 
-QList<IngestedSale> storeBatch(StoreContext& context, const DraftBatch& batch,
-                               const SaleBatchSettings& settings, const Clock& clock,
-                               TransactionWindows& windows) {
+StoredBatch storeBatch(StoreContext& context, const DraftBatch& batch, const SaleBatchSettings& settings,
+                       const Clock& clock, TransactionWindows& windows) {
     Owner owner = findOwner(context, batch);
     if (batch.drafts.isEmpty())
         return {};
     std::optional<CurrencyWindow>& window = windows.of(owner.app.id);
     QList<std::pair<const SaleEventDraft*, SaleEvent>> announced;
     bool storedAny = false;
+    StoredBatch stored;
     for (const SaleEventDraft& draft : batch.drafts) {
         const auto signedAmount = draft.signedAmountMinor();
         if (!signedAmount) {
@@ -175,6 +175,7 @@ QList<IngestedSale> storeBatch(StoreContext& context, const DraftBatch& batch,
         }
         const SaleEvent sale = makeSale(draft, *signedAmount, owner, settings, clock.now());
         if (copy) {
+            stored.replacedCopies = true;
             context.removeSale(copy->id);
             if (window)
                 window->removed(*copy);
@@ -202,10 +203,9 @@ QList<IngestedSale> storeBatch(StoreContext& context, const DraftBatch& batch,
     }
 
     const QString appCurrency = owner.app.currencyCode.value_or(settings.baseCurrency).toUpper();
-    QList<IngestedSale> result;
     for (const auto& [draft, sale] : announced)
-        result.append(announcement(*draft, sale, owner.app, appCurrency, settings));
-    return result;
+        stored.announced.append(announcement(*draft, sale, owner.app, appCurrency, settings));
+    return stored;
 }
 
 SaleBatchOutcome outcomeOf(StoreContext& context, const DraftBatch& batch, const SaleBatchSettings& settings,

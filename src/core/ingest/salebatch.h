@@ -29,8 +29,15 @@ struct SaleBatchSettings {
     RateTable rates;      // the current table laid over the built-in one
 };
 
-// The sales of one batch that are to be announced, or why the batch was left out.
-using SaleBatchOutcome = std::variant<QList<IngestedSale>, PipelineError>;
+// What one batch stored: its new sales, to be announced, and whether it also replaced a copy of a purchase
+// stored before.
+struct StoredBatch {
+    QList<IngestedSale> announced;
+    bool replacedCopies = false;
+};
+
+// What a batch stored, or why it was left out.
+using SaleBatchOutcome = std::variant<StoredBatch, PipelineError>;
 
 // Stores the batches in one transaction of `context`, one after the other as if each had its own: each
 // provider event once, the primary source's copy of a purchase over another source's, amounts signed and

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -18,6 +19,7 @@ const QString unknownAppKey = QStringLiteral("unknown");
 const QString noAppColor = QStringLiteral("#888888");
 constexpr int widgetIconPixels = 64;
 constexpr qint64 hourMSecs = 3'600'000;
+const QDateTime farFuture(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
 
 // The app-amount rule with the target currency worked out once per app rather than once per sale.
 Money amountIn(const SaleEvent& sale, const QString& target, const FXRates& rates) {
@@ -32,14 +34,6 @@ Money amountIn(const SaleEvent& sale, const QString& target, const FXRates& rate
 
 QString appCurrency(const TrackedApp& app, const QString& baseCurrency) {
     return (app.currencyCode ? *app.currencyCode : baseCurrency).toUpper();
-}
-
-template <typename T> T fetchedOrEmpty(const std::function<T()>& fetch) {
-    try {
-        return fetch();
-    } catch (const std::exception&) {
-        return {};
-    }
 }
 
 // The app key texts of the sales, numbered in the order first met, so that per-sale sums index a vector
@@ -183,10 +177,14 @@ public:
         m_entry.yesterdaySameTimeAppMinor += m_amounts.minorOf(sale);
     }
     const TrackedApp& app() const { return m_app; }
-    WidgetSnapshot::AppEntry entry(const IconThumbnailer& thumbnail) const {
-        WidgetSnapshot::AppEntry entry = m_entry;
+    std::optional<QByteArray> icon(const IconThumbnailer& thumbnail) const {
         if (m_app.iconData && thumbnail)
-            entry.iconPNG = thumbnail(*m_app.iconData, widgetIconPixels);
+            return thumbnail(*m_app.iconData, widgetIconPixels);
+        return std::nullopt;
+    }
+    WidgetSnapshot::AppEntry entry(std::optional<QByteArray> icon) const {
+        WidgetSnapshot::AppEntry entry = m_entry;
+        entry.iconPNG = std::move(icon);
         return entry;
     }
 
@@ -220,8 +218,62 @@ public:
     }
 
     void take(const SaleEvent& sale) {
+        sum(sale);
+        if (recentSales.size() < recentCount && isRecentKind(sale))
+            recentSales.push_back(sale);
+    }
+
+    // Sales stored after the ones taken; none of them may lie before the start of today.
+    void takeLater(const std::vector<SaleEvent>& sales) {
+        for (const SaleEvent& sale : sales) {
+            sum(sale);
+            if (isRecentKind(sale))
+                recentSales.push_back(sale);
+        }
+        std::sort(recentSales.begin(), recentSales.end(), StoreContext::figuresComeBefore);
+        if (recentSales.size() > recentCount)
+            recentSales.resize(recentCount);
+    }
+
+    // A later `now` moves the end of the same time yesterday; `sale` lies in the span it moved over.
+    void takeYesterdayOnly(const SaleEvent& sale) {
+        yesterdaySameTimeMinor += sale.amountBaseMinor;
+        if (const auto index = indexOf(sale.appID))
+            m_apps[*index].addYesterday(sale);
+    }
+    // `clearUntil`: no sale taken lies from `until` up to it.
+    void moveYesterdayUntil(qint64 until, qint64 clearUntil) {
+        m_window.yesterdayUntil = until;
+        m_clearUntil = clearUntil;
+    }
+    qint64 clearUntil() const { return m_clearUntil; }
+
+    QList<WidgetSnapshot::Bucket> hourly() const { return m_hourly.result(m_appKeys.texts()); }
+    QList<WidgetSnapshot::Bucket> daily() const { return m_daily.result(m_appKeys.texts()); }
+    const std::vector<AppFigures>& apps() const { return m_apps; }
+    const TrackedApp* appOf(const std::optional<QUuid>& appID) const {
+        const auto index = indexOf(appID);
+        return index ? &m_apps[*index].app() : nullptr;
+    }
+
+    qint64 todayTotalMinor = 0;
+    qint64 todaySalesCount = 0;
+    qint64 yesterdaySameTimeMinor = 0;
+    std::vector<SaleEvent> recentSales;
+
+private:
+    static constexpr size_t recentCount = 8;
+
+    static bool isRecentKind(const SaleEvent& sale) {
+        const SaleKind kind = sale.kind();
+        return kind != SaleKind::trialStarted && kind != SaleKind::cancellation;
+    }
+
+    void sum(const SaleEvent& sale) {
         const size_t key = m_appKeys.of(sale.appID);
         const qint64 at = sale.occurredAt.toMSecsSinceEpoch();
+        if (at >= m_window.yesterdayUntil)
+            m_clearUntil = std::min(m_clearUntil, at);
         m_hourly.add(at, key, sale.amountBaseMinor);
         m_daily.add(at, key, sale.amountBaseMinor);
         const auto index = indexOf(sale.appID);
@@ -238,27 +290,8 @@ public:
             if (app)
                 app->addYesterday(sale);
         }
-        if (recentSales.size() < 8) {
-            const SaleKind kind = sale.kind();
-            if (kind != SaleKind::trialStarted && kind != SaleKind::cancellation)
-                recentSales.push_back(sale);
-        }
     }
 
-    QList<WidgetSnapshot::Bucket> hourly() const { return m_hourly.result(m_appKeys.texts()); }
-    QList<WidgetSnapshot::Bucket> daily() const { return m_daily.result(m_appKeys.texts()); }
-    const std::vector<AppFigures>& apps() const { return m_apps; }
-    const TrackedApp* appOf(const std::optional<QUuid>& appID) const {
-        const auto index = indexOf(appID);
-        return index ? &m_apps[*index].app() : nullptr;
-    }
-
-    qint64 todayTotalMinor = 0;
-    qint64 todaySalesCount = 0;
-    qint64 yesterdaySameTimeMinor = 0;
-    std::vector<SaleEvent> recentSales;
-
-private:
     std::optional<size_t> indexOf(const std::optional<QUuid>& appID) const {
         if (!appID)
             return std::nullopt;
@@ -267,6 +300,7 @@ private:
     }
 
     Window m_window;
+    qint64 m_clearUntil = std::numeric_limits<qint64>::max(); // no sale taken from the same time yesterday on
     Buckets m_hourly;
     Buckets m_daily;
     AppKeys m_appKeys;
@@ -303,7 +337,7 @@ WidgetSnapshot::AppEntry makeAppEntry(const TrackedApp& app, const std::vector<c
         figures.addToday(*sale);
     for (const SaleEvent* sale : yesterday)
         figures.addYesterday(*sale);
-    return figures.entry(thumbnail);
+    return figures.entry(figures.icon(thumbnail));
 }
 
 WidgetSnapshot::Sale makeRecentSale(const SaleEvent& sale, const TrackedApp* app, const FXRates& rates,
@@ -320,57 +354,170 @@ WidgetSnapshot::Sale makeRecentSale(const SaleEvent& sale, const TrackedApp* app
             .occurredAt = sale.occurredAt};
 }
 
-WidgetSnapshot buildWidgetSnapshot(StoreContext& context, const FXRates& rates, const QDateTime& now,
-                                   const Calendar& calendar, const WidgetSnapshotSources& sources) {
-    WidgetSnapshot snapshot;
-    snapshot.baseCurrency = preferredBaseCurrency(sources.defaults);
+// What the kept sums were built for: a later build may add to them while all of it stays the same.
+struct WidgetSnapshotBuilder::Kept {
+    std::vector<TrackedApp> apps; // the sums refer to these
+    FXRates rates;
+    QString baseCurrency;
+    Frame frame;
+    qint64 productionSales = 0;
+    std::vector<std::optional<QByteArray>> icons; // by app, as the sums hold them
+    std::unique_ptr<SnapshotSums> sums;
+};
 
+WidgetSnapshotBuilder::Frame WidgetSnapshotBuilder::Frame::at(const QDateTime& now,
+                                                              const Calendar& calendar) {
     const QDateTime startOfToday = calendar.startOfDay(now);
-    const QDateTime weekStart = calendar.addDays(startOfToday, -6);
     const QDateTime yesterdayStart = calendar.addDays(startOfToday, -1);
     const QDateTime sameTimeYesterday = now.addSecs(-86'400);
-    const QDateTime fetchStart = std::min({weekStart, sameTimeYesterday, yesterdayStart});
     const QTime wall = calendar.local(now).time();
     const QDateTime hourStart = now.addMSecs(-(wall.minute() * 60'000 + wall.second() * 1000 + wall.msec()));
-
-    std::vector<QDateTime> hourBounds;
+    Frame frame{.fetchStart =
+                    std::min({calendar.addDays(startOfToday, -6), sameTimeYesterday, yesterdayStart}),
+                .todayFrom = startOfToday.toMSecsSinceEpoch(),
+                .yesterdayFrom = yesterdayStart.toMSecsSinceEpoch(),
+                .yesterdayUntil = sameTimeYesterday.toMSecsSinceEpoch(),
+                .hourBounds = {},
+                .dayBounds = {}};
     for (int k = 23; k >= -1; --k)
-        hourBounds.push_back(hourStart.addMSecs(-k * hourMSecs));
-    std::vector<QDateTime> dayBounds;
+        frame.hourBounds.push_back(hourStart.addMSecs(-k * hourMSecs));
     for (int k = 7; k >= 0; --k)
-        dayBounds.push_back(calendar.addDays(startOfToday, 1 - k));
-    const Window window{.todayFrom = startOfToday.toMSecsSinceEpoch(),
-                        .yesterdayFrom = yesterdayStart.toMSecsSinceEpoch(),
-                        .yesterdayUntil = sameTimeYesterday.toMSecsSinceEpoch()};
+        frame.dayBounds.push_back(calendar.addDays(startOfToday, 1 - k));
+    return frame;
+}
 
-    const auto apps = fetchedOrEmpty<std::vector<TrackedApp>>([&] { return context.apps(); });
+bool WidgetSnapshotBuilder::Frame::sameBuckets(const Frame& other) const {
+    return fetchStart == other.fetchStart && todayFrom == other.todayFrom &&
+           yesterdayFrom == other.yesterdayFrom && hourBounds == other.hourBounds &&
+           dayBounds == other.dayBounds;
+}
+
+WidgetSnapshotBuilder::WidgetSnapshotBuilder() = default;
+WidgetSnapshotBuilder::~WidgetSnapshotBuilder() = default;
+
+WidgetSnapshot WidgetSnapshotBuilder::rebuild(StoreContext& context, const FXRates& rates,
+                                              const QDateTime& now, const Calendar& calendar,
+                                              const WidgetSnapshotSources& sources) {
+    m_kept.reset();
+    m_lastBuildAdded = false;
+    auto kept = std::make_unique<Kept>();
+    kept->rates = rates;
+    kept->baseCurrency = preferredBaseCurrency(sources.defaults);
+    kept->frame = Frame::at(now, calendar);
+    const Frame& frame = kept->frame;
+    const Window window{.todayFrom = frame.todayFrom,
+                        .yesterdayFrom = frame.yesterdayFrom,
+                        .yesterdayUntil = frame.yesterdayUntil};
+    bool complete = true;
+    try {
+        kept->apps = context.apps();
+    } catch (const std::exception&) {
+        complete = false;
+    }
     const auto noSums = [&] {
-        return std::make_unique<SnapshotSums>(apps, rates, snapshot.baseCurrency, window, hourBounds,
-                                              dayBounds);
+        return std::make_unique<SnapshotSums>(kept->apps, rates, kept->baseCurrency, window, frame.hourBounds,
+                                              frame.dayBounds);
     };
     // Production only, newest first, and no upper bound: a sale dated in the future counts as today's. A
     // failed fetch counts as an empty one.
-    const QDateTime farFuture(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
-    std::unique_ptr<SnapshotSums> sums = noSums();
+    kept->sums = noSums();
     try {
-        context.forEachSaleFigures(QStringLiteral("production"), fetchStart, farFuture,
-                                   [&](const SaleEvent& sale) { sums->take(sale); });
+        context.forEachSaleFigures(QStringLiteral("production"), frame.fetchStart, farFuture,
+                                   [&](const SaleEvent& sale) { kept->sums->take(sale); });
+        // Counted after the read: a batch committed in between then makes the next addition rebuild.
+        kept->productionSales = context.keptSaleCount(QStringLiteral("production"));
     } catch (const std::exception&) {
-        sums = noSums();
+        kept->sums = noSums();
+        complete = false;
     }
+    for (const AppFigures& figures : kept->sums->apps())
+        kept->icons.push_back(figures.icon(sources.thumbnail));
+    WidgetSnapshot snapshot = assemble(*kept, now, sources);
+    if (complete)
+        m_kept = std::move(kept);
+    return snapshot;
+}
 
-    snapshot.todayTotalMinor = sums->todayTotalMinor;
-    snapshot.yesterdaySameTimeMinor = sums->yesterdaySameTimeMinor;
-    snapshot.todaySalesCount = sums->todaySalesCount;
-    snapshot.hourly = sums->hourly();
-    snapshot.daily = sums->daily();
-    for (const AppFigures& figures : sums->apps())
-        snapshot.apps.append(figures.entry(sources.thumbnail));
-    for (const SaleEvent& sale : sums->recentSales)
+WidgetSnapshot WidgetSnapshotBuilder::adding(const QStringList& added, StoreContext& context,
+                                             const FXRates& rates, const QDateTime& now,
+                                             const Calendar& calendar, const WidgetSnapshotSources& sources) {
+    if (!m_kept)
+        return rebuild(context, rates, now, calendar, sources);
+    Kept& kept = *m_kept;
+    const Frame frame = Frame::at(now, calendar);
+    if (!frame.sameBuckets(kept.frame) || frame.yesterdayUntil < kept.frame.yesterdayUntil ||
+        rates != kept.rates || preferredBaseCurrency(sources.defaults) != kept.baseCurrency)
+        return rebuild(context, rates, now, calendar, sources);
+    std::vector<SaleEvent> today;
+    try {
+        if (context.apps() != kept.apps)
+            return rebuild(context, rates, now, calendar, sources);
+        qint64 production = 0;
+        for (const QString& id : added) {
+            std::optional<SaleEvent> sale = context.sale(id);
+            if (!sale)
+                return rebuild(context, rates, now, calendar, sources);
+            if (sale->environmentRaw != QStringLiteral("production"))
+                continue;
+            ++production;
+            const qint64 at = sale->occurredAt.toMSecsSinceEpoch();
+            if (at >= kept.frame.todayFrom)
+                today.push_back(std::move(*sale));
+            else if (at >= kept.frame.fetchStart.toMSecsSinceEpoch())
+                return rebuild(context, rates, now, calendar, sources);
+        }
+        // Anything else that came or went since the kept sums were read.
+        if (context.keptSaleCount(QStringLiteral("production")) != kept.productionSales + production)
+            return rebuild(context, rates, now, calendar, sources);
+        kept.productionSales += production;
+        // Taken before the window moves: what lies in the span it moves over is read below, old and new.
+        kept.sums->takeLater(today);
+        // Read only when a sale lies in that span, and an hour past it, to know how far the next may move.
+        qint64 clearUntil = kept.sums->clearUntil();
+        if (clearUntil < frame.yesterdayUntil) {
+            const qint64 readUntil = frame.yesterdayUntil + hourMSecs;
+            clearUntil = readUntil;
+            context.forEachSaleFigures(QStringLiteral("production"),
+                                       QDateTime::fromMSecsSinceEpoch(kept.frame.yesterdayUntil, Qt::UTC),
+                                       QDateTime::fromMSecsSinceEpoch(readUntil, Qt::UTC),
+                                       [&](const SaleEvent& sale) {
+                                           const qint64 at = sale.occurredAt.toMSecsSinceEpoch();
+                                           if (at < frame.yesterdayUntil)
+                                               kept.sums->takeYesterdayOnly(sale);
+                                           else
+                                               clearUntil = std::min(clearUntil, at);
+                                       });
+        }
+        kept.frame.yesterdayUntil = frame.yesterdayUntil;
+        kept.sums->moveYesterdayUntil(frame.yesterdayUntil, clearUntil);
+    } catch (const std::exception&) {
+        return rebuild(context, rates, now, calendar, sources);
+    }
+    m_lastBuildAdded = true;
+    return assemble(kept, now, sources);
+}
+
+WidgetSnapshot WidgetSnapshotBuilder::assemble(const Kept& kept, const QDateTime& now,
+                                               const WidgetSnapshotSources& sources) {
+    const SnapshotSums& sums = *kept.sums;
+    WidgetSnapshot snapshot;
+    snapshot.baseCurrency = kept.baseCurrency;
+    snapshot.todayTotalMinor = sums.todayTotalMinor;
+    snapshot.yesterdaySameTimeMinor = sums.yesterdaySameTimeMinor;
+    snapshot.todaySalesCount = sums.todaySalesCount;
+    snapshot.hourly = sums.hourly();
+    snapshot.daily = sums.daily();
+    for (size_t i = 0; i < sums.apps().size(); ++i)
+        snapshot.apps.append(sums.apps()[i].entry(kept.icons[i]));
+    for (const SaleEvent& sale : sums.recentSales)
         snapshot.recentSales.append(
-            makeRecentSale(sale, sums->appOf(sale.appID), rates, snapshot.baseCurrency));
-
+            makeRecentSale(sale, sums.appOf(sale.appID), kept.rates, kept.baseCurrency));
     snapshot.privacyMode = sources.defaults.boolean(QStringLiteral("privacyMode")).value_or(false);
     snapshot.generatedAt = now;
     return snapshot;
+}
+
+WidgetSnapshot buildWidgetSnapshot(StoreContext& context, const FXRates& rates, const QDateTime& now,
+                                   const Calendar& calendar, const WidgetSnapshotSources& sources) {
+    return WidgetSnapshotBuilder().rebuild(context, rates, now, calendar, sources);
 }

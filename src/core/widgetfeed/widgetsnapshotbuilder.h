@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,6 +32,51 @@ struct WidgetSnapshotSources {
 // of apps. Never throws: a failed fetch counts as an empty one.
 WidgetSnapshot buildWidgetSnapshot(StoreContext& context, const FXRates& rates, const QDateTime& now,
                                    const Calendar& calendar, const WidgetSnapshotSources& sources);
+
+// Builds snapshots as buildWidgetSnapshot does and keeps the sums of the last one, so that a build after
+// sales of today were stored adds those alone and reads none of the others again.
+class WidgetSnapshotBuilder {
+public:
+    WidgetSnapshotBuilder();
+    ~WidgetSnapshotBuilder();
+    WidgetSnapshotBuilder(const WidgetSnapshotBuilder&) = delete;
+    WidgetSnapshotBuilder& operator=(const WidgetSnapshotBuilder&) = delete;
+
+    // From all the sales, as buildWidgetSnapshot.
+    WidgetSnapshot rebuild(StoreContext& context, const FXRates& rates, const QDateTime& now,
+                           const Calendar& calendar, const WidgetSnapshotSources& sources);
+    // The same snapshot as rebuild() gives, where `added` are the ids of the sales stored since the last
+    // build and they changed nothing else. They are added to the kept sums when all of them lie today or
+    // before the figures' reach and the hour, day, apps, rates and base currency are those of the last
+    // build; otherwise, or when the store holds other changes, this rebuilds.
+    WidgetSnapshot adding(const QStringList& added, StoreContext& context, const FXRates& rates,
+                          const QDateTime& now, const Calendar& calendar,
+                          const WidgetSnapshotSources& sources);
+    // Whether the last build added to the kept sums rather than rebuilding.
+    bool lastBuildAdded() const { return m_lastBuildAdded; }
+
+private:
+    // The limits a snapshot at one moment sums within.
+    struct Frame {
+        QDateTime fetchStart;
+        qint64 todayFrom;
+        qint64 yesterdayFrom;
+        qint64 yesterdayUntil; // the same time yesterday
+        std::vector<QDateTime> hourBounds;
+        std::vector<QDateTime> dayBounds;
+
+        static Frame at(const QDateTime& now, const Calendar& calendar);
+        // All but the same time yesterday, which moves with every build.
+        bool sameBuckets(const Frame& other) const;
+    };
+    struct Kept;
+
+    static WidgetSnapshot assemble(const Kept& kept, const QDateTime& now,
+                                   const WidgetSnapshotSources& sources);
+
+    std::unique_ptr<Kept> m_kept;
+    bool m_lastBuildAdded = false;
+};
 
 // The upper-case UUID text of the sale's app, "unknown" without one.
 QString snapshotAppKey(const SaleEvent& sale);

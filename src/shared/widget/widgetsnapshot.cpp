@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -18,6 +18,33 @@
 namespace {
 
 const QString fileName = QStringLiteral("widget-snapshot.json");
+
+bool writeWhole(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t step = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            return false;
+        done += static_cast<size_t>(step);
+    }
+    return true;
+}
+
+// Puts the file `written` at `target` in one step, as readers must see it. A rename over a file makes ext4
+// write the new bytes out first, which held up the caller for a few hundred microseconds and at times for
+// milliseconds; swapping the two names does not, and the old file goes after. Only a regular file is
+// swapped away: anything else at the target stays where it is.
+bool replaceWhole(const QByteArray& written, const QByteArray& target) {
+    struct stat status {};
+    if (::lstat(target.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::renameat2(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        ::unlink(written.constData());
+        return true;
+    }
+    return std::rename(written.constData(), target.constData()) == 0;
+}
 
 } // namespace
 
@@ -48,21 +75,28 @@ void WidgetSnapshot::write(const WidgetSnapshot& snapshot, const std::optional<Q
     if (!filePath)
         throw WidgetSnapshotFileError(Reason::noContainer);
     const std::string bytes = encodedWidgetSnapshot(snapshot);
-    if (!QDir().mkpath(QFileInfo(*filePath).absolutePath()))
-        throw WidgetSnapshotFileError(Reason::folderNotCreated);
     // A rename replaces the file whole. Unlike QSaveFile this does not force the bytes to disk: the file is
     // rebuilt at every start and after every batch, and a sync per sale held up the main thread longer than
-    // the rest of a webhook's way through the core.
-    QTemporaryFile file(*filePath + QStringLiteral(".XXXXXX"));
-    if (!file.open() ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.flush())
+    // the rest of a webhook's way through the core. The one writer is this process, so a name of its own
+    // serves for the bytes on their way; the folder is made only when it is missing.
+    const QByteArray target = QFile::encodeName(*filePath);
+    const QByteArray written = target + '.' + QByteArray::number(::getpid()) + ".tmp";
+    const auto openWritten = [&] {
+        return ::open(written.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    };
+    int fd = openWritten();
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        if (!QDir().mkpath(QFileInfo(*filePath).absolutePath()))
+            throw WidgetSnapshotFileError(Reason::folderNotCreated);
+        fd = openWritten();
+    }
+    if (fd < 0)
         throw WidgetSnapshotFileError(Reason::notWritten);
-    file.close();
-    if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                    QFile::encodeName(*filePath).constData()) != 0)
+    const bool complete = writeWhole(fd, bytes);
+    if (::close(fd) != 0 || !complete || !replaceWhole(written, target)) {
+        ::unlink(written.constData());
         throw WidgetSnapshotFileError(Reason::notWritten);
-    file.setAutoRemove(false);
+    }
 }
 
 std::optional<WidgetSnapshot> WidgetSnapshot::read(const QString& filePath) {

@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(EventPipelineTest, FailingBatch, testing::Values(false,
 
 QStringList idsOf(const SaleBatchOutcome& outcome) {
     QStringList ids;
-    for (const IngestedSale& sale : std::get<QList<IngestedSale>>(outcome))
+    for (const IngestedSale& sale : std::get<StoredBatch>(outcome).announced)
         ids.append(sale.id);
     return ids;
 }
@@ -337,8 +337,10 @@ TEST_F(EventPipelineTest, BatchesStoredTogetherActAsIfOneFollowedTheOther) {
     ASSERT_EQ(outcomes.size(), 6);
     EXPECT_EQ(idsOf(outcomes[0]), (QStringList{saleID("evt_a"), saleID("evt_b")}));
     EXPECT_EQ(std::get<PipelineError>(outcomes[1]), PipelineError::unknownSource());
-    // The primary copy replaces evt_a unannounced; evt_b came a batch earlier.
+    // The primary copy replaces evt_a unannounced, and says so; evt_b came a batch earlier.
     EXPECT_EQ(idsOf(outcomes[2]), QStringList{saleID("evt_d")});
+    EXPECT_TRUE(std::get<StoredBatch>(outcomes[2]).replacedCopies);
+    EXPECT_FALSE(std::get<StoredBatch>(outcomes[0]).replacedCopies);
     EXPECT_EQ(idsOf(outcomes[3]), QStringList{saleID("evt_e")});
     QStringList stored;
     for (const SaleEvent& sale : records().sales(app.id))

@@ -259,3 +259,131 @@ TEST_F(WidgetSnapshotBuilderTest, AppAmountsAreConvertedSaleBySale) {
         build(now, FXRates{{{"EUR", 1.0}, {"USD", 1.25}, {"JPY", 160.0}}, QString("2026-06-10")});
     EXPECT_EQ(snapshot.apps[0].todayAppMinor, expected);
 }
+
+namespace {
+
+// A store whose snapshot was built once, at `first`, before the change of a case.
+struct AdditionStore {
+    static inline const QDate today{2026, 6, 10};
+    static inline const QDateTime first{today, QTime(14, 20), berlin};
+
+    TemporaryHome home;
+    UserDefaults defaults{QDir(home.configPath()).filePath("pennyloft/defaults.json")};
+    std::unique_ptr<Store> store = Store::makeSharedContainer(false);
+    TrackedApp euro = fixtureApp("Euro app", 1, QString("EUR"));
+    TrackedApp plain = fixtureApp("Plain app", 0);
+
+    StoreContext& context() { return store->mainContext(); }
+    QString add(const QString& id, const TrackedApp* app, const QDateTime& at, qint64 minor,
+                SaleKind kind = SaleKind::purchase,
+                SaleEnvironment environment = SaleEnvironment::production) {
+        context().insert(
+            fixtureSale(id, app ? std::optional(app->id) : std::nullopt, at, minor, kind, environment));
+        return id;
+    }
+};
+
+struct AdditionCase {
+    const char* name;
+    QDateTime later;                                   // the second build's now
+    std::function<QStringList(AdditionStore&)> change; // gives the ids of the sales it announces
+    bool added;                                        // whether the kept sums take the change
+};
+
+void PrintTo(const AdditionCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+class WidgetSnapshotAdditionTest : public testing::TestWithParam<AdditionCase> {
+protected:
+    AdditionStore s;
+};
+
+const QDate day = AdditionStore::today;
+const QDateTime tenMinutesLater = AdditionStore::first.addSecs(600);
+
+} // namespace
+
+// A build after sales were stored, which may add them to the kept sums, equals a rebuild from the store.
+TEST_P(WidgetSnapshotAdditionTest, EqualsARebuild) {
+    const AdditionCase& test = GetParam();
+    const FXRates rates{{{"EUR", 1.0}, {"USD", 1.25}}, QString("2026-06-10")};
+    s.defaults.set("baseCurrency", QString("USD"));
+    s.euro.iconData = QByteArray("png bytes");
+    s.context().insert(s.euro);
+    s.context().insert(s.plain);
+    // Ten sales at one moment, so that the newest eight are chosen among equals.
+    for (int i = 0; i < 10; ++i)
+        s.add(QString("tie-%1").arg(i), i % 2 ? &s.euro : &s.plain, local(day, QTime(14, 0)), 100 + i % 3);
+    s.add("trial", &s.plain, local(day, QTime(14, 1)), 0, SaleKind::trialStarted);
+    s.add("morning", &s.euro, local(day, QTime(8, 0)), 900);
+    s.add("yesterday-before", &s.plain, s.first.addSecs(-86'400 - 60), 400);
+    s.add("yesterday-between", &s.euro, s.first.addSecs(-86'400 + 300), 300); // passed by the later build
+    s.add("yesterday-after", &s.plain, s.first.addSecs(-86'400 + 3000), 200);
+    s.add("four-days-ago", &s.plain, local(day.addDays(-4), QTime(12, 0)), 700);
+
+    WidgetSnapshotBuilder builder;
+    const WidgetSnapshotSources sources{.defaults = s.defaults, .thumbnail = fakeThumbnail};
+    builder.rebuild(s.context(), rates, s.first, calendar, sources);
+    const QStringList ids = test.change(s);
+    const WidgetSnapshot added = builder.adding(ids, s.context(), rates, test.later, calendar, sources);
+    EXPECT_EQ(added, buildWidgetSnapshot(s.context(), rates, test.later, calendar, sources));
+    EXPECT_EQ(builder.lastBuildAdded(), test.added);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, WidgetSnapshotAdditionTest,
+    testing::Values(
+        AdditionCase{"TodayOnly", tenMinutesLater,
+                     [](AdditionStore& s) {
+                         const QDateTime tie = local(day, QTime(14, 0));
+                         return QStringList{
+                             s.add("new-tie-a", &s.euro, tie, 101),
+                             s.add("new-tie-b", &s.plain, tie, 100),
+                             s.add("new-later", nullptr, local(day, QTime(14, 25)), 50),
+                             s.add("new-trial", &s.plain, local(day, QTime(14, 26)), 0,
+                                   SaleKind::trialStarted),
+                             s.add("new-future", &s.euro, local(day.addDays(2), QTime(9, 0)), 70),
+                             s.add("new-sandbox", &s.euro, local(day, QTime(14, 27)), 5, SaleKind::purchase,
+                                   SaleEnvironment::sandbox),
+                             s.add("new-ancient", &s.euro, local(day.addDays(-400), QTime(9, 0)), 80)};
+                     },
+                     true},
+        AdditionCase{"Refund", tenMinutesLater,
+                     [](AdditionStore& s) {
+                         return QStringList{
+                             s.add("refund", &s.euro, local(day, QTime(14, 29)), -900, SaleKind::refund)};
+                     },
+                     true},
+        AdditionCase{"Yesterday", tenMinutesLater,
+                     [](AdditionStore& s) {
+                         return QStringList{
+                             s.add("new-today", &s.euro, local(day, QTime(14, 28)), 10),
+                             s.add("new-yesterday", &s.euro, local(day.addDays(-1), QTime(9, 0)), 20)};
+                     },
+                     false},
+        AdditionCase{"AppDeleted", tenMinutesLater,
+                     [](AdditionStore& s) {
+                         const QString id = s.add("new-today", &s.plain, local(day, QTime(14, 28)), 10);
+                         s.context().removeApp(s.euro.id);
+                         return QStringList{id};
+                     },
+                     false},
+        AdditionCase{"AnotherSaleStored", tenMinutesLater,
+                     [](AdditionStore& s) {
+                         s.add("unannounced", &s.plain, local(day, QTime(14, 29)), 10);
+                         return QStringList{s.add("new-today", &s.plain, local(day, QTime(14, 28)), 10)};
+                     },
+                     false},
+        AdditionCase{"NextHour", AdditionStore::first.addSecs(3600),
+                     [](AdditionStore& s) {
+                         return QStringList{s.add("new-today", &s.plain, local(day, QTime(15, 0)), 10)};
+                     },
+                     false},
+        AdditionCase{"NextDay", AdditionStore::first.addDays(1),
+                     [](AdditionStore& s) {
+                         return QStringList{
+                             s.add("new-today", &s.plain, local(day.addDays(1), QTime(9, 0)), 10)};
+                     },
+                     false}),
+    [](const testing::TestParamInfo<AdditionCase>& info) { return std::string(info.param.name); });
