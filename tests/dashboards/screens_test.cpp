@@ -405,6 +405,8 @@ TEST_F(Screens, KeyboardOnlyOverview) {
     EXPECT_EQ(focused(), "range-h24") << "the first range stays chosen";
     QQuickItem* canvas = item("revenueChartCanvas");
     ASSERT_NE(canvas, nullptr);
+    // The stored range reaches the chart on a later turn of the event loop, with the range's points.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->property("range").toString() == "h24"; }, 5000));
     const int segments = canvas->property("segmentCount").toInt();
     const QString legend = QStringLiteral("legend-") + uuidText(fixture->context().apps()[0].id);
     ASSERT_TRUE(tabTo(legend));
