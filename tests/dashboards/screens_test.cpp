@@ -397,21 +397,23 @@ TEST_F(Screens, KeyboardOnlyOverview) {
     key(Qt::Key_Left);
     EXPECT_EQ(UserDefaults::standard().string("overview.range"), QStringLiteral("d30"));
     screenshot("overview-keyboard-range-light");
-    // Each change rebuilds the breakdowns, whose bars once read a freed row while the layout rearranged.
-    key(Qt::Key_Left);
-    key(Qt::Key_Left);
-    key(Qt::Key_Left);
-    EXPECT_EQ(UserDefaults::standard().string("overview.range"), QStringLiteral("h24"));
-    EXPECT_EQ(focused(), "range-h24") << "the first range stays chosen";
+    // A legend key hides its app's series. The stored range reaches the chart on a later turn of the event
+    // loop, with the range's points.
     QQuickItem* canvas = item("revenueChartCanvas");
     ASSERT_NE(canvas, nullptr);
-    // The stored range reaches the chart on a later turn of the event loop, with the range's points.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->property("range").toString() == "h24"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->property("range").toString() == "d30"; }, 5000));
     const int segments = canvas->property("segmentCount").toInt();
     const QString legend = QStringLiteral("legend-") + uuidText(fixture->context().apps()[0].id);
     ASSERT_TRUE(tabTo(legend));
     key(Qt::Key_Space);
     EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->property("segmentCount").toInt() < segments; }, 5000));
+    // Each change rebuilds the breakdowns, whose bars once read a freed row while the layout rearranged.
+    ASSERT_TRUE(tabTo("range-d30"));
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(UserDefaults::standard().string("overview.range"), QStringLiteral("h24"));
+    EXPECT_EQ(focused(), "range-h24") << "the first range stays chosen";
     ASSERT_TRUE(tabTo("shareToday"));
     key(Qt::Key_Return);
     EXPECT_TRUE(fixture->model->shareRequest().has_value());
