@@ -1,8 +1,8 @@
 #include "wizardcore.h"
 
-#include "support/quietalertoutlets.h"
 #include "model/clock.h"
 #include "platform/secretmemorybackend.h"
+#include "support/quietalertoutlets.h"
 
 #include <QDBusConnection>
 #include <QDeadlineTimer>
