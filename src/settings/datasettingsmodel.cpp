@@ -1,6 +1,7 @@
 #include "settings/datasettingsmodel.h"
 
 #include "core/appmodel.h"
+#include "core/followstore.h"
 #include "model/csvtext.h"
 #include "model/store.h"
 #include "model/storecontext.h"
@@ -30,13 +31,8 @@ DataSettingsModel::DataSettingsModel(QObject* parent)
     : QObject(parent) {}
 
 void DataSettingsModel::setModel(AppModel* model) {
-    if (m_model == model)
+    if (!followStore(this, m_model, model, &DataSettingsModel::reloadCounts))
         return;
-    if (m_model)
-        disconnect(&m_model->store(), nullptr, this, nullptr);
-    m_model = model;
-    if (m_model)
-        connect(&m_model->store(), &Store::changed, this, &DataSettingsModel::reloadCounts);
     reloadCounts();
     emit modelChanged();
 }

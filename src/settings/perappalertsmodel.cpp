@@ -1,6 +1,7 @@
 #include "settings/perappalertsmodel.h"
 
 #include "core/appmodel.h"
+#include "core/followstore.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "model/storeerror.h"
@@ -13,13 +14,8 @@ PerAppAlertsModel::PerAppAlertsModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
 void PerAppAlertsModel::setModel(AppModel* model) {
-    if (m_model == model)
+    if (!followStore(this, m_model, model, &PerAppAlertsModel::reload))
         return;
-    if (m_model)
-        disconnect(&m_model->store(), nullptr, this, nullptr);
-    m_model = model;
-    if (m_model)
-        connect(&m_model->store(), &Store::changed, this, &PerAppAlertsModel::reload);
     reload();
     emit modelChanged();
 }

@@ -1,6 +1,7 @@
 #include "wizard/firsteventwatcher.h"
 
 #include "core/appmodel.h"
+#include "core/followstore.h"
 #include "model/salephrases.h"
 #include "model/store.h"
 #include "model/storecontext.h"
@@ -11,13 +12,8 @@ FirstEventWatcher::FirstEventWatcher(QObject* parent)
     : QObject(parent) {}
 
 void FirstEventWatcher::setModel(AppModel* model) {
-    if (m_model == model)
+    if (!followStore(this, m_model, model, &FirstEventWatcher::reload))
         return;
-    if (m_model)
-        disconnect(&m_model->store(), nullptr, this, nullptr);
-    m_model = model;
-    if (m_model)
-        connect(&m_model->store(), &Store::changed, this, &FirstEventWatcher::reload);
     reload();
     emit modelChanged();
 }

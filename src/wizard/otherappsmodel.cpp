@@ -1,6 +1,7 @@
 #include "wizard/otherappsmodel.h"
 
 #include "core/appmodel.h"
+#include "core/followstore.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "model/storeerror.h"
@@ -14,13 +15,8 @@ OtherAppsModel::OtherAppsModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
 void OtherAppsModel::setModel(AppModel* model) {
-    if (m_model == model)
+    if (!followStore(this, m_model, model, &OtherAppsModel::reload))
         return;
-    if (m_model)
-        disconnect(&m_model->store(), nullptr, this, nullptr);
-    m_model = model;
-    if (m_model)
-        connect(&m_model->store(), &Store::changed, this, &OtherAppsModel::reload);
     reload();
     emit modelChanged();
 }
