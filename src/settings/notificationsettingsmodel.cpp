@@ -5,6 +5,7 @@
 #include "core/fanout/notificationpause.h"
 #include "design/datetexts.h"
 #include "platform/userdefaults.h"
+#include "settings/alertstyletext.h"
 
 #include <QVariantMap>
 
@@ -21,25 +22,6 @@ const QString quietKey = QStringLiteral("quietHoursEnabled");
 const QString quietStartKey = QStringLiteral("quietStartMinutes");
 const QString quietEndKey = QStringLiteral("quietEndMinutes");
 const QString pauseKey = QStringLiteral("notificationsPausedUntil");
-
-struct StyleText {
-    const char* label;
-    const char* description;
-};
-
-StyleText styleText(AlertStyle style) {
-    switch (style) {
-    case AlertStyle::island:
-        return {"Island at the top of the screen",
-                "The animated card at the top of the screen. Nothing is left in the notification list."};
-    case AlertStyle::notification:
-        return {"Notification", "A regular desktop notification, kept in the notification list."};
-    case AlertStyle::both:
-        return {"Island and notification",
-                "The card at the top of the screen, plus a notification kept in the notification list."};
-    }
-    return {"", ""};
-}
 
 QString soundLabel(SaleSound sound) {
     switch (sound) {
@@ -182,7 +164,7 @@ void NotificationSettingsModel::openNotificationSettings() {
 QVariantList NotificationSettingsModel::alertStyles() const {
     QVariantList rows;
     for (AlertStyle style : allCases<AlertStyle>()) {
-        const StyleText text = styleText(style);
+        const AlertStyleText text = alertStyleText(style);
         rows.append(QVariantMap{{QStringLiteral("value"), storedText(style)},
                                 {QStringLiteral("label"), QString::fromUtf8(text.label)},
                                 {QStringLiteral("description"), QString::fromUtf8(text.description)}});
@@ -197,7 +179,7 @@ int NotificationSettingsModel::alertStyleIndex() const {
 }
 
 QString NotificationSettingsModel::alertStyleDescription() const {
-    return QString::fromUtf8(styleText(AlertStyle(alertStyleIndex())).description);
+    return QString::fromUtf8(alertStyleText(AlertStyle(alertStyleIndex())).description);
 }
 
 void NotificationSettingsModel::chooseAlertStyle(int index) {

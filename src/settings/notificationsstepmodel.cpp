@@ -2,6 +2,7 @@
 
 #include "core/appmodel.h"
 #include "platform/userdefaults.h"
+#include "settings/alertstyletext.h"
 
 #include <QVariantMap>
 
@@ -66,18 +67,15 @@ QString NotificationsStepModel::areaText(StatusArea area) {
 }
 
 QVariantList NotificationsStepModel::cards() {
-    const auto card = [](AlertStyle style, const char* title, const char* name, const char* description) {
+    const auto card = [](AlertStyle style, const char* title) {
+        const AlertStyleText text = alertStyleText(style);
         return QVariantMap{{QStringLiteral("style"), storedText(style)},
                            {QStringLiteral("title"), QString::fromUtf8(title)},
-                           {QStringLiteral("accessibleName"), QString::fromUtf8(name)},
-                           {QStringLiteral("description"), QString::fromUtf8(description)}};
+                           {QStringLiteral("accessibleName"), QString::fromUtf8(text.label)},
+                           {QStringLiteral("description"), QString::fromUtf8(text.description)}};
     };
-    return {card(AlertStyle::island, "Island", "Island at the top of the screen",
-                 "The animated card at the top of the screen. Nothing is left in the notification list."),
-            card(AlertStyle::notification, "Notification", "Notification",
-                 "A regular desktop notification, kept in the notification list."),
-            card(AlertStyle::both, "Both", "Island and notification",
-                 "The card at the top of the screen, plus a notification kept in the notification list.")};
+    return {card(AlertStyle::island, "Island"), card(AlertStyle::notification, "Notification"),
+            card(AlertStyle::both, "Both")};
 }
 
 bool NotificationsStepModel::canOpenSettings() const {
