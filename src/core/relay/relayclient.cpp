@@ -276,6 +276,9 @@ QCoro::Task<> RelayClient::handleStreamMessages(QList<QByteArray> messages, QWeb
             // The relay will offer it again; it is dropped again then.
         }
     }
+    // Sent now, not when the event loop next turns: work queued on this thread meanwhile (a batch's widget
+    // snapshot) would otherwise hold the acknowledgements back until it ends.
+    socket.flush();
     if (localFailure)
         std::rethrow_exception(localFailure);
 }

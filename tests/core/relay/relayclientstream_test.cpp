@@ -179,6 +179,8 @@ TEST_F(RelayClientStreamTest, MessagesThatArrivedTogetherAreHandledInOneCall) {
     EXPECT_EQ(handled[1].id, refused);
     EXPECT_EQ(handled[2].id, last);
     EXPECT_EQ(handled[2].body, "last");
+    // On the wire when the call ends, ahead of whatever this thread does next.
+    EXPECT_EQ(socket->bytesToWrite(), 0);
     waitForAcknowledgements(3);
     EXPECT_EQ(relay.acknowledgements(), (QStringList{first, QStringLiteral("unreadable"), last}));
 }
