@@ -141,10 +141,8 @@ std::unique_ptr<SQLite::Database> openConnection(const QString& location, bool i
 void useFileSettings(SQLite::Database& database) {
     database.exec("PRAGMA journal_mode = WAL");
     database.exec("PRAGMA synchronous = NORMAL");
-    // Reading a large history through the page cache alone costs a system call per page; mapping the
-    // file (up to the 2 GiB SQLite maps at most) and a larger cache make whole-history reads
-    // (milestones, snapshots) several times faster.
-    database.exec("PRAGMA mmap_size = 2147483648");
+    // A larger cache makes whole-history reads (milestones, snapshots) faster; they also map the file
+    // while they read (StoreContext).
     database.exec("PRAGMA cache_size = -32768");
 }
 

@@ -347,6 +347,28 @@ private:
     SQLite::Statement& m_statement;
 };
 
+// Maps the store file while many rows are read: through the page cache alone each page costs a system
+// call. Other reads go without: SQLite drops a connection's mapping whenever another connection has
+// committed, and mapping the file again made the first look-up after each stored sale cost several times
+// what it reads.
+class MappedFile {
+public:
+    MappedFile(SQLite::Database& database, bool map)
+        : m_database(map ? &database : nullptr) {
+        if (m_database && m_database->tryExec("PRAGMA mmap_size = 2147483648") != SQLITE_OK)
+            m_database = nullptr;
+    }
+    ~MappedFile() {
+        if (m_database)
+            m_database->tryExec("PRAGMA mmap_size = 0");
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+private:
+    SQLite::Database* m_database;
+};
+
 template <typename Record>
 std::vector<Record> select(PreparedStatements& statements, const std::string& sql,
                            Record (*read)(SQLite::Statement&),
@@ -526,12 +548,14 @@ std::optional<SaleEvent> StoreContext::sale(const QUuid& appID, const QString& d
 }
 
 std::vector<SaleEvent> StoreContext::sales() const {
+    const MappedFile mapped(*m_database, mapsManyRows());
     return select(*m_statements,
                   std::string("SELECT ") + saleColumns + " FROM sale_event ORDER BY occurred_at DESC",
                   readSale);
 }
 
 std::vector<SaleEvent> StoreContext::sales(const QUuid& appID) const {
+    const MappedFile mapped(*m_database, mapsManyRows());
     return select(*m_statements,
                   std::string("SELECT ") + saleColumns +
                       " FROM sale_event WHERE app_id = ? ORDER BY occurred_at DESC",
@@ -539,6 +563,7 @@ std::vector<SaleEvent> StoreContext::sales(const QUuid& appID) const {
 }
 
 std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTime& end) const {
+    const MappedFile mapped(*m_database, mapsManyRows());
     return select(*m_statements,
                   std::string("SELECT ") + saleColumns +
                       " FROM sale_event WHERE occurred_at >= ? AND occurred_at < ? ORDER BY occurred_at DESC",
@@ -546,6 +571,7 @@ std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTi
 }
 
 std::vector<SaleEvent> StoreContext::salesOldestFirst(const std::optional<QDateTime>& since) const {
+    const MappedFile mapped(*m_database, mapsManyRows());
     // "+occurred_at" keeps the whole table from being read through the date index, one lookup a row: a
     // scan and one sort are twice as fast.
     if (!since)
@@ -590,6 +616,7 @@ EventPoint readEventPoint(SQLite::Statement& statement) {
 
 QList<EventPoint> StoreContext::productionEventPoints(const QDateTime& since,
                                                       const std::optional<QUuid>& appID) const {
+    const MappedFile mapped(*m_database, mapsManyRows());
     static const std::string columns =
         "SELECT occurred_at, app_id, provider_raw, kind_raw, amount_base_minor, country, product_name "
         "FROM sale_event WHERE environment_raw = 'production' AND occurred_at >= ? ";
@@ -623,6 +650,7 @@ SaleEvent readAppSale(SQLite::Statement& statement) {
 } // namespace
 
 std::vector<SaleEvent> StoreContext::productionAppSales(const QUuid& appID, const QDateTime& since) const {
+    const MappedFile mapped(*m_database, mapsManyRows());
     // The unary + keeps the planner on the app's window index; the environment index would walk the
     // production sales of every app.
     return select(
@@ -952,6 +980,11 @@ bool StoreContext::figuresComeBefore(const SaleEvent& a, const SaleEvent& b) {
     return c > 0;
 }
 
+bool StoreContext::mapsManyRows() const {
+    // A transaction may still hold mapped pages, and SQLite keeps the old mapping while it does.
+    return !m_store.isInMemory() && m_depth == 0;
+}
+
 int StoreContext::wholeHistoryReaders() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
@@ -959,6 +992,7 @@ int StoreContext::wholeHistoryReaders() {
 void StoreContext::forEachSaleFigures(const QString& environmentRaw, const QDateTime& start,
                                       const QDateTime& end,
                                       const std::function<void(const SaleEvent&)>& visit) const {
+    const MappedFile mapped(*m_database, mapsManyRows());
     const qint64 first = start.toMSecsSinceEpoch();
     const qint64 last = end.toMSecsSinceEpoch() - 1;
     if (last < first)
@@ -972,6 +1006,7 @@ void StoreContext::forEachSaleFigures(const QString& environmentRaw, const QDate
 
 void StoreContext::forEachSaleFigures(const QString& environmentRaw,
                                       const std::function<void(int reader, const SaleEvent&)>& visit) const {
+    const MappedFile mapped(*m_database, mapsManyRows());
     const qint64 rangeFirst = std::numeric_limits<qint64>::min();
     const qint64 rangeLast = std::numeric_limits<qint64>::max();
     try {
@@ -1030,6 +1065,7 @@ void StoreContext::forEachSaleFigures(const QString& environmentRaw,
                     } catch (...) {
                         return;
                     }
+                    const MappedFile mapped(*own->m_database, true);
                     read(reader, own->m_database->getHandle());
                 });
             } catch (const std::system_error&) {

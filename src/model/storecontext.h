@@ -146,6 +146,8 @@ private:
     void rollback();
     // Runs one statement in a transaction; gives the number of rows it changed.
     int change(const std::string& sql, const std::function<void(SQLite::Statement&)>& bind);
+    // Whether a read of many rows maps the store file for its length.
+    bool mapsManyRows() const;
 
     Store& m_store;
     std::unique_ptr<SQLite::Database> m_database;

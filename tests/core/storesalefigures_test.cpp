@@ -295,3 +295,31 @@ TEST(StoreSaleFiguresLarge, ReadersTogetherFindEverySaleOnce) {
         EXPECT_EQ(count, static_cast<qint64>(expected.size()) + 1);
     });
 }
+
+// A long read maps the store file while it lasts. One started from inside it, after another connection has
+// committed, ends its own mapping without cutting the outer read short; the next read sees the commit.
+TEST(StoreSaleFiguresLarge, AReadInsideAnotherLeavesItWhole) {
+    TemporaryHome home;
+    auto store = Store::makeSharedContainer(false);
+    StoreContext& context = store->mainContext();
+    const TrackedApp kite = fixtureApp(QStringLiteral("Kite"), 0);
+    context.insert(kite);
+    constexpr int stored = 5'000;
+    context.write([&] {
+        for (int i = 0; i < stored; ++i)
+            context.insert(makeSale(QStringLiteral("s%1").arg(i), kite.id, i));
+    });
+    const std::unique_ptr<StoreContext> pipeline = store->openContext();
+    int outer = 0;
+    size_t inner = 0;
+    context.forEachSaleFigures(production, at(0), at(stored + 1), [&](const SaleEvent&) {
+        if (outer++ == stored / 2) {
+            pipeline->insert(makeSale(QStringLiteral("late"), kite.id, stored));
+            inner = context.sales(kite.id).size();
+        }
+    });
+    EXPECT_EQ(outer, stored);
+    // Inside the outer read, the store as that read found it.
+    EXPECT_EQ(inner, size_t(stored));
+    EXPECT_EQ(context.sales(kite.id).size(), size_t(stored + 1));
+}
