@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 
@@ -84,8 +86,16 @@ protected:
         EXPECT_EQ(xdotool({"getwindowfocus"}), belowID) << "the celebration never takes the focus";
     }
 
-    QImage rootScreenshot(const QString& name) {
-        const QImage root = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    // A compositor paints the screen a moment after the window's own frame, later still under load:
+    // `painted` tells when the screen shows what the test looks for.
+    QImage rootScreenshot(const QString& name, const std::function<bool(const QImage&)>& painted = {}) {
+        QImage root;
+        QTest::qWaitFor(
+            [&] {
+                root = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+                return !painted || painted(root);
+            },
+            5000);
         EXPECT_TRUE(root.save(screenshotDir() + "/celebration-root-" + name + ".png"));
         return root;
     }
@@ -129,7 +139,8 @@ TEST_F(CelebrationOnX11, WithACompositorItCoversTheScreenAndClicksStillGoThrough
         QTest::qWaitFor([&] { return X11WindowShape::compositorPresent(connection(), screen); }, 5000));
     showAt(1.5);
     EXPECT_TRUE(panel().composited());
-    const QImage root = rootScreenshot("full-screen");
+    const QImage root = rootScreenshot(
+        "full-screen", [](const QImage& screen) { return screen.pixelColor(600, 420).blue() < 0xA5; });
     // The edge glows and the window below is dimmed, not hidden.
     EXPECT_NE(root.copy(0, 0, 8, 1200), before.copy(0, 0, 8, 1200));
     const QColor dimmed = root.pixelColor(600, 420);
