@@ -1,6 +1,7 @@
 #include "design/dampedspring.h"
 #include "design/motion.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -93,6 +94,9 @@ TEST(Motion, FollowsTheDesktopAnimationSetting) {
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"));
     Motion* motion = Motion::instance();
     Motion::setReduced(false);
+    // Until the event loop has turned once, the session bus holds back the name's change of owner but
+    // not the signals after it, which would then look as if a stranger had sent them.
+    QCoreApplication::processEvents();
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     const auto announce = [&](const QString& group, bool enabled) {
         QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
