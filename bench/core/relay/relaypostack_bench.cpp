@@ -23,11 +23,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QThread>
+#include <QWebSocket>
 #include <qcorofuture.h>
 
 #include <benchmark/benchmark.h>
@@ -314,6 +317,51 @@ BENCHMARK(BM_WebhookPostToAcknowledgement)
     ->ArgNames({"days_ago", "frames"})
     ->Args({400, 10'000})
     ->Args({0, 2'000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The floor under the road: the same frames, sent by the same relay thread over the loopback, to a bare
+// socket that acknowledges each at once without opening it. client_ figures time it as the road's are.
+void BM_RelayFrameEcho(benchmark::State& state) {
+    const int frameCount = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        LiveCoreBench bench;
+        const QByteArray token = bench.relay.run(
+            [&] { return bench.relay.relayOnItsThread().accounts().constFirst().tokens.constFirst(); });
+        QNetworkRequest upgrade(bench.relay.run([&] { return bench.relay.relayOnItsThread().streamURL(); }));
+        upgrade.setRawHeader("Authorization", "Bearer " + token);
+        QWebSocket socket;
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket, [&socket](const QString& text) {
+            const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+            if (message.value(QStringLiteral("type")).toString() != QStringLiteral("frame"))
+                return;
+            socket.sendTextMessage(QString::fromUtf8(
+                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("ack")},
+                                          {QStringLiteral("id"), message.value(QStringLiteral("id"))}})
+                    .toJson(QJsonDocument::Compact)));
+            socket.flush();
+        });
+        QSignalSpy opened(&bench.relay.events(), &TestRelay::streamOpened);
+        socket.open(upgrade);
+        if (!opened.wait(10'000)) {
+            state.SkipWithError("the stream did not come up");
+            break;
+        }
+        state.ResumeTiming();
+        for (int index = 0; index < frameCount; ++index)
+            bench.postAndAwaitAcknowledgement(index, 400);
+        state.PauseTiming();
+        const std::vector<double> client = bench.relay.clientMilliseconds();
+        state.counters["client_p50_ms"] = percentile(client, 0.50);
+        state.counters["client_p99_ms"] = percentile(client, 0.99);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RelayFrameEcho)
+    ->ArgNames({"frames"})
+    ->Arg(5'000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
