@@ -26,8 +26,10 @@ std::optional<Milestone> MilestoneEngine::evaluateMilestones(const Totals& total
     for (auto it = milestoneLadder.crbegin(); it != milestoneLadder.crend(); ++it) {
         const double step = *it;
         const qint64 amount = static_cast<qint64>(step) * scale;
+        if (totals.allTimeBefore >= amount || amount > totals.allTimeAfter)
+            continue;
         const QString key = QStringLiteral("all:%1:%2").arg(totals.currency).arg(static_cast<qint64>(step));
-        if (totals.allTimeBefore < amount && amount <= totals.allTimeAfter && !firedSet.contains(key)) {
+        if (!firedSet.contains(key)) {
             remember(key);
             if (!result)
                 result = Milestone{Milestone::AllTimeTotal{{amount, totals.currency.toUpper()}}};

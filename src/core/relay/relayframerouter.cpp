@@ -119,8 +119,12 @@ QCoro::Task<std::optional<bool>> RelayFrameRouter::route(const RelayFrame& frame
     if (std::any_of(drafts.begin(), drafts.end(),
                     [](const SaleEventDraft& d) { return d.currency.isEmpty(); }))
         co_await storePending(pending);
+    // Only a draft left without a currency takes the app's: the look-up is a store read on every frame.
+    const bool mayNeedFallback = std::any_of(drafts.begin(), drafts.end(), [](const SaleEventDraft& d) {
+        return d.currency.isEmpty() || d.lookup;
+    });
     std::optional<QString> appCurrency;
-    if (source.appID) {
+    if (mayNeedFallback && source.appID) {
         try {
             if (const std::optional<TrackedApp> app = m_context.app(*source.appID))
                 appCurrency = app->currencyCode;
