@@ -1,9 +1,8 @@
 #include "platform/crypto/hpke.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <gtest/gtest.h>
 
@@ -19,10 +18,8 @@ using crypto::X25519PrivateKey;
 
 // The published vector file: "name: hex" lines whose long values wrap onto following lines of bare hex.
 QList<QPair<QByteArray, QByteArray>> readVectorFile() {
-    const QString path = QFileInfo(QStringLiteral(__FILE__))
-                             .dir()
-                             .filePath(QStringLiteral(
-                                 "../../../../shared/vectors/hpke-x25519-sha256-chacha20poly1305-base.txt"));
+    const QString path = qEnvironmentVariable("PENNYLOFT_SOURCE_DIR") +
+                         QStringLiteral("/../shared/vectors/hpke-x25519-sha256-chacha20poly1305-base.txt");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
