@@ -1,3 +1,6 @@
+#include "core/ingest/pipelinebench.h"
+#include "core/relay/sealedframefixture.h"
+
 #include "core/appmodel.h"
 #include "core/fanout/celebrationpresenter.h"
 #include "core/fanout/islandpresenter.h"
@@ -5,6 +8,7 @@
 #include "core/fanout/salesoundplayer.h"
 #include "core/ingest/keychainstore.h"
 #include "core/relay/relaysourceoperations.h"
+#include "core/relay/relaywire.h"
 #include "core/systemscheduler.h"
 #include "core/widgetfeed/widgetcenter.h"
 #include "model/clock.h"
@@ -15,6 +19,7 @@
 #include "platform/crypto/hmac.h"
 #include "platform/secretmemorybackend.h"
 #include "platform/userdefaults.h"
+#include "providers/stripe/stripeadapter.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
 #include "support/waitfortask.h"
@@ -323,29 +328,43 @@ BENCHMARK(BM_WebhookPostToAcknowledgement)
 
 // The floor under the road: the same frames, sent by the same relay thread over the loopback, to a bare
 // socket that acknowledges each at once without opening it. client_ figures time it as the road's are.
+// A bare stream socket on a core's relay account (the core itself not started) that acknowledges every frame
+// at once, unopened.
+class EchoStream {
+public:
+    explicit EchoStream(LiveCoreBench& bench) {
+        const QByteArray token = bench.relay.run(
+            [&] { return bench.relay.relayOnItsThread().accounts().constFirst().tokens.constFirst(); });
+        QNetworkRequest upgrade(bench.relay.run([&] { return bench.relay.relayOnItsThread().streamURL(); }));
+        upgrade.setRawHeader("Authorization", "Bearer " + token);
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket, [this](const QString& text) {
+            const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+            if (message.value(QStringLiteral("type")).toString() != QStringLiteral("frame"))
+                return;
+            m_socket.sendTextMessage(QString::fromUtf8(
+                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("ack")},
+                                          {QStringLiteral("id"), message.value(QStringLiteral("id"))}})
+                    .toJson(QJsonDocument::Compact)));
+            m_socket.flush();
+        });
+        QSignalSpy opened(&bench.relay.events(), &TestRelay::streamOpened);
+        m_socket.open(upgrade);
+        m_open = opened.wait(10'000);
+    }
+    bool isOpen() const { return m_open; }
+
+private:
+    QWebSocket m_socket;
+    bool m_open = false;
+};
+
 void BM_RelayFrameEcho(benchmark::State& state) {
     const int frameCount = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         LiveCoreBench bench;
-        const QByteArray token = bench.relay.run(
-            [&] { return bench.relay.relayOnItsThread().accounts().constFirst().tokens.constFirst(); });
-        QNetworkRequest upgrade(bench.relay.run([&] { return bench.relay.relayOnItsThread().streamURL(); }));
-        upgrade.setRawHeader("Authorization", "Bearer " + token);
-        QWebSocket socket;
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket, [&socket](const QString& text) {
-            const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
-            if (message.value(QStringLiteral("type")).toString() != QStringLiteral("frame"))
-                return;
-            socket.sendTextMessage(QString::fromUtf8(
-                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("ack")},
-                                          {QStringLiteral("id"), message.value(QStringLiteral("id"))}})
-                    .toJson(QJsonDocument::Compact)));
-            socket.flush();
-        });
-        QSignalSpy opened(&bench.relay.events(), &TestRelay::streamOpened);
-        socket.open(upgrade);
-        if (!opened.wait(10'000)) {
+        const EchoStream echo(bench);
+        if (!echo.isOpen()) {
             state.SkipWithError("the stream did not come up");
             break;
         }
@@ -362,6 +381,82 @@ void BM_RelayFrameEcho(benchmark::State& state) {
 BENCHMARK(BM_RelayFrameEcho)
     ->ArgNames({"frames"})
     ->Arg(5'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The road and its parts taken turn about, so that both meet the same machine: a busy host slows a run of
+// the road by half at times, and parts measured a minute apart then give a ratio of the host's moods. Each
+// frame of the road is followed by one frame of the echo floor and by three runs of each part: opening a
+// sealed 4 KiB frame, verifying and parsing the road's own Stripe delivery, and a one-draft batch of a
+// 100,000-sale store.
+void BM_WebhookRoadBesideItsParts(benchmark::State& state) {
+    const int frameCount = static_cast<int>(state.range(0));
+    QLoggingCategory::setFilterRules(QStringLiteral("pipeline.info=false"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        PipelineBench batches;
+        const SealedFrameFixture sealed;
+        LiveCoreBench bench;
+        LiveCoreBench floor;
+        const EchoStream echo(floor);
+        if (!bench.startAndWaitUntilLive() || !echo.isOpen()) {
+            state.SkipWithError("the stream did not come up");
+            break;
+        }
+        state.ResumeTiming();
+        std::vector<double> open;
+        std::vector<double> verify;
+        std::vector<double> batch;
+        QElapsedTimer clock;
+        const auto timed = [&clock](std::vector<double>& into, const auto& part) {
+            clock.start();
+            part();
+            into.push_back(clock.nsecsElapsed() / 1e6);
+        };
+        for (int index = 0; index < frameCount; ++index) {
+            bench.postAndAwaitAcknowledgement(index, 400);
+            floor.postAndAwaitAcknowledgement(index, 400);
+            const auto [body, signature] = signedCheckout(frameCount + index, 400);
+            const HttpHeaders headers{{QStringLiteral("Stripe-Signature"), QString::fromLatin1(signature)}};
+            StripeAdapter adapter{ReadOnlyHTTPClient(), [] { return QDateTime::currentDateTimeUtc(); }};
+            for (int run = 0; run < 3; ++run) {
+                timed(open, [&] {
+                    const QDateTime now = QDateTime::currentDateTimeUtc();
+                    const auto decoded = RelayWire::decodeFrameMessage(sealed.message, now);
+                    const auto& frame = std::get<RelayWire::SealedFrame>(decoded);
+                    const QByteArray plaintext =
+                        RelayWire::openSealedFrame(frame.ciphertext, frame.encapsulatedKey, sealed.deviceKey);
+                    benchmark::DoNotOptimize(RelayWire::frameFromSealedPlaintext(frame, plaintext, now));
+                });
+                timed(verify, [&] {
+                    benchmark::DoNotOptimize(adapter.verifyAndParse(headers, body, signingSecret));
+                });
+                timed(batch, [&] {
+                    benchmark::DoNotOptimize(waitForTask(batches.pipeline->ingest(
+                        {batches.nextDraft()}, batches.sources[0].id, std::nullopt)));
+                });
+            }
+        }
+        state.PauseTiming();
+        const double parts = percentile(open, 0.5) + percentile(verify, 0.5) + percentile(batch, 0.5);
+        const double client = percentile(bench.relay.clientMilliseconds(), 0.5);
+        state.counters["client_p50_ms"] = client;
+        state.counters["open_us"] = percentile(open, 0.5) * 1000;
+        state.counters["verify_us"] = percentile(verify, 0.5) * 1000;
+        state.counters["batch_p50_ms"] = percentile(batch, 0.5);
+        state.counters["parts_ms"] = parts;
+        state.counters["ratio"] = client / parts;
+        const double echoed = percentile(floor.relay.clientMilliseconds(), 0.5);
+        state.counters["echo_p50_ms"] = echoed;
+        state.counters["ratio_to_floor"] = client / (parts + echoed);
+        state.ResumeTiming();
+    }
+    QLoggingCategory::setFilterRules(QString());
+}
+BENCHMARK(BM_WebhookRoadBesideItsParts)
+    ->ArgNames({"frames"})
+    ->Arg(3'000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
