@@ -2,6 +2,7 @@
 
 #include "model/store.h"
 #include "model/storecontext.h"
+#include "support/awayfrommidnight.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,8 @@
 
 AppDetailFixture::AppDetailFixture()
     : defaults(QDir(home.configPath()).filePath("pennyloft/defaults.json")) {
+    // Sales are made a minute before now and read back as today's.
+    nowAwayFromMidnight(std::chrono::minutes(2));
     defaults.set(QStringLiteral("baseCurrency"), QStringLiteral("USD"));
     model = std::make_unique<AppModel>(defaults);
 }

@@ -6,6 +6,7 @@
 #include "platform/userdefaults.h"
 #include "platform/uuidtext.h"
 #include "providers/sourcekeyaudit.h"
+#include "support/awayfrommidnight.h"
 #include "support/waitfortask.h"
 
 #include <QQuickItem>
@@ -273,6 +274,8 @@ TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
 }
 
 TEST_F(AppDetailScreen, NewSalesAndANewCurrencyRedrawTheFigures) {
+    // The sale is made half a minute before now and read back as today's.
+    const QDateTime now = nowAwayFromMidnight(std::chrono::minutes(1));
     StoreContext& context = f.model->store().mainContext();
     TrackedApp app = insertApp(context, QStringLiteral("Kite"));
     app.currencyIsManual = true; // so that the ingest leaves the dollars alone
@@ -290,7 +293,7 @@ TEST_F(AppDetailScreen, NewSalesAndANewCurrencyRedrawTheFigures) {
     draft.kind = SaleKind::purchase;
     draft.amountMinor = 2500;
     draft.currency = QStringLiteral("EUR");
-    draft.occurredAt = QDateTime::currentDateTimeUtc().addSecs(-30);
+    draft.occurredAt = now.addSecs(-30);
     QSignalSpy revision(f.model.get(), &AppModel::salesRevisionChanged);
     EXPECT_TRUE(waitForTask(f.model->ingest({draft}, stripe.id, app.id, false)));
     EXPECT_FALSE(detail->property("hasSales").toBool()); // not before the revision

@@ -7,13 +7,14 @@
 #include "platform/secretmemorybackend.h"
 #include "platform/userdefaults.h"
 #include "salefixtures.h"
+#include "support/awayfrommidnight.h"
 #include "support/quietalertoutlets.h"
 
 TrayFixture::TrayFixture()
     : defaults(UserDefaults::standard())
     , keychain(QStringLiteral("com.pennyloft.app.secrets"), std::make_unique<SecretMemoryBackend>())
     , rates(defaults, Clock::system(), rateServer.baseURL())
-    , scheduler(QDateTime::currentDateTimeUtc()) {
+    , scheduler(nowAwayFromMidnight(std::chrono::minutes(5))) {
     defaults.set(QStringLiteral("baseCurrency"), QStringLiteral("USD"));
     model = std::make_unique<AppModel>(
         defaults, AppModel::LiveServices{.keychain = keychain,
