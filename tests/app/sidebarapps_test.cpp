@@ -5,6 +5,7 @@
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "platform/uuidtext.h"
+#include "support/awayfrommidnight.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
@@ -48,7 +49,8 @@ struct FixtureStore {
     TrackedApp quiet = app("Quiet Hours with a rather long name", "#FF9F0A", 2, std::nullopt);
 
     explicit FixtureStore(StoreContext& context) {
-        const QDateTime now = QDateTime::currentDateTime();
+        // The newest sales are minutes old and counted as today's.
+        const QDateTime now = nowAwayFromMidnight(std::chrono::minutes(3));
         context.write([&] {
             context.insert(orchard);
             context.insert(tides);
