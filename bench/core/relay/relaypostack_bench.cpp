@@ -326,8 +326,6 @@ BENCHMARK(BM_WebhookPostToAcknowledgement)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// The floor under the road: the same frames, sent by the same relay thread over the loopback, to a bare
-// socket that acknowledges each at once without opening it. client_ figures time it as the road's are.
 // A bare stream socket on a core's relay account (the core itself not started) that acknowledges every frame
 // at once, unopened.
 class EchoStream {
@@ -358,6 +356,8 @@ private:
     bool m_open = false;
 };
 
+// The floor under the road: the same frames, sent by the same relay thread over the loopback, to a bare
+// socket that acknowledges each at once without opening it. client_ figures time it as the road's are.
 void BM_RelayFrameEcho(benchmark::State& state) {
     const int frameCount = static_cast<int>(state.range(0));
     for (auto _ : state) {
