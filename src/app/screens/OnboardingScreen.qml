@@ -1,6 +1,7 @@
 import QtQuick
 import Pennyloft.App
 import Pennyloft.Onboarding
+import Pennyloft.Settings
 
 OnboardingView {
     appModel: AppModel

@@ -17,7 +17,7 @@ namespace {
 struct ToggleWindow {
     explicit ToggleWindow(ShellFixture& f) {
         QQmlComponent component(&f.engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Pennyloft.App\n"
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Pennyloft.Settings\n"
                           "ApplicationWindow { width: 420; height: 120\n"
                           "  LaunchAtLoginToggle { x: 16; y: 16; width: 388 } }",
                           QUrl("qrc:/launch-at-login-test.qml"));

@@ -1,24 +1,28 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Pennyloft.App
 import Pennyloft.Design
 import Pennyloft.Settings
 
 // Automatic update checks, the version and a check on demand; nothing while updating is not configured.
 FormSection {
+    id: section
+
+    required property var appModel
+    required property var updater
+
     objectName: "updatesSection"
-    visible: AppUpdater.isAvailable
+    visible: section.updater.isAvailable
     title: "Updates"
 
     FormSwitch {
         objectName: "automaticChecks"
         text: "Check for updates automatically"
-        checked: AppUpdater.automaticallyChecks
-        onToggled: (checked) => AppUpdater.automaticallyChecks = checked
+        checked: section.updater.automaticallyChecks
+        onToggled: (checked) => section.updater.automaticallyChecks = checked
     }
     FormRow {
-        label: "Version " + AppModel.appVersion
+        label: "Version " + section.appModel.appVersion
 
         Button {
             objectName: "checkNow"
@@ -27,7 +31,7 @@ FormSection {
                 text: parent.text
                 symbol: "arrow.triangle.2.circlepath"
             }
-            onClicked: AppUpdater.checkForUpdates()
+            onClicked: section.updater.checkForUpdates()
         }
     }
 }

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Pennyloft.App
 import Pennyloft.Design
+import Pennyloft.Settings
 
 // The one control for starting Pennyloft at login.
 ColumnLayout {

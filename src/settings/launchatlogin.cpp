@@ -1,4 +1,4 @@
-#include "app/launchatlogin.h"
+#include "settings/launchatlogin.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
-#include "app/generalsettingsmodel.h"
+#include "settings/generalsettingsmodel.h"
 
-#include "app/sidebarappsmodel.h"
 #include "appdetail/appcurrencychoice.h"
 #include "core/appmodel.h"
+#include "design/revenueperiodlabel.h"
 #include "model/preferences.h"
 #include "model/preferredbasecurrency.h"
 #include "platform/userdefaults.h"
@@ -77,7 +77,7 @@ QVariantList GeneralSettingsModel::menuBarModes() const {
 QVariantList GeneralSettingsModel::sidebarPeriods() const {
     QVariantList rows;
     for (RevenuePeriod period : allCases<RevenuePeriod>())
-        rows.append(row(storedText(period), SidebarAppsModel::longLabel(period)));
+        rows.append(row(storedText(period), revenuePeriodLabel(period)));
     return rows;
 }
 

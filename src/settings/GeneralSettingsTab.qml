@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Pennyloft.App
 import Pennyloft.Design
 import Pennyloft.Settings
 
@@ -9,11 +8,12 @@ import Pennyloft.Settings
 SettingsForm {
     id: tab
 
+    required property var appModel
     readonly property alias settings: general
 
     GeneralSettingsModel {
         id: general
-        model: AppModel
+        model: tab.appModel
     }
 
     FormSection {
