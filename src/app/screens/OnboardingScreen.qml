@@ -1,6 +1,6 @@
 import QtQuick
 import Pennyloft.App
-import Pennyloft.Settings
+import Pennyloft.Onboarding
 
 OnboardingView {
     appModel: AppModel
