@@ -106,7 +106,6 @@ void AppShell::openMainWindow() {
     if (!showWindow(m_mainWindow, mainWindowFile, "main") || !opening)
         return;
     runRootTask();
-    emit mainWindowOpened();
 }
 
 QUrl AppShell::mainWindowUrl() {
