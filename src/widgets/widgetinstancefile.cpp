@@ -1,5 +1,7 @@
 #include "widgets/widgetinstancefile.h"
 
+#include "platform/privatefiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,11 +131,10 @@ bool write(const QList<WidgetInstance>& instances, const QString& path) {
     for (const WidgetInstance& instance : instances)
         widgets.push_back(jsonOf(instance));
     const std::string bytes = json{{"widgets", widgets}}.dump(2) + '\n';
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!PrivateFiles::makeFolder(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PrivateFiles::fileMode))
         return false;
     file.write(bytes.data(), qint64(bytes.size()));
     return file.commit();

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDBusMessage>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -157,6 +158,8 @@ TEST_F(WidgetHostTest, AStartWithoutWidgetsOpensTheGalleryAndAClickAddsOne) {
                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFile::permissions(WidgetInstanceFile::path()) & others, QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(QFileInfo(WidgetInstanceFile::path()).absolutePath()) & others,
+              QFileDevice::Permissions());
     EXPECT_TRUE(QFile::exists(autostartPath()));
     // The host writes nothing but its own list and entry.
     EXPECT_EQ(QDir(home.dataPath() + "/pennyloft").entryList(QDir::Files),
