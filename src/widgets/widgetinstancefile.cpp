@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+
 namespace {
 
 using json = nlohmann::json;
@@ -138,6 +140,13 @@ bool write(const QList<WidgetInstance>& instances, const QString& path) {
         return false;
     file.write(bytes.data(), qint64(bytes.size()));
     return file.commit();
+}
+
+std::optional<QString> moveAside(const QString& path) {
+    const QString aside = path + QStringLiteral(".unreadable");
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return std::nullopt;
+    return aside;
 }
 
 } // namespace WidgetInstanceFile
