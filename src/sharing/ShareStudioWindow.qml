@@ -20,6 +20,8 @@ Window {
     maximumWidth: 980
     maximumHeight: 640
     modality: Qt.WindowModal
+    // A dialog to the window manager, so that it stays with the window it was opened from.
+    flags: Qt.Dialog
     onClosing: window.finished()
 
     ShareStudioModel {
