@@ -18,6 +18,7 @@ ApplicationWindow {
     CommandShortcuts {
         window: window
     }
+    FocusRing {}
 
     SettingsView {
         anchors.fill: parent

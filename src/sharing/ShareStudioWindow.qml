@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Pennyloft.Design
 import Pennyloft.Sharing
 
 // The share studio over the main window for the application model's current request. Closing it by any way
@@ -24,6 +25,7 @@ Window {
     flags: Qt.Dialog
     onClosing: window.finished()
 
+    FocusRing {}
     ShareStudioModel {
         id: studio
         appModel: window.appModel
