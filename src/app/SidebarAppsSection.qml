@@ -11,6 +11,8 @@ ColumnLayout {
     required property SidebarAppsModel apps
     property bool showsFocus: false
     signal rowClicked()
+    // What the list scrolls to: the row just selected, the period button when the keyboard reaches it.
+    signal revealRequested(Item item)
 
     spacing: 2
     visible: apps.count > 0
@@ -35,7 +37,7 @@ ColumnLayout {
             objectName: "periodButton"
             text: section.apps.periodButtonLabel
             font: Typography.caption
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             Layout.rightMargin: 8
             background: Rectangle {
                 radius: 4
@@ -49,12 +51,21 @@ ColumnLayout {
             }
             ToolTip.visible: hovered
             ToolTip.text: "Revenue period shown next to each app"
-            onClicked: periodMenu.popup()
+            // Under the button, however it was pressed.
+            onClicked: periodMenu.popup(0, height)
+            onActiveFocusChanged: if (activeFocus) section.revealRequested(periodButton)
 
             Menu {
                 id: periodMenu
                 objectName: "periodMenu"
                 title: "Revenue"
+                // Opened from the keyboard, the menu gives the keyboard back to its button when it closes.
+                property bool fromKeyboard: false
+                onAboutToShow: fromKeyboard = periodButton.visualFocus
+                onClosed: {
+                    if (fromKeyboard)
+                        periodButton.forceActiveFocus(Qt.TabFocusReason)
+                }
 
                 // Made as the menu opens: a checkable item loads its check mark's image, and the first image
                 // of a start scans every image format.
@@ -87,6 +98,7 @@ ColumnLayout {
 
             Layout.fillWidth: true
             selected: AppModel.sidebarAppID === appID
+            onSelectedChanged: if (selected) section.revealRequested(row)
             showsFocus: section.showsFocus
             onClicked: {
                 section.rowClicked()

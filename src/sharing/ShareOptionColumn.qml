@@ -58,10 +58,12 @@ ScrollView {
                     model: column.studio.styles
 
                     delegate: StyleTile {
+                        id: tile
                         objectName: "styleTile_" + modelData.value
                         width: (grid.width - (grid.count - 1) * grid.spacing) / grid.count
                         selected: modelData.value === column.studio.style
                         onClicked: column.studio.style = modelData.value
+                        Keys.onPressed: event => event.accepted = ArrowKeys.move(tile, event.key, grid.count)
                     }
                 }
             }

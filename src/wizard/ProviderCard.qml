@@ -17,7 +17,7 @@ AbstractButton {
     objectName: "card-" + provider.kind
     checkable: true
     checked: isSelected
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     leftPadding: 8
     rightPadding: 8
     topPadding: 10
