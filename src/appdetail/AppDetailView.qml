@@ -40,9 +40,12 @@ Item {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
+        // The content's own height leaves out its offset: the margin below matches the one above.
+        contentHeight: content.implicitHeight + 48
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
         ColumnLayout {
+            id: content
             width: scroll.availableWidth - 48
             x: 24
             y: 24
@@ -233,7 +236,6 @@ Item {
                     }
                 }
                 onClicked: deleteDialog.open()
-                Layout.bottomMargin: 24
             }
         }
     }
