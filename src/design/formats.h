@@ -16,7 +16,6 @@ public:
     // `wholeUnitsAbove` is a number of major units, or null for none.
     Q_INVOKABLE QString amount(qint64 minor, const QString& currency, bool showSign, bool compact,
                                const QVariant& wholeUnitsAbove, bool privacy) const;
-    Q_INVOKABLE double amountValue(qint64 minor, const QString& currency) const;
 
     Q_INVOKABLE QVariant deltaFraction(qint64 current, qint64 previous) const;
     Q_INVOKABLE QString deltaTitle(const QVariant& fraction) const;

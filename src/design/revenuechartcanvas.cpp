@@ -140,7 +140,6 @@ void RevenueChartCanvas::geometryChange(const QRectF& newGeometry, const QRectF&
     if (newGeometry.size() != oldGeometry.size()) {
         measurePlot();
         m_base = QImage();
-        emit geometryChanged();
         emit hoverChanged();
     }
 }

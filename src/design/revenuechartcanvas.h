@@ -41,7 +41,6 @@ class RevenueChartCanvas : public QQuickPaintedItem {
     Q_PROPERTY(QVariantList tooltipRows READ tooltipRows NOTIFY hoverChanged)
     Q_PROPERTY(qint64 tooltipTotal READ tooltipTotal NOTIFY hoverChanged)
     Q_PROPERTY(QPointF tooltipCenter READ tooltipCenter NOTIFY hoverChanged)
-    Q_PROPERTY(QRectF plotArea READ plotArea NOTIFY geometryChanged)
     Q_PROPERTY(double areaTopOpacity READ areaTopOpacity NOTIFY inputChanged)
     Q_PROPERTY(int segmentCount READ segmentCount NOTIFY inputChanged)
     Q_PROPERTY(QString accessibilityLabel READ accessibilityLabel NOTIFY inputChanged)
@@ -92,7 +91,6 @@ public:
 signals:
     void inputChanged();
     void hoverChanged();
-    void geometryChanged();
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
