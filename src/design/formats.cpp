@@ -54,6 +54,10 @@ QString Formats::integer(qint64 value) const {
     return integerText(value);
 }
 
+QString Formats::count(qint64 value) const {
+    return countText(value);
+}
+
 QString Formats::countryFlag(const QString& code) const {
     return ::countryFlag(code).value_or(QStringLiteral("🏳️"));
 }

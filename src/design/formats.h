@@ -24,6 +24,8 @@ public:
     // A share as a whole percentage, no sign.
     Q_INVOKABLE QString share(double fraction) const;
     Q_INVOKABLE QString integer(qint64 value) const;
+    // A count without grouping separators.
+    Q_INVOKABLE QString count(qint64 value) const;
     // The region's flag, or the white flag when the code has none.
     Q_INVOKABLE QString countryFlag(const QString& code) const;
     Q_INVOKABLE QString countryName(const QString& code) const;

@@ -291,6 +291,30 @@ TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
     EXPECT_TRUE(waitFor([&] { return screen.window->width() == 720; }));
     scrollTo(screen.window, find(screen.window, "appHeader"));
     saveScreenshot(screen.window, "appdetail-narrow");
+    // At this width every figure and caption stays inside its tile and the badge beside the title.
+    scrollTo(screen.window, find(screen.window, "appStatsSection"));
+    for (const char* name : {"salesTile", "averageSaleTile", "refundsTile", "countriesTile"}) {
+        SCOPED_TRACE(name);
+        auto* tile = find(screen.window, name);
+        ASSERT_TRUE(tile);
+        const QRectF bounds = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        for (const char* part : {"statTitle", "statValue", "statAmount"}) {
+            auto* item = qobject_cast<QQuickItem*>(findNamed(tile, part));
+            ASSERT_TRUE(item) << part;
+            if (!item->isVisible())
+                continue;
+            const double drawn = std::min(item->width(), item->property("contentWidth").toDouble());
+            const QRectF text = item->mapRectToScene(QRectF(0, 0, drawn, item->height()));
+            EXPECT_TRUE(bounds.contains(text)) << part;
+        }
+    }
+    auto* title = find(screen.window, "subscriptionsTitle");
+    auto* badge = find(screen.window, "netNewBadge");
+    ASSERT_TRUE(title && badge && badge->isVisible());
+    const QRectF titleText =
+        title->mapRectToScene(QRectF(0, 0, title->property("contentWidth").toDouble(), title->height()));
+    EXPECT_FALSE(titleText.intersects(badge->mapRectToScene(QRectF(0, 0, badge->width(), badge->height()))));
+    saveScreenshot(screen.window, "appdetail-narrow-stats");
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 
