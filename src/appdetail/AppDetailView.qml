@@ -102,6 +102,8 @@ Item {
                     EmptyStateView {
                         objectName: "revenueEmpty"
                         visible: !detail.hasSales
+                        // Holds the card's place, blank, until the first figures arrive.
+                        opacity: detail.loaded ? 1 : 0
                         kind: EmptyStateView.Kind.Chart
                         title: "No sales yet"
                         message: "Connected sources report here as soon as " + detail.name + " sells something."

@@ -164,6 +164,8 @@ struct Screen {
         f.model->setSidebarAppID(app.id);
         EXPECT_TRUE(waitFor([&] { return find(window, "appDetailView") != nullptr; }));
         view = find(window, "appDetailView");
+        // Its figures arrive from the screen's worker, and the page takes its full height with them.
+        EXPECT_TRUE(waitFor([&] { return findNamed(view, "appDetailModel")->property("loaded").toBool(); }));
     }
     QQuickWindow* window = nullptr;
     QQuickItem* view = nullptr;
