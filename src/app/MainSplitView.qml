@@ -63,7 +63,7 @@ SplitView {
         model: AppModel.hasShareRequest ? [AppModel.shareRequestID] : []
         delegate: AppModel.hasShareRequest ? Qt.createComponent("screens/ShareStudio.qml") : null
         onObjectAdded: (index, studio) => {
-            studio.transientParent = split.Window.window
+            Windows.openOver(studio, split.Window.window)
             studio.visible = true
         }
     }

@@ -95,6 +95,17 @@ void AppStatsModel::setPoints(const QList<EventPoint>& points, const QDateTime& 
     rebuild();
 }
 
+void AppStatsModel::setPoints(const QList<EventPoint>& points, const QDateTime& now, Figures figures) {
+    if (figures.period != m_period) {
+        setPoints(points, now);
+        return;
+    }
+    m_points = points;
+    m_now = now;
+    m_figures = std::move(figures);
+    emit changed();
+}
+
 void AppStatsModel::periodStored() {
     const RevenuePeriod period = storedPeriod();
     if (period == m_period)
@@ -103,19 +114,25 @@ void AppStatsModel::periodStored() {
     rebuild();
 }
 
-void AppStatsModel::rebuild() {
-    const AppStats stats = computeAppStats(m_points, periodStart(m_period, m_now, Calendar::current()));
+AppStatsModel::Figures AppStatsModel::Figures::derive(const QList<EventPoint>& points, RevenuePeriod period,
+                                                      const QDateTime& now, const Calendar& calendar) {
+    const AppStats stats = computeAppStats(points, periodStart(period, now, calendar));
     const StatTiles tiles = statTiles(stats);
-    m_tiles = {{"sales", tiles.sales},
-               {"averageSale", optionalValue(tiles.averageSale)},
-               {"refunds", tiles.refunds},
-               {"refundDetail", optionalValue(tiles.refundDetail)},
-               {"countries", tiles.countries}};
-    m_products = productEntries(productsView(stats.products, productLimit));
-    m_subscriptions = subscriptionEntries(stats, subscriptionsView(stats));
-    m_countries.clear();
+    Figures figures{.period = period};
+    figures.tiles = {{"sales", tiles.sales},
+                     {"averageSale", optionalValue(tiles.averageSale)},
+                     {"refunds", tiles.refunds},
+                     {"refundDetail", optionalValue(tiles.refundDetail)},
+                     {"countries", tiles.countries}};
+    figures.products = productEntries(productsView(stats.products, productLimit));
+    figures.subscriptions = subscriptionEntries(stats, subscriptionsView(stats));
     for (const CountryTotal& country : stats.countries)
-        m_countries.append(
+        figures.countries.append(
             QVariantMap{{"country", country.country}, {"total", country.total}, {"count", country.count}});
+    return figures;
+}
+
+void AppStatsModel::rebuild() {
+    m_figures = Figures::derive(m_points, m_period, m_now, Calendar::current());
     emit changed();
 }

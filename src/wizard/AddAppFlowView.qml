@@ -44,6 +44,10 @@ Popup {
         appID: sheet.appID
     }
 
+    // Whether the last move between steps came from the keyboard: the next step's first control then shows
+    // its focus.
+    property bool keyboardDriven: false
+
     function cancel() {
         flowModel.cancel();
         sheet.close();
@@ -54,14 +58,35 @@ Popup {
             nextButton.clicked();
     }
 
+    // The step's first control, or Done where the step has none, takes the keyboard.
+    function focusStep() {
+        const page = stepArea.currentItem;
+        if (!page)
+            return;
+        const reason = keyboardDriven ? Qt.TabFocusReason : Qt.OtherFocusReason;
+        const first = page.nextItemInFocusChain(true);
+        let inside = false;
+        for (let item = first; item && !inside; item = item.parent)
+            inside = item === page;
+        (inside ? first : sheet.atDone ? doneButton : nextButton).forceActiveFocus(reason);
+    }
+
+    onOpened: focusStep()
+
     contentItem: FocusScope {
         focus: true
         Keys.onEscapePressed: event => {
             if (!sheet.atDone)
                 sheet.cancel();
         }
-        Keys.onReturnPressed: sheet.atDone ? doneButton.clicked() : sheet.pressNext()
-        Keys.onEnterPressed: sheet.atDone ? doneButton.clicked() : sheet.pressNext()
+        Keys.onReturnPressed: {
+            sheet.keyboardDriven = true;
+            sheet.atDone ? doneButton.clicked() : sheet.pressNext();
+        }
+        Keys.onEnterPressed: {
+            sheet.keyboardDriven = true;
+            sheet.atDone ? doneButton.clicked() : sheet.pressNext();
+        }
 
         ColumnLayout {
             anchors.fill: parent
@@ -83,7 +108,8 @@ Popup {
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
                 Layout.bottomMargin: 8
-                clip: true
+                // Only while pages slide: at rest a focus ring may reach past the area's edge.
+                clip: busy
                 focus: true
                 Component.onCompleted: push(sheet.pageFor(flowModel.step), {}, StackView.Immediate)
 
@@ -142,7 +168,7 @@ Popup {
                     visible: !sheet.atDone
                     text: "Cancel"
                     symbol: "xmark"
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: sheet.cancel()
                 }
                 SheetButton {
@@ -150,8 +176,11 @@ Popup {
                     visible: sheet.atDone
                     text: "Add another provider"
                     symbol: "plus"
-                    focusPolicy: Qt.NoFocus
-                    onClicked: flowModel.addAnotherProvider()
+                    focusPolicy: Qt.TabFocus
+                    onClicked: {
+                        sheet.keyboardDriven = visualFocus;
+                        flowModel.addAnotherProvider();
+                    }
                 }
                 Item {
                     Layout.fillWidth: true
@@ -161,8 +190,11 @@ Popup {
                     visible: !sheet.atDone && flowModel.canGoBack
                     text: "Back"
                     symbol: "chevron.left"
-                    focusPolicy: Qt.NoFocus
-                    onClicked: flowModel.goBack()
+                    focusPolicy: Qt.TabFocus
+                    onClicked: {
+                        sheet.keyboardDriven = visualFocus;
+                        flowModel.goBack();
+                    }
                 }
                 // While the relay is asked for an endpoint a spinner stands before the title.
                 SheetButton {
@@ -172,12 +204,15 @@ Popup {
                     enabled: flowModel.canContinue && !flowModel.isCreatingEndpoint
                     highlighted: true
                     busy: flowModel.isCreatingEndpoint
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     text: flowModel.step === 2 && flowModel.pendingProviders.length > 0
                           ? "Next: " + ProviderInfo.displayName(flowModel.pendingProviders[0]) : "Next"
                     symbol: "chevron.right"
                     trailing: true
-                    onClicked: flowModel.next()
+                    onClicked: {
+                        sheet.keyboardDriven = sheet.keyboardDriven || visualFocus;
+                        flowModel.next();
+                    }
                 }
                 SheetButton {
                     id: doneButton
@@ -186,7 +221,7 @@ Popup {
                     text: "Done"
                     symbol: "checkmark"
                     highlighted: true
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: {
                         sheet.finished();
                         sheet.close();
@@ -196,7 +231,11 @@ Popup {
         }
     }
 
-    onStepKeyChanged: stepArea.replace(pageFor(flowModel.step))
+    onStepKeyChanged: {
+        stepArea.replace(pageFor(flowModel.step));
+        focusStep();
+        keyboardDriven = false;
+    }
 
     function pageFor(step: int): Component {
         return [identityPage, providerPage, connectPage, colorPage, donePage][step];

@@ -25,8 +25,8 @@ Button {
         radius: height / 2
         color: button.highlighted ? Theme.accent : Theme.quaternaryFill
         opacity: button.strength
-        border.width: button.highlighted ? 0 : 1
-        border.color: Theme.separator
+        border.width: button.visualFocus ? 2 : button.highlighted ? 0 : 1
+        border.color: button.visualFocus ? Theme.accentSymbol : Theme.separator
 
         Rectangle {
             anchors.fill: parent

@@ -164,6 +164,8 @@ struct Screen {
         f.model->setSidebarAppID(app.id);
         EXPECT_TRUE(waitFor([&] { return find(window, "appDetailView") != nullptr; }));
         view = find(window, "appDetailView");
+        // Its figures arrive from the screen's worker, and the page takes its full height with them.
+        EXPECT_TRUE(waitFor([&] { return findNamed(view, "appDetailModel")->property("loaded").toBool(); }));
     }
     QQuickWindow* window = nullptr;
     QQuickItem* view = nullptr;
@@ -221,7 +223,28 @@ TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
     drawn(screen.window);
     EXPECT_TRUE(find(screen.window, "appStatsSection")->isVisible());
     EXPECT_EQ(find(screen.window, "revenueChart")->property("title").toString(), "Revenue by provider");
+    EXPECT_EQ(find(screen.window, "revenueChartCanvas")->property("accessibilityLabel").toString(),
+              "Revenue by provider, 30d")
+        << "the chart announces its own name";
     EXPECT_EQ(find(screen.window, "productsMore")->property("text").toString(), "+ 2 more");
+    // Scrolled to its end the screen keeps as much room below its last button as above its header.
+    {
+        QQuickItem* button = find(screen.window, "deleteAppButton");
+        ASSERT_TRUE(button);
+        QQuickItem* flickable = button->parentItem();
+        while (flickable && !flickable->inherits("QQuickFlickable"))
+            flickable = flickable->parentItem();
+        ASSERT_TRUE(flickable);
+        flickable->setProperty(
+            "contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
+        drawn(screen.window);
+        const double below =
+            flickable->height() - button->mapToItem(flickable, QPointF(0, button->height())).y();
+        EXPECT_NEAR(below, 24, 1);
+        saveScreenshot(screen.window, "appdetail-providers-end");
+        flickable->setProperty("contentY", 0);
+        drawn(screen.window);
+    }
     saveScreenshot(screen.window, "appdetail-providers");
     scrollTo(screen.window, find(screen.window, "productsCard"));
     saveScreenshot(screen.window, "appdetail-providers-stats");
