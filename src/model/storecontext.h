@@ -5,6 +5,7 @@
 #include "model/revenuegoal.h"
 #include "model/saleevent.h"
 #include "model/source.h"
+#include "model/storeerror.h"
 #include "model/trackedapp.h"
 
 #include <QDateTime>
@@ -34,11 +35,15 @@ public:
     StoreContext(const StoreContext&) = delete;
     StoreContext& operator=(const StoreContext&) = delete;
 
-    // Runs `changes` in one transaction: all of them are committed, or none when it throws.
+    // Runs `changes` in one transaction: all of them are committed, or none when it throws. Whatever fails
+    // in it, a read included, failed a save.
     template <typename Changes> void write(Changes&& changes) {
         begin();
         try {
             changes();
+        } catch (const StoreError& error) {
+            rollback();
+            throw error.asSaveFailure();
         } catch (...) {
             rollback();
             throw;

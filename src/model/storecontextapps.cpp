@@ -68,6 +68,6 @@ qint64 StoreContext::appCount() const {
         statement.executeStep();
         return statement.getColumn(0).getInt64();
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }

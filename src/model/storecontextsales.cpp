@@ -232,7 +232,7 @@ qint64 StoreContext::keptSaleCount(const QString& environmentRaw) const {
         Binder(statement) << environmentRaw;
         return statement.executeStep() ? statement.getColumn(0).getInt64() : 0;
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }
 
@@ -245,6 +245,6 @@ std::vector<QString> StoreContext::saleEnvironments() const {
             environments.push_back(QString::fromUtf8(statement.getColumn(0).getText()));
         return environments;
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }

@@ -550,7 +550,12 @@ TEST_F(WizardViews, ConnectStepEdgeStates) {
     run(failing->runNext());
     frames();
     EXPECT_TRUE(failing->connectError().has_value());
-    EXPECT_TRUE(item("connectErrorRow"));
+    QQuickItem* errorRow = item("connectErrorRow");
+    ASSERT_TRUE(errorRow);
+    const QList<QQuickItem*> parts = errorRow->childItems();
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](QQuickItem* part) {
+        return part->property("text").toString() == "Couldn't save: the sales database reported an error.";
+    }));
     scrollToEnd();
     screenshot("connect-error");
 }
