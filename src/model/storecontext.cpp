@@ -63,6 +63,10 @@ int StoreContext::change(const std::string& sql, const std::function<void(SQLite
     return changes;
 }
 
+void StoreContext::interrupt() {
+    sqlite3_interrupt(m_database->getHandle());
+}
+
 qint64 StoreContext::dataVersion() const {
     SQLite::Statement& statement = (*m_statements)["PRAGMA data_version"];
     const StatementUse use(statement);

@@ -119,6 +119,9 @@ public:
     // Changes whenever another connection has committed since this one last asked; this connection's own
     // commits leave it as it is.
     qint64 dataVersion() const;
+    // Makes the read running on this connection's thread stop at once with a StoreError; callable from any
+    // thread.
+    void interrupt();
 
     void insert(const RevenueGoal& goal);
     void update(const RevenueGoal& goal);

@@ -1,4 +1,5 @@
 // The add-app sheet on the real main window, tried as a new user would: keys, clicks and the clipboard.
+#include "quickitems.h"
 #include "shellfixture.h"
 
 #include "model/store.h"
@@ -24,23 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-void collectItems(QQuickItem* item, QList<QQuickItem*>& items) {
-    items.append(item);
-    for (QQuickItem* child : item->childItems())
-        collectItems(child, items);
-}
-
-// The visible item of that name anywhere in the window, popups included.
-QQuickItem* findItem(QQuickWindow* window, const QString& name) {
-    QList<QQuickItem*> items;
-    collectItems(window->contentItem(), items);
-    for (QQuickItem* item : items) {
-        if (item->objectName() == name && item->isVisible())
-            return item;
-    }
-    return nullptr;
-}
 
 // The wizard model that the step view holding this item shows.
 QObject* flowOf(QQuickItem* item) {
