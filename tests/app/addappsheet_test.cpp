@@ -1,10 +1,10 @@
 // The add-app sheet on the real main window, tried as a new user would: keys, clicks and the clipboard.
-#include "quickitems.h"
 #include "shellfixture.h"
 
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "support/fakeproviderapi.h"
+#include "support/quickitems.h"
 #include "support/stripewebhook.h"
 #include "wizard/addappflowmodel.h"
 
@@ -24,6 +24,11 @@
 #include <algorithm>
 
 namespace {
+
+// The visible item of that name anywhere in the window, popups included.
+QQuickItem* findItem(QQuickWindow* window, const QString& name) {
+    return visibleNamed(window->contentItem(), name).value(0);
+}
 
 // The wizard model that the step view holding this item shows.
 QObject* flowOf(QQuickItem* item) {
