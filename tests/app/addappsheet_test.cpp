@@ -1,11 +1,11 @@
 // The add-app sheet on the real main window, tried as a new user would: keys, clicks and the clipboard.
-#include "quickitems.h"
 #include "shellfixture.h"
 
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "settings/perappalertsmodel.h"
 #include "support/fakeproviderapi.h"
+#include "support/quickitems.h"
 #include "support/stripewebhook.h"
 #include "wizard/addappflowmodel.h"
 
@@ -25,6 +25,11 @@
 #include <algorithm>
 
 namespace {
+
+// The visible item of that name anywhere in the window, popups included.
+QQuickItem* findItem(QQuickWindow* window, const QString& name) {
+    return visibleNamed(window->contentItem(), name).value(0);
+}
 
 // The wizard model that the step view holding this item shows.
 QObject* flowOf(QQuickItem* item) {
