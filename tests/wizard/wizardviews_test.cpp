@@ -129,6 +129,25 @@ protected:
         return nullptr;
     }
 
+    struct BarButton {
+        const char* name;
+        const char* symbol;
+        bool trailing;
+    };
+    // Each named button of the bar is a capsule with its symbol, before or after its title.
+    void expectBarButtons(std::initializer_list<BarButton> buttons) {
+        for (const BarButton& b : buttons) {
+            QQuickItem* button = item(b.name);
+            ASSERT_TRUE(button) << b.name;
+            EXPECT_EQ(button->property("symbol").toString(), b.symbol) << b.name;
+            EXPECT_EQ(button->property("trailing").toBool(), b.trailing) << b.name;
+            EXPECT_GE(button->height(), 32) << b.name;
+            auto* background = button->property("background").value<QQuickItem*>();
+            ASSERT_TRUE(background) << b.name;
+            EXPECT_EQ(background->property("radius").toDouble(), background->height() / 2) << b.name;
+        }
+    }
+
     // Clicks the target's centre once it has stayed put for a while: a step that is still sliding in under
     // a loaded machine would take the click somewhere else.
     void click(QQuickItem* target) {
@@ -197,6 +216,8 @@ TEST_F(WizardViews, IdentityStep) {
         AddAppFlowModel* flow = showSheet();
         ASSERT_TRUE(flow);
         EXPECT_EQ(item("stepIndicator")->property("accessibleName").toString(), "Step 1 of 5: App");
+        expectBarButtons({{"cancelButton", "xmark", false}, {"nextButton", "chevron.right", true}});
+        EXPECT_EQ(item("stepTitle")->property("font").value<QFont>().weight(), QFont::Bold);
         screenshot("identity-empty");
 
         flow->setInput(hanging.url("/").toString());
@@ -315,6 +336,9 @@ TEST_F(WizardViews, ProviderStep) {
         flow->setInput("Tally");
         run(flow->runNext());
         frames();
+        expectBarButtons({{"cancelButton", "xmark", false},
+                          {"backButton", "chevron.left", false},
+                          {"nextButton", "chevron.right", true}});
         screenshot("provider-none");
         // Every card says all its capabilities: a long line wraps rather than losing its end.
         int badgeLines = 0;
@@ -378,7 +402,13 @@ TEST_F(WizardViews, AHeldEndpointShowsTheSpinnerAndCancelStillWorks) {
     click(item("nextButton"));
     ASSERT_TRUE(eventually([&] { return relay.stalledCount() == 1; }));
     frames(100);
-    EXPECT_TRUE(item("nextSpinner"));
+    // The spinner stands at full strength beside Next's title in the disabled button.
+    QQuickItem* spinner = item("busySpinner");
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(item("nextButton")->isAncestorOf(spinner));
+    EXPECT_FALSE(item("nextButton")->isEnabled());
+    EXPECT_EQ(item("nextButton")->property("text").toString(), "Next");
+    EXPECT_EQ(item("nextButton")->property("strength").toDouble(), 1.0);
     screenshot("sheet-endpoint-held");
 
     click(item("cancelButton"));
@@ -757,6 +787,7 @@ TEST_F(WizardViews, DonePage) {
         EXPECT_TRUE(item("doneLogos"));
         EXPECT_TRUE(item("doneButton"));
         EXPECT_FALSE(item("cancelButton"));
+        expectBarButtons({{"addAnotherButton", "plus", false}, {"doneButton", "checkmark", false}});
         frames(300);
         screenshot("done-two-logos");
     }
