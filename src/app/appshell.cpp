@@ -119,7 +119,6 @@ void AppShell::openMainWindow(const QByteArray& activationToken) {
     if (!showWindow(m_mainWindow, mainWindowFile, "main", activationToken) || !opening)
         return;
     runRootTask();
-    emit mainWindowOpened();
 }
 
 QUrl AppShell::mainWindowUrl() {
