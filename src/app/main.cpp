@@ -45,6 +45,7 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_AppDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_MilestonesPlugin)
+Q_IMPORT_QML_PLUGIN(Pennyloft_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_SharingPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppsPlugin)
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
 
     // X11 (or XWayland) is what the island's always-on-top, non-focusing panels need.
     preferX11(argc, argv);
+    const QVariantMap launchPlatformData = SingleInstance::launchPlatformData();
 
     QApplication app(argc, argv);
     ProcessEnd end;
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     Log::install();
     // A second launch brings the running copy forward and ends here, before it opens the store.
     SingleInstance instance(QDBusConnection::sessionBus(), SingleInstance::defaultLockFolder());
-    if (!instance.claim())
+    if (!instance.claim(launchPlatformData))
         return 0;
     // Before the model: the island's panel loads its view in this engine and goes before it. Before the
     // driver's thread too: the engine's own thread would not start until the driver had loaded.

@@ -84,7 +84,7 @@ const QHash<QString, QString>& bundledIcons() {
         {"arrow.up.right.square", ":/symbols/arrow.up.right.square.svg"},
         {"exclamationmark.triangle", ":/symbols/exclamationmark.triangle.fill.svg"},
         {"arrow.triangle.branch", ":/symbols/arrow.triangle.branch.svg"},
-        {"pencil.circle.fill", ":/symbols/pencil.circle.fill.svg"},
+        {"pencil.circle.fill", ":/symbols/pencil.svg"},
         {"arrow.triangle.2.circlepath", ":/symbols/arrow.triangle.2.circlepath.svg"},
         {"square.and.arrow.down", ":/symbols/square.and.arrow.down.svg"},
         {"paintpalette", ":/symbols/paintpalette.svg"},
@@ -615,6 +615,10 @@ bool SymbolIcon::known() const {
 
 QString SymbolIcon::iconResource(const QString& name) {
     return bundledIcons().value(name);
+}
+
+QStringList SymbolIcon::bundledSymbols() {
+    return bundledIcons().keys();
 }
 
 void SymbolIcon::paint(QPainter* painter) {

@@ -35,12 +35,11 @@ Rectangle {
                 Accessible.name: modelData.label
                 Accessible.role: Accessible.RadioButton
                 onClicked: picker.picked(modelData.value)
+                Keys.onPressed: event => event.accepted = ArrowKeys.move(segment, event.key, picker.options.length)
 
                 background: Rectangle {
                     radius: height / 2
                     color: segment.checked ? Theme.cardFill : "transparent"
-                    border.width: segment.visualFocus ? 2 : 0
-                    border.color: Theme.accent
                 }
                 contentItem: Item {
                     Row {

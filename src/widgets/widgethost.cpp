@@ -1,6 +1,7 @@
 #include "widgets/widgethost.h"
 
 #include "design/theme.h"
+#include "design/windowplacement.h"
 #include "platform/appgroup.h"
 #include "platform/log.h"
 #include "shared/widget/widgetschanged.h"
@@ -66,14 +67,23 @@ WidgetHost::~WidgetHost() {
 }
 
 void WidgetHost::start() {
-    const std::optional<QList<WidgetInstance>> stored = WidgetInstanceFile::read(WidgetInstanceFile::path());
-    if (!stored)
-        qCWarning(Log::widgets) << "The widget list could not be read; starting without widgets";
-    for (const WidgetInstance& instance : stored.value_or(QList<WidgetInstance>())) {
-        if (instance.kind == RevenueWidget::kind)
-            refresh(openWindow(instance), false);
+    const QString path = WidgetInstanceFile::path();
+    const std::optional<QList<WidgetInstance>> stored = WidgetInstanceFile::read(path);
+    if (stored) {
+        for (const WidgetInstance& instance : *stored) {
+            if (instance.kind == RevenueWidget::kind)
+                refresh(openWindow(instance), false);
+        }
+        keepAutostart();
+    } else {
+        // The list may only be damaged, so what it held is kept beside it and the widgets still start at
+        // login; the next widget added begins a new list.
+        if (const std::optional<QString> aside = WidgetInstanceFile::moveAside(path))
+            qCWarning(Log::widgets).noquote()
+                << "The widget list could not be read; it was kept as" << *aside << "and no widget is shown";
+        else
+            qCWarning(Log::widgets).noquote() << "The widget list could not be read nor moved aside:" << path;
     }
-    keepAutostart();
     if (m_windows.isEmpty())
         showGallery();
 }
@@ -284,6 +294,8 @@ QCoro::Task<> WidgetHost::openChooser(WidgetWindow* target) {
                               {"fieldTitle", SelectAppIntent::appTitle},
                               {"fieldDescription", SelectAppIntent::appDescription}},
                              {380, 190});
+        // A dialog to the window manager, so that it stays with the widget it configures.
+        m_chooser->setFlags(Qt::Dialog);
         if (QQuickItem* root = m_chooser->rootObject()) {
             connect(root, SIGNAL(rejected()), m_chooser, SLOT(close()));
             connect(root, SIGNAL(accepted(int)), this, SLOT(chooserAccepted(int)));
@@ -293,8 +305,9 @@ QCoro::Task<> WidgetHost::openChooser(WidgetWindow* target) {
     m_chooserWindow = window;
     if (QQuickItem* root = m_chooser->rootObject())
         QMetaObject::invokeMethod(root, "offer", Q_ARG(QVariant, choices), Q_ARG(QVariant, current));
-    m_chooser->show();
-    m_chooser->raise();
+    // It belongs to the widget it configures, whichever one that is this time.
+    WindowPlacement::openOver(m_chooser, window);
+    WindowPlacement::bringForward(m_chooser);
 }
 
 void WidgetHost::addFamilyByName(const QString& name) {

@@ -44,6 +44,10 @@ Popup {
         appID: sheet.appID
     }
 
+    // Whether the last move between steps came from the keyboard: the next step's first control then shows
+    // its focus.
+    property bool keyboardDriven: false
+
     function cancel() {
         flowModel.cancel();
         sheet.close();
@@ -54,14 +58,35 @@ Popup {
             nextButton.clicked();
     }
 
+    // The step's first control, or Done where the step has none, takes the keyboard.
+    function focusStep() {
+        const page = stepArea.currentItem;
+        if (!page)
+            return;
+        const reason = keyboardDriven ? Qt.TabFocusReason : Qt.OtherFocusReason;
+        const first = page.nextItemInFocusChain(true);
+        let inside = false;
+        for (let item = first; item && !inside; item = item.parent)
+            inside = item === page;
+        (inside ? first : sheet.atDone ? doneButton : nextButton).forceActiveFocus(reason);
+    }
+
+    onOpened: focusStep()
+
     contentItem: FocusScope {
         focus: true
         Keys.onEscapePressed: event => {
             if (!sheet.atDone)
                 sheet.cancel();
         }
-        Keys.onReturnPressed: sheet.atDone ? doneButton.clicked() : sheet.pressNext()
-        Keys.onEnterPressed: sheet.atDone ? doneButton.clicked() : sheet.pressNext()
+        Keys.onReturnPressed: {
+            sheet.keyboardDriven = true;
+            sheet.atDone ? doneButton.clicked() : sheet.pressNext();
+        }
+        Keys.onEnterPressed: {
+            sheet.keyboardDriven = true;
+            sheet.atDone ? doneButton.clicked() : sheet.pressNext();
+        }
 
         ColumnLayout {
             anchors.fill: parent
@@ -83,7 +108,8 @@ Popup {
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
                 Layout.bottomMargin: 8
-                clip: true
+                // Only while pages slide: at rest a focus ring may reach past the area's edge.
+                clip: busy
                 focus: true
                 Component.onCompleted: push(sheet.pageFor(flowModel.step), {}, StackView.Immediate)
 
@@ -141,15 +167,18 @@ Popup {
                     objectName: "cancelButton"
                     visible: !sheet.atDone
                     text: "Cancel"
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: sheet.cancel()
                 }
                 Button {
                     objectName: "addAnotherButton"
                     visible: sheet.atDone
                     text: "Add another provider"
-                    focusPolicy: Qt.NoFocus
-                    onClicked: flowModel.addAnotherProvider()
+                    focusPolicy: Qt.TabFocus
+                    onClicked: {
+                        sheet.keyboardDriven = visualFocus;
+                        flowModel.addAnotherProvider();
+                    }
                 }
                 Item {
                     Layout.fillWidth: true
@@ -158,8 +187,11 @@ Popup {
                     objectName: "backButton"
                     visible: !sheet.atDone && flowModel.canGoBack
                     text: "Back"
-                    focusPolicy: Qt.NoFocus
-                    onClicked: flowModel.goBack()
+                    focusPolicy: Qt.TabFocus
+                    onClicked: {
+                        sheet.keyboardDriven = visualFocus;
+                        flowModel.goBack();
+                    }
                 }
                 Button {
                     id: nextButton
@@ -167,12 +199,15 @@ Popup {
                     visible: !sheet.atDone
                     enabled: flowModel.canContinue && !flowModel.isCreatingEndpoint
                     highlighted: true
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     text: flowModel.isCreatingEndpoint ? ""
                         : flowModel.step === 2 && flowModel.pendingProviders.length > 0
                           ? "Next: " + ProviderInfo.displayName(flowModel.pendingProviders[0]) : "Next"
                     Layout.minimumWidth: 56
-                    onClicked: flowModel.next()
+                    onClicked: {
+                        sheet.keyboardDriven = sheet.keyboardDriven || visualFocus;
+                        flowModel.next();
+                    }
 
                     BusyIndicator {
                         objectName: "nextSpinner"
@@ -189,7 +224,7 @@ Popup {
                     visible: sheet.atDone
                     text: "Done"
                     highlighted: true
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: {
                         sheet.finished();
                         sheet.close();
@@ -199,7 +234,11 @@ Popup {
         }
     }
 
-    onStepKeyChanged: stepArea.replace(pageFor(flowModel.step))
+    onStepKeyChanged: {
+        stepArea.replace(pageFor(flowModel.step));
+        focusStep();
+        keyboardDriven = false;
+    }
 
     function pageFor(step: int): Component {
         return [identityPage, providerPage, connectPage, colorPage, donePage][step];

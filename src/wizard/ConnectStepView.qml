@@ -80,7 +80,7 @@ ScrollView {
                 objectName: "dashboardButton"
                 visible: !!step.caps.dashboardURL && step.caps.dashboardURL.toString().length > 0
                 text: "Dashboard"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 onClicked: Qt.openUrlExternally(step.caps.dashboardURL)
 
                 PlainToolTip {
@@ -108,14 +108,16 @@ ScrollView {
                 ]
 
                 Button {
+                    id: modeButton
                     required property var modelData
                     objectName: "mode-" + modelData.mode
                     ButtonGroup.group: modes
                     checkable: true
                     checked: step.flow.mode === modelData.mode
                     text: modelData.title
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: step.flow.mode = modelData.mode
+                    Keys.onPressed: event => event.accepted = ArrowKeys.move(modeButton, event.key, 2)
                 }
             }
         }
@@ -355,7 +357,7 @@ ScrollView {
                         objectName: "keyFileButton"
                         visible: step.caps.apiKeyIsFile || false
                         text: step.flow.apiKey.length === 0 ? "Choose JSON key…" : "Replace JSON key…"
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         onClicked: keyFileDialog.open()
                     }
                     RowLayout {
@@ -403,7 +405,7 @@ ScrollView {
                     Button {
                         objectName: "checkKeyButton"
                         text: "Check key"
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         enabled: step.flow.apiKey.length > 0 && !step.flow.isAuditing
                         onClicked: step.flow.auditKey()
                     }

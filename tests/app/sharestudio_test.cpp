@@ -173,6 +173,36 @@ TEST_F(StudioShell, ANewUserClicksAStyleAndASizeThenCopies) {
     EXPECT_TRUE(child(window, "statusLine")->isVisible());
 }
 
+// Today's recap alone hides the Card pane; the style tiles keep the column's width all the same.
+TEST_F(StudioShell, ARecapOnlyStudioTakesClicksOnItsStyles) {
+    QQuickWindow* window = open();
+    ASSERT_TRUE(window);
+    ShareStudioModel* studio = studioOf(window);
+    ASSERT_FALSE(studio->showsCardPane());
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->hasRendered(); }));
+    QQuickItem* sizes = child(window, "formatPicker");
+    for (const char* style : {"celebrate", "minimal", "bold", "receipt", "orchard"}) {
+        SCOPED_TRACE(style);
+        QQuickItem* tile = child(window, qPrintable(QStringLiteral("styleTile_") + style));
+        ASSERT_TRUE(tile);
+        EXPECT_GE(tile->width(), 60) << "a tile of the column's width, not a speck";
+        EXPECT_LE(tile->mapToItem(nullptr, QPointF(tile->width(), 0)).x(),
+                  sizes->mapToItem(nullptr, QPointF(sizes->width(), 0)).x() + 0.5)
+            << "within the column";
+    }
+    clickAt(child(window, "styleTile_receipt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->style() == QLatin1String("receipt"); }));
+    clickAt(sizes, QPointF(sizes->width() * 5 / 6, sizes->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->format() == QLatin1String("story"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->hasRendered(); }));
+    QTest::qWait(800); // the preview's frame settles on the new size
+    QDir().mkpath(qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QStringLiteral("screenshots")) +
+                  QStringLiteral("/sharing-studio"));
+    saveScreenshot(window, QStringLiteral("sharing-studio/recap-only-clicked"));
+}
+
 TEST_F(StudioShell, SavesThroughTheFileDialog) {
     QQuickWindow* window = open(saleRequest(QStringLiteral("Tally")));
     ASSERT_TRUE(window);

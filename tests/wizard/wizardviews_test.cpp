@@ -243,25 +243,68 @@ TEST_F(WizardViews, IconDropsTakeTheFirstLocalFileOnly) {
     QQuickItem* well = item("iconWell");
     ASSERT_TRUE(well);
     const QPoint centre = well->mapToScene(QPointF(well->width() / 2, well->height() / 2)).toPoint();
-    const auto drop = [&](const QList<QUrl>& urls) {
-        QMimeData data;
-        data.setUrls(urls);
+    const auto dropData = [&](const QMimeData& data) {
         QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QGuiApplication::sendEvent(view.get(), &enter);
         QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QGuiApplication::sendEvent(view.get(), &dropped);
         frames(300);
     };
+    const auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        dropData(data);
+    };
 
     drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
     ASSERT_TRUE(eventually([&] { return flow->iconData().has_value(); }));
-    EXPECT_EQ(flow->iconSourceURL(), QUrl::fromLocalFile(first));
+    EXPECT_EQ(flow->iconSourceURL(), std::nullopt);
     const QByteArray imported = *flow->iconData();
 
-    drop({QUrl::fromLocalFile(fifo)});
     drop({QUrl("https://example.com/icon.png")});
     frames();
     EXPECT_EQ(flow->iconData(), imported);
+    EXPECT_EQ(flow->resolveMessage(), QStringLiteral("That file isn't an image we can read."))
+        << "a web address alone is refused aloud";
+    EXPECT_TRUE(item("messageRow"));
+    screenshot("identity-drop-refused");
+    drop({QUrl::fromLocalFile(fifo)});
+    frames();
+    EXPECT_EQ(flow->iconData(), imported);
+
+    // A browser drags the picture's data beside its web address: the data is read, the address is not.
+    struct Case {
+        const char* format;
+        const char* writer;
+        QColor color;
+    } cases[] = {{"image/png", "PNG", "#30D158"},
+                 {"image/jpeg", "JPEG", "#FF9F0A"},
+                 {"image/webp", "WEBP", "#BF5AF2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        QImage picture(96, 96, QImage::Format_RGB32);
+        picture.fill(c.color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, c.writer));
+        QMimeData data;
+        data.setUrls({QUrl("https://example.com/icon")});
+        data.setData(QString::fromLatin1(c.format), bytes);
+        const QByteArray before = flow->iconData().value_or(QByteArray());
+        dropData(data);
+        ASSERT_TRUE(eventually([&] { return flow->iconData() && *flow->iconData() != before; }));
+        EXPECT_FALSE(flow->iconSourceURL()) << "nothing was fetched from the address";
+        const QColor shown = QImage::fromData(*flow->iconData()).pixelColor(48, 48);
+        EXPECT_NEAR(shown.hue(), c.color.hue(), 4);
+    }
+    screenshot("identity-drop-browser-image");
+
+    QMimeData words;
+    words.setText(QStringLiteral("<b>x</b>"));
+    const QByteArray kept = flow->iconData().value_or(QByteArray());
+    dropData(words);
+    EXPECT_EQ(flow->iconData(), kept);
+    EXPECT_EQ(flow->resolveMessage(), QStringLiteral("That file isn't an image we can read."));
 }
 
 TEST_F(WizardViews, ProviderStep) {
@@ -273,6 +316,18 @@ TEST_F(WizardViews, ProviderStep) {
         run(flow->runNext());
         frames();
         screenshot("provider-none");
+        // Every card says all its capabilities: a long line wraps rather than losing its end.
+        int badgeLines = 0;
+        for (QQuickItem* candidate : items()) {
+            if (candidate->objectName() != QLatin1String("cardBadges") || !candidate->isVisible())
+                continue;
+            ++badgeLines;
+            const QString text = candidate->property("text").toString();
+            EXPECT_FALSE(candidate->property("truncated").toBool()) << text.toStdString();
+            EXPECT_LE(candidate->property("contentWidth").toDouble(), candidate->width() + 0.5)
+                << text.toStdString();
+        }
+        EXPECT_GT(badgeLines, 5);
         click(item("card-stripe"));
         EXPECT_TRUE(item("card-stripe")->property("isSelected").toBool());
         screenshot("provider-one");
@@ -550,7 +605,12 @@ TEST_F(WizardViews, ConnectStepEdgeStates) {
     run(failing->runNext());
     frames();
     EXPECT_TRUE(failing->connectError().has_value());
-    EXPECT_TRUE(item("connectErrorRow"));
+    QQuickItem* errorRow = item("connectErrorRow");
+    ASSERT_TRUE(errorRow);
+    const QList<QQuickItem*> parts = errorRow->childItems();
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](QQuickItem* part) {
+        return part->property("text").toString() == "Couldn't save: the sales database reported an error.";
+    }));
     scrollToEnd();
     screenshot("connect-error");
 }

@@ -101,6 +101,7 @@ protected:
 
 TEST_F(IslandOnX11, ClicksPassBesideTheCardAndTheCardNeverTakesTheFocus) {
     controller.enqueue(fixtureIslandItem({fixtureIslandSale("Atlas", 1999)}));
+    scheduler.advance(0ms);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
     EXPECT_FALSE(panel().composited());
     EXPECT_TRUE(X11WindowShape::inputRegion(connection(), quint32(panel().winId())).isEmpty());
@@ -147,6 +148,7 @@ TEST_F(IslandOnX11, WithACompositorTheIslandIsTranslucent) {
 
     controller.enqueue(
         fixtureIslandItem({fixtureIslandSale("Atlas", 1999)}, Milestone{Milestone::Goal{"Rent"}}));
+    scheduler.advance(0ms);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
     EXPECT_TRUE(panel().composited());
     scheduler.advance(300ms);
