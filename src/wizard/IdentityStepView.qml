@@ -183,14 +183,16 @@ ColumnLayout {
                 onExited: step.isDropTargeted = false
                 onDropped: drop => {
                     step.isDropTargeted = false;
-                    if (drop.hasUrls) {
-                        // Remote addresses are refused by the model: nothing is downloaded.
-                        step.flow.importIconFile(drop.urls[0]);
-                        drop.accept();
-                    } else if (drop.formats.includes("application/x-qt-image")) {
-                        step.flow.importIcon(drop.getDataAsArrayBuffer("application/x-qt-image"));
-                        drop.accept();
+                    const format = step.flow.iconDropFormat(drop.urls, drop.formats);
+                    if (format === "") {
+                        step.flow.refuseIconDrop();
+                        return;
                     }
+                    if (format === "text/uri-list")
+                        step.flow.importIconFile(drop.urls[0]);
+                    else
+                        step.flow.importIcon(drop.getDataAsArrayBuffer(format));
+                    drop.accept();
                 }
             }
         }

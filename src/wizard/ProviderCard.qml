@@ -45,14 +45,16 @@ AbstractButton {
                 elide: Text.ElideRight
             }
             Text {
+                objectName: "cardBadges"
                 Layout.fillWidth: true
                 text: card.alreadyConnected ? "Connected" : card.provider.badges
                 textFormat: Text.PlainText
                 font: Typography.caption
+                // Shrinks to 85 % first; a line that still does not fit wraps rather than losing its end.
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: Math.round(Typography.caption.pixelSize * 0.85)
+                wrapMode: Text.Wrap
                 color: card.alreadyConnected ? Colors.positive : Theme.secondaryLabel
-                elide: Text.ElideRight
             }
         }
         Rectangle {

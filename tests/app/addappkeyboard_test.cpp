@@ -1,10 +1,10 @@
 // The add-app sheet with the keyboard alone: every control reached by Tab in reading order, groups walked
 // with the arrows, choices made with Space, steps moved with Return.
-#include "quickitems.h"
 #include "shellfixture.h"
 
 #include "model/store.h"
 #include "model/storecontext.h"
+#include "support/quickitems.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,6 +15,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The visible item of that name anywhere in the window, popups included.
+QQuickItem* findItem(QQuickWindow* window, const QString& name) {
+    return visibleNamed(window->contentItem(), name).value(0);
+}
 
 QString focusName(QQuickWindow* window) {
     QQuickItem* focused = window->activeFocusItem();
