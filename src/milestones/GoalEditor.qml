@@ -117,7 +117,6 @@ Dialog {
                 RowLayout {
                     spacing: 4
 
-                    ButtonGroup { id: periods }
                     Repeater {
                         model: sheet.editor.periods
 
@@ -126,9 +125,11 @@ Dialog {
                             objectName: "period_" + modelData.key
                             required property var modelData
                             text: modelData.title
-                            checkable: true
+                            // Chosen by the editor alone: a click on the chosen period leaves it chosen.
                             checked: sheet.editor.period === modelData.key
-                            ButtonGroup.group: periods
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.checkable: true
+                            Accessible.checked: checked
                             padding: 5
                             leftPadding: 12
                             rightPadding: 12
@@ -307,7 +308,7 @@ Dialog {
                 visible: sheet.editor.isEditing
                 text: "Delete"
                 symbol: "trash"
-                tint: Colors.negative
+                tint: Theme.negativeText
                 onClicked: sheet.editor.deleteGoal()
             }
             Item { Layout.fillWidth: true }

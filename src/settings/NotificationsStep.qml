@@ -111,7 +111,7 @@ Item {
             objectName: "islandNeedsNoPermission"
             symbol: "checkmark.circle.fill"
             text: "The island needs no permission."
-            tint: Colors.positive
+            tint: Theme.positiveText
         }
     }
     Component {
@@ -123,7 +123,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 symbol: "checkmark.circle.fill"
                 text: "Notifications are on"
-                tint: Colors.positive
+                tint: Theme.positiveText
             }
             Text {
                 width: parent.width

@@ -181,6 +181,8 @@ Popup {
                         width: height
                         running: flowModel.isCreatingEndpoint
                         visible: running
+                        // Drawn on the disabled button's fill, not in it.
+                        palette.dark: Theme.label
                     }
                 }
                 Button {
