@@ -1,7 +1,7 @@
 import QtQuick
 import Pennyloft.App
 import Pennyloft.Design
-import Pennyloft.Settings
+import Pennyloft.Onboarding
 
 // The main window's content: the first-run onboarding until it has ended, the split view after, one
 // fading into the other.

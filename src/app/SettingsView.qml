@@ -82,6 +82,7 @@ Pane {
 
             GeneralSettingsTab {
                 objectName: "generalTab"
+                appModel: AppModel
             }
             NotificationSettingsTab {
                 objectName: "notificationsTab"
@@ -99,6 +100,8 @@ Pane {
                 objectName: "updatesTab"
 
                 UpdatesSettingsSection {
+                    appModel: AppModel
+                    updater: AppUpdater
                     Layout.fillWidth: true
                 }
             }

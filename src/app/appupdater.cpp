@@ -1,6 +1,7 @@
 #include "app/appupdater.h"
 
 #include "platform/buildinfo.h"
+#include "platform/crypto/ed25519.h"
 #include "platform/updatechecker.h"
 
 #include <QDesktopServices>
@@ -30,8 +31,16 @@ UpdaterConfiguration UpdaterConfiguration::fromBuild() {
     return {BuildInfo::updateFeedURL, BuildInfo::updatePublicKey};
 }
 
+std::optional<QByteArray> UpdaterConfiguration::signingKey() const {
+    const auto decoded = QByteArray::fromBase64Encoding(trimmedBlanks(publicKey).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || !crypto::isEd25519PublicKey(*decoded))
+        return std::nullopt;
+    return *decoded;
+}
+
 bool AppUpdater::isUpdaterConfigured(const UpdaterConfiguration& configuration) {
-    if (trimmedBlanks(configuration.publicKey).isEmpty())
+    if (!configuration.signingKey())
         return false;
     const QUrl feed(configuration.feedURL, QUrl::StrictMode);
     return feed.isValid() && feed.scheme() == u"https" && !feed.host().isEmpty();
@@ -42,10 +51,9 @@ AppUpdater::AppUpdater(const UpdaterConfiguration& configuration, UserDefaults& 
     : QObject(parent) {
     if (!isUpdaterConfigured(configuration))
         return;
-    const QByteArray key = QByteArray::fromBase64(trimmedBlanks(configuration.publicKey).toLatin1());
-    m_checker = std::make_unique<UpdateChecker>(QUrl(configuration.feedURL, QUrl::StrictMode), key,
-                                                QVersionNumber::fromString(BuildInfo::shortVersion), defaults,
-                                                network);
+    m_checker = std::make_unique<UpdateChecker>(
+        QUrl(configuration.feedURL, QUrl::StrictMode), *configuration.signingKey(),
+        QVersionNumber::fromString(BuildInfo::shortVersion), defaults, network);
     m_storedAutomaticallyChecks = m_checker->automaticallyChecks();
     connect(m_checker.get(), &UpdateChecker::updateFound, this, &AppUpdater::announce);
     m_checker->startAutomaticChecks();

@@ -21,6 +21,8 @@ struct UpdaterConfiguration {
     QString publicKey; // base64 Ed25519
 
     static UpdaterConfiguration fromBuild();
+    // The key's 32 raw bytes; none unless it is an Ed25519 public key.
+    std::optional<QByteArray> signingKey() const;
 };
 
 // The application's one contact with the update feed. Updating is available only when the build holds an
@@ -38,7 +40,8 @@ public:
                QNetworkAccessManager& network, QObject* parent = nullptr);
     ~AppUpdater() override;
 
-    // A non-blank key (blanks and tabs trimmed) and a feed address that parses with the https scheme.
+    // A key that is an Ed25519 public key (base64 of 32 bytes, blanks and tabs trimmed) and a feed address
+    // that parses with the https scheme.
     static bool isUpdaterConfigured(const UpdaterConfiguration& configuration);
 
     bool isAvailable() const { return m_checker != nullptr; }

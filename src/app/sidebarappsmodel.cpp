@@ -1,6 +1,7 @@
 #include "app/sidebarappsmodel.h"
 
 #include "core/appmodel.h"
+#include "design/revenueperiodlabel.h"
 #include "design/storedrevenue.h"
 #include "model/calendar.h"
 #include "model/preferredbasecurrency.h"
@@ -68,23 +69,9 @@ QString SidebarAppsModel::periodButtonLabel() const {
 QVariantList SidebarAppsModel::periods() const {
     QVariantList list;
     for (RevenuePeriod p : allCases<RevenuePeriod>())
-        list.append(
-            QVariantMap{{QStringLiteral("period"), storedText(p)}, {QStringLiteral("label"), longLabel(p)}});
+        list.append(QVariantMap{{QStringLiteral("period"), storedText(p)},
+                                {QStringLiteral("label"), revenuePeriodLabel(p)}});
     return list;
-}
-
-QString SidebarAppsModel::longLabel(RevenuePeriod period) {
-    switch (period) {
-    case RevenuePeriod::today:
-        return QStringLiteral("Today");
-    case RevenuePeriod::last7:
-        return QStringLiteral("Last 7 days");
-    case RevenuePeriod::last30:
-        return QStringLiteral("Last 30 days");
-    case RevenuePeriod::allTime:
-        return QStringLiteral("All time");
-    }
-    Q_UNREACHABLE();
 }
 
 QString SidebarAppsModel::shortLabel(RevenuePeriod period) {
@@ -125,7 +112,7 @@ QVariant SidebarAppsModel::data(const QModelIndex& index, int role) const {
     case CurrencyRole:
         return amount(app).currency;
     case AccessibleLabelRole:
-        return app.name + QStringLiteral(", ") + longLabel(period()) + QStringLiteral(": ") +
+        return app.name + QStringLiteral(", ") + revenuePeriodLabel(period()) + QStringLiteral(": ") +
                amount(app).formatted();
     default:
         return {};

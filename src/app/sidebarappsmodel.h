@@ -50,7 +50,6 @@ public:
     QString periodButtonLabel() const;
     QVariantList periods() const;
 
-    static QString longLabel(RevenuePeriod period);
     static QString shortLabel(RevenuePeriod period);
 
     int rowCount(const QModelIndex& parent = {}) const override;

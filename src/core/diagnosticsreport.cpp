@@ -2,6 +2,7 @@
 
 #include "model/source.h"
 #include "platform/redaction.h"
+#include "platform/secretvalues.h"
 #include "providers/sourcekeyaudit.h"
 
 #include <variant>
@@ -48,7 +49,7 @@ QString isoUTC(const QDateTime& time) {
 DiagnosticsReport::SourceLine DiagnosticsReport::SourceLine::from(const Source& source,
                                                                   const std::optional<QString>& appName) {
     return SourceLine{source.id,
-                      appName.value_or(QStringLiteral("Deleted app")),
+                      SecretValues::hidden(appName.value_or(QStringLiteral("Deleted app"))),
                       displayName(source.provider()),
                       sourceModeText(source.mode()),
                       statusText(source.status()),

@@ -23,7 +23,7 @@ struct DiagnosticsReport {
         std::optional<QDateTime> lastEventAt;
 
         // `appName` is none when the source's app is gone. An error message is redacted like a log line:
-        // it may quote what a provider sent.
+        // it may quote what a provider sent. No secret the process holds is shown, wherever it stands.
         static SourceLine from(const Source& source, const std::optional<QString>& appName);
 
         bool operator==(const SourceLine&) const = default;

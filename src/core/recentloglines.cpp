@@ -1,6 +1,7 @@
 #include "core/recentloglines.h"
 
 #include "platform/buildinfo.h"
+#include "platform/secretvalues.h"
 
 #include <QLocale>
 
@@ -24,10 +25,10 @@ QString levelWord(QtMsgType level) {
 } // namespace
 
 QString logLine(const Log::Entry& entry) {
-    // The ring keeps messages already redacted, so they are shown as they are.
+    // The ring keeps messages already redacted; only a secret the process learned since is hidden again.
     return QLocale().toString(entry.time.toLocalTime().time(), QStringLiteral("HH:mm:ss")) +
            QStringLiteral(" [") + entry.category + QStringLiteral("] ") + levelWord(entry.level) +
-           QStringLiteral(": ") + entry.message;
+           QStringLiteral(": ") + SecretValues::hidden(entry.message);
 }
 
 QStringList recentLogLines(const QList<Log::Entry>& entries, const QDateTime& since, int limit) {

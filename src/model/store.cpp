@@ -5,6 +5,7 @@
 #include "model/walcheckpointer.h"
 #include "platform/appgroup.h"
 #include "platform/log.h"
+#include "platform/privatefiles.h"
 #include "platform/uuidtext.h"
 
 #include <QDir>
@@ -101,11 +102,9 @@ CREATE TABLE revenue_goal (
 // Sales are private: the folder and the store's files are for their owner alone, also when an earlier
 // version left them readable by everyone.
 void keepOwnerOnly(const QString& folder, const QString& location) {
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        if (QFile::exists(location + suffix))
-            QFile::setPermissions(location + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    PrivateFiles::tighten(folder);
+    for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        PrivateFiles::tighten(location + suffix);
 }
 
 // Files created while it lives are for their owner alone.

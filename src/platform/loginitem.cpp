@@ -1,6 +1,7 @@
 #include "platform/loginitem.h"
 
 #include "platform/buildinfo.h"
+#include "platform/privatefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,8 +52,10 @@ void LoginItem::registerItem() const {
     const QString path = entryPath(m_entryName);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw LoginItemError(QStringLiteral("The autostart folder could not be created."));
+    // The folder is the desktop's and stays as it is; the entry, like every file of ours, is the user's
+    // alone.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !file.setPermissions(PrivateFiles::fileMode))
         throw LoginItemError(file.errorString());
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"

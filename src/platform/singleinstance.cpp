@@ -1,6 +1,7 @@
 #include "platform/singleinstance.h"
 
 #include "platform/log.h"
+#include "platform/privatefiles.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -66,10 +67,14 @@ void SingleInstance::askRunningCopyForward() {
 
 bool SingleInstance::claimLockFile() {
     QDir().mkpath(m_lockFolder);
-    m_lock = std::make_unique<QLockFile>(QDir(m_lockFolder).filePath(serviceName + QStringLiteral(".lock")));
+    const QString path = QDir(m_lockFolder).filePath(serviceName + QStringLiteral(".lock"));
+    m_lock = std::make_unique<QLockFile>(path);
     // A lock left by a copy that died is taken over.
-    if (m_lock->tryLock(0))
+    if (m_lock->tryLock(0)) {
+        // The runtime folder is the session's and stays as it is; the lock file names this process.
+        PrivateFiles::tighten(path);
         return true;
+    }
     qCInfo(Log::app) << "Pennyloft is already running";
     m_lock.reset();
     return false;

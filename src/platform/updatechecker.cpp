@@ -49,28 +49,57 @@ QCoro::Task<UpdateCheckResult> UpdateChecker::checkNow() {
     request.setTransferTimeout(feedTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(m_network.get(request));
+    // The feed is read as it arrives and never past the cap: a larger announced length is refused as soon
+    // as the headers are in, and a reply that runs on past the cap is cut off.
+    QByteArray feed;
+    bool tooLarge = false;
+    QNetworkReply* const reading = reply.get();
+    reading->setReadBufferSize(feedSizeCap + 1);
+    const auto refuse = [reading, &tooLarge] {
+        if (tooLarge)
+            return;
+        tooLarge = true;
+        // Not from inside the reply's own signal: aborting finishes it at once.
+        QMetaObject::invokeMethod(reading, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(reading, &QNetworkReply::metaDataChanged, reading, [reading, refuse] {
+        bool known = false;
+        const qint64 length = reading->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > feedSizeCap)
+            refuse();
+    });
+    const auto readSome = [reading, &feed, &tooLarge, refuse] {
+        if (tooLarge)
+            return;
+        feed += reading->read(feedSizeCap + 1 - feed.size());
+        if (feed.size() > feedSizeCap)
+            refuse();
+    };
+    QObject::connect(reading, &QNetworkReply::readyRead, reading, readSome);
     co_await reply.get();
+    readSome();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     UpdateCheckFailure failure;
-    QByteArray feed;
-    if (status != 0 && (status < 200 || status > 299)) {
+    if (status != 0 && (status < 200 || status > 299))
         failure.reason = QStringLiteral("The update server answered with status %1.").arg(status);
-    } else if (reply->error() != QNetworkReply::NoError) {
+    else if (tooLarge)
+        failure.reason = QStringLiteral("The update feed is larger than it may be.");
+    else if (reply->error() != QNetworkReply::NoError)
         failure.reason = reply->errorString();
-    } else {
-        feed = reply->read(feedSizeCap + 1);
-        if (feed.size() > feedSizeCap)
-            failure.reason = QStringLiteral("The update feed is larger than it may be.");
-        else if (!isUpdateFeed(feed))
-            failure.reason = QStringLiteral("The update feed could not be read.");
+    else if (!isUpdateFeed(feed))
+        failure.reason = QStringLiteral("The update feed could not be read.");
+    if (failure.reason.isEmpty()) {
+        NewerEntries newer = newestSignedEntry(feed, publicKey, current);
+        if (newer.newest)
+            co_return std::move(*newer.newest);
+        if (!newer.badlySigned)
+            co_return UpToDate{};
+        // A newer release the feed cannot prove is not a reason to say there is none.
+        failure.reason =
+            QStringLiteral("The update feed names a newer version whose signature does not verify.");
     }
-    if (!failure.reason.isEmpty()) {
-        qCInfo(Log::app).noquote() << "Update check failed:" << failure.reason;
-        co_return failure;
-    }
-    if (auto newest = newestSignedEntry(feed, publicKey, current))
-        co_return *newest;
-    co_return UpToDate{};
+    qCInfo(Log::app).noquote() << "Update check failed:" << failure.reason;
+    co_return failure;
 }
 
 void UpdateChecker::startAutomaticChecks() {

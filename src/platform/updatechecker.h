@@ -12,9 +12,9 @@
 class QNetworkAccessManager;
 class UserDefaults;
 
-// A feed that was read and holds nothing newer.
+// A feed that was read and names nothing newer.
 struct UpToDate {};
-// Why a check could not read the feed, in words for the user.
+// Why a check could not read the feed, or could not trust what it names, in words for the user.
 struct UpdateCheckFailure {
     QString reason;
 };

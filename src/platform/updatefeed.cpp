@@ -12,6 +12,17 @@ std::optional<QString> text(const nlohmann::json& object, const char* key) {
     return QString::fromStdString(object[key].get<std::string>());
 }
 
+std::optional<QByteArray> signatureBytes(const nlohmann::json& entry) {
+    const auto signature = text(entry, "signature");
+    if (!signature)
+        return std::nullopt;
+    auto decoded =
+        QByteArray::fromBase64Encoding(signature->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return std::move(decoded.decoded);
+}
+
 } // namespace
 
 QByteArray signedUpdateText(const QString& version, const QString& build, const QString& page) {
@@ -30,32 +41,32 @@ bool isUpdateFeed(const QByteArray& feed) {
     return isFeed(nlohmann::json::parse(feed.toStdString(), nullptr, false));
 }
 
-std::optional<UpdateEntry> newestSignedEntry(const QByteArray& feed, const QByteArray& publicKey,
-                                             const QVersionNumber& current) {
+NewerEntries newestSignedEntry(const QByteArray& feed, const QByteArray& publicKey,
+                               const QVersionNumber& current) {
     const nlohmann::json root = nlohmann::json::parse(feed.toStdString(), nullptr, false);
+    NewerEntries found;
     if (!isFeed(root))
-        return std::nullopt;
-    std::optional<UpdateEntry> newest;
+        return found;
     for (const nlohmann::json& item : root["entries"]) {
         if (!item.is_object())
             continue;
         const auto version = text(item, "version");
         const auto build = text(item, "build");
         const auto page = text(item, "page");
-        const auto signature = text(item, "signature");
-        if (!version || !build || !page || !signature)
+        const QVersionNumber number = version ? QVersionNumber::fromString(*version) : QVersionNumber();
+        if (number.isNull() || number <= current)
             continue;
-        const auto decoded =
-            QByteArray::fromBase64Encoding(signature->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded ||
-            !crypto::ed25519Verify(publicKey, signedUpdateText(*version, *build, *page), *decoded))
+        const auto signature = signatureBytes(item);
+        if (!build || !page || !signature ||
+            !crypto::ed25519Verify(publicKey, signedUpdateText(*version, *build, *page), *signature)) {
+            found.badlySigned = true;
             continue;
+        }
         const QUrl pageURL(*page, QUrl::StrictMode);
-        const QVersionNumber number = QVersionNumber::fromString(*version);
-        if (!pageURL.isValid() || pageURL.scheme() != u"https" || pageURL.host().isEmpty() || number.isNull())
+        if (!pageURL.isValid() || pageURL.scheme() != u"https" || pageURL.host().isEmpty())
             continue;
-        if (number > current && (!newest || number > newest->version))
-            newest = UpdateEntry{number, *build, pageURL};
+        if (!found.newest || number > found.newest->version)
+            found.newest = UpdateEntry{number, *build, pageURL};
     }
-    return newest;
+    return found;
 }

@@ -20,10 +20,18 @@ struct UpdateEntry {
 // Whether the bytes are a feed at all: a JSON object with an "entries" list.
 bool isUpdateFeed(const QByteArray& feed);
 
-// The newest entry newer than `current` whose signature verifies with `publicKey` (32 raw bytes) and whose
-// page is an https address. Unsigned, wrongly signed and malformed entries are ignored.
-std::optional<UpdateEntry> newestSignedEntry(const QByteArray& feed, const QByteArray& publicKey,
-                                             const QVersionNumber& current);
+// What a feed holds beyond the running version.
+struct NewerEntries {
+    // The newest entry newer than the running version that is signed and points at an https page.
+    std::optional<UpdateEntry> newest;
+    // Whether some entry newer than the running version has no signature that verifies.
+    bool badlySigned = false;
+};
+
+// Reads the entries newer than `current`, checking each signature with `publicKey` (32 raw bytes).
+// Malformed entries and those no newer are passed over.
+NewerEntries newestSignedEntry(const QByteArray& feed, const QByteArray& publicKey,
+                               const QVersionNumber& current);
 
 // The bytes an entry's signature covers.
 QByteArray signedUpdateText(const QString& version, const QString& build, const QString& page);

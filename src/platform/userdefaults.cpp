@@ -1,6 +1,7 @@
 #include "platform/userdefaults.h"
 
 #include "platform/log.h"
+#include "platform/privatefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,6 +169,9 @@ void UserDefaults::registerDefaults(const std::map<QString, Value>& defaults) {
 }
 
 void UserDefaults::load() {
+    // Preferences name the user's relay and habits: narrowed also when an earlier version left them open.
+    PrivateFiles::tighten(QFileInfo(m_filePath).absolutePath());
+    PrivateFiles::tighten(m_filePath);
     QFile file(m_filePath);
     if (!file.exists())
         return;
@@ -194,10 +198,10 @@ void UserDefaults::save() const {
         root[key.toStdString()] = json::parse(text);
     for (const auto& [key, value] : m_stored)
         root[key.toStdString()] = encode(value);
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    PrivateFiles::makeFolder(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(root.dump(2))) < 0 ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PrivateFiles::fileMode) ||
+        file.write(QByteArray::fromStdString(root.dump(2))) < 0 || !file.commit()) {
         qCWarning(Log::app) << "Preferences could not be written:" << file.errorString();
     }
 }

@@ -1,5 +1,7 @@
 #include "sharing/shareimagefolder.h"
 
+#include "platform/privatefiles.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -11,8 +13,7 @@ QString makeFolder() {
         return {};
     const QString path = cache + QStringLiteral("/share-images");
     QDir(path).removeRecursively();
-    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (!QDir().mkdir(path, ownerOnly))
+    if (!QDir().mkdir(path, PrivateFiles::folderMode))
         return {};
     return path;
 }

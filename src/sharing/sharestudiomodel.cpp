@@ -3,6 +3,7 @@
 #include "core/appmodel.h"
 #include "core/systemscheduler.h"
 #include "platform/log.h"
+#include "platform/privatefiles.h"
 #include "platform/userdefaults.h"
 #include "sharing/sharecarditem.h"
 #include "sharing/sharecardrenderer.h"
@@ -270,6 +271,7 @@ void ShareStudioModel::openImage() {
         qCWarning(Log::app).noquote() << "The card could not be written for the image viewer.";
         return;
     }
+    PrivateFiles::tighten(path);
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

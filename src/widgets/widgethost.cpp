@@ -66,14 +66,23 @@ WidgetHost::~WidgetHost() {
 }
 
 void WidgetHost::start() {
-    const std::optional<QList<WidgetInstance>> stored = WidgetInstanceFile::read(WidgetInstanceFile::path());
-    if (!stored)
-        qCWarning(Log::widgets) << "The widget list could not be read; starting without widgets";
-    for (const WidgetInstance& instance : stored.value_or(QList<WidgetInstance>())) {
-        if (instance.kind == RevenueWidget::kind)
-            refresh(openWindow(instance), false);
+    const QString path = WidgetInstanceFile::path();
+    const std::optional<QList<WidgetInstance>> stored = WidgetInstanceFile::read(path);
+    if (stored) {
+        for (const WidgetInstance& instance : *stored) {
+            if (instance.kind == RevenueWidget::kind)
+                refresh(openWindow(instance), false);
+        }
+        keepAutostart();
+    } else {
+        // The list may only be damaged, so what it held is kept beside it and the widgets still start at
+        // login; the next widget added begins a new list.
+        if (const std::optional<QString> aside = WidgetInstanceFile::moveAside(path))
+            qCWarning(Log::widgets).noquote()
+                << "The widget list could not be read; it was kept as" << *aside << "and no widget is shown";
+        else
+            qCWarning(Log::widgets).noquote() << "The widget list could not be read nor moved aside:" << path;
     }
-    keepAutostart();
     if (m_windows.isEmpty())
         showGallery();
 }

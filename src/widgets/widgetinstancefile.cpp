@@ -1,5 +1,7 @@
 #include "widgets/widgetinstancefile.h"
 
+#include "platform/privatefiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,8 @@
 #include <QStandardPaths>
 
 #include <nlohmann/json.hpp>
+
+#include <cstdio>
 
 namespace {
 
@@ -129,14 +133,20 @@ bool write(const QList<WidgetInstance>& instances, const QString& path) {
     for (const WidgetInstance& instance : instances)
         widgets.push_back(jsonOf(instance));
     const std::string bytes = json{{"widgets", widgets}}.dump(2) + '\n';
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!PrivateFiles::makeFolder(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PrivateFiles::fileMode))
         return false;
     file.write(bytes.data(), qint64(bytes.size()));
     return file.commit();
+}
+
+std::optional<QString> moveAside(const QString& path) {
+    const QString aside = path + QStringLiteral(".unreadable");
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return std::nullopt;
+    return aside;
 }
 
 } // namespace WidgetInstanceFile

@@ -16,5 +16,8 @@ QString path();
 std::optional<QList<WidgetInstance>> read(const QString& path);
 // Replaces the file whole, readable by its owner only; false when it could not be written.
 bool write(const QList<WidgetInstance>& instances, const QString& path);
+// Keeps an unreadable file for the user under "<path>.unreadable", in place of any kept before, so that the
+// next write does not overwrite it. The new path, or none when it could not be moved.
+std::optional<QString> moveAside(const QString& path);
 
 } // namespace WidgetInstanceFile

@@ -352,7 +352,8 @@ QCoro::Task<> AddAppFlowModel::importIconFileAsync(QUrl fileURL) {
         setResolveMessage(unreadableImageMessage);
         co_return;
     }
-    co_await importIconAsync(*bytes, fileURL);
+    // A local path means nothing elsewhere and names the user's files: the bytes are all that is kept.
+    co_await importIconAsync(*bytes, std::nullopt);
 }
 
 void AddAppFlowModel::setCustomColor(const QColor& color) {

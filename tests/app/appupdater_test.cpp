@@ -34,7 +34,10 @@ QByteArray feedWith(const TestSigningKey& key, const QString& version, bool tamp
 
 TEST(AppUpdater, ConfiguredOnlyWithAKeyAndAnHttpsFeed) {
     const QString feed = "https://updates.pennyloft.app/feed.json";
-    const QString key = TestSigningKey().publicKey().toBase64();
+    const QByteArray raw = TestSigningKey().publicKey();
+    const QString key = raw.toBase64();
+    QString brokenLine = key;
+    brokenLine.insert(20, u'\n');
     struct Case {
         const char* name;
         UpdaterConfiguration configuration;
@@ -48,6 +51,10 @@ TEST(AppUpdater, ConfiguredOnlyWithAKeyAndAnHttpsFeed) {
         {"plain http feed", {"http://updates.pennyloft.app/feed.json", key}, false},
         {"feed that does not parse", {"https://exa mple.org/feed", key}, false},
         {"https without a host", {"https:///feed.json", key}, false},
+        {"31-byte key", {feed, raw.left(31).toBase64()}, false},
+        {"33-byte key", {feed, (raw + 'x').toBase64()}, false},
+        {"key that is not base64", {feed, "not a key, just words"}, false},
+        {"key broken by a line", {feed, brokenLine}, false},
         {"key padded with blanks", {feed, "  " + key + "\t"}, true},
         {"https feed and key", {feed, key}, true},
     };
@@ -71,7 +78,7 @@ TEST(AppUpdater, UnavailableUpdaterKeepsOnlyItsOwnFlag) {
     EXPECT_EQ(answers.count(), 0);
 }
 
-TEST(AppUpdater, ReportsASignedNewerReleaseAndIgnoresAWronglySignedOne) {
+TEST(AppUpdater, ReportsASignedNewerReleaseAndFailsOnAWronglySignedOne) {
     const TestSigningKey key;
     FakeProviderAPI feed;
     feed.respond("/feed.json", {.body = feedWith(key, "9.1", false)});
@@ -98,12 +105,17 @@ TEST(AppUpdater, ReportsASignedNewerReleaseAndIgnoresAWronglySignedOne) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(notice));
     saveScreenshot(notice, "update-available");
 
+    // A newer release whose signature fails is a check that failed, never "up to date".
     feed.respond("/feed.json", {.body = feedWith(key, "9.2", true)});
     QSignalSpy current(f.updater.get(), &AppUpdater::upToDate);
+    QSignalSpy failed(f.updater.get(), &AppUpdater::checkFailed);
     found.clear();
     f.updater->checkForUpdates();
-    ASSERT_TRUE(current.wait(5000));
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failed.takeFirst().at(0).toString(),
+              "The update feed names a newer version whose signature does not verify.");
     EXPECT_TRUE(found.isEmpty());
+    EXPECT_TRUE(current.isEmpty());
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 

@@ -174,12 +174,22 @@ TEST_F(DiagnosticsSecretsTest, NoSecretLeavesThroughTheLogTheStoreThePreferences
                                     << relay.baseURL().toString() +
                                            "v1/stream?token=" + QString::fromLatin1(deviceToken);
 
+    // A secret of no known shape, quoted before the keyring ever held it, is hidden in the report once it
+    // does.
+    const QString chosen = QStringLiteral("correct horse battery staple");
+    qCWarning(Log::relay).noquote() << "Too early:" << chosen;
+    awaitFuture(keychain.setString(chosen, "source.chosen.signingSecret"));
+
     const DiagnosticsReport report = waitForTask(model->buildDiagnostics(true));
     ASSERT_EQ(report.sources.size(), 1);
     EXPECT_TRUE(report.sources[0].status.startsWith("error: "));
+    // Each is known by value, so each reads as one placeholder.
     EXPECT_TRUE(std::any_of(report.logLines.begin(), report.logLines.end(), [](const QString& line) {
-        return line.contains("Careless: [key] [key] Bearer [token]");
+        return line.contains("Careless: [secret] [secret] Bearer [secret]");
     }));
+    EXPECT_TRUE(std::any_of(report.logLines.begin(), report.logLines.end(),
+                            [](const QString& line) { return line.contains("Too early: [secret]"); }));
+    EXPECT_FALSE(report.diagnosticsText().contains(chosen));
 
     QStringList journalLines;
     {

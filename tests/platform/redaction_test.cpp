@@ -1,5 +1,13 @@
 #include "platform/log.h"
 #include "platform/redaction.h"
+#include "platform/secretvalues.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -60,53 +68,250 @@ QString pem(const char* kind) {
         .arg(QString::fromLatin1(kind), pemBody);
 }
 
-// No stretch of eight characters of the secret is left.
+// Undoes the encodings a line may carry a secret in: JSON escapes and percent-encoding.
+QString decoded(QString text) {
+    text.replace(QStringLiteral("\\/"), QStringLiteral("/"));
+    text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    static const QRegularExpression unicodeEscape(QStringLiteral(R"(\\u([0-9A-Fa-f]{4}))"));
+    for (QRegularExpressionMatch m = unicodeEscape.match(text); m.hasMatch(); m = unicodeEscape.match(text))
+        text.replace(m.capturedStart(), m.capturedLength(), QChar(m.captured(1).toUShort(nullptr, 16)));
+    text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+    return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+// No stretch of eight characters of the secret is left, as written or once decoded.
 bool leaksPartOf(const QString& text, const QString& secret) {
+    const QString plain = decoded(text);
     for (qsizetype i = 0; i + 8 <= secret.size(); ++i) {
-        if (text.contains(QStringView(secret).mid(i, 8)))
+        const QStringView part = QStringView(secret).mid(i, 8);
+        if (text.contains(part) || plain.contains(part))
             return true;
     }
     return false;
 }
 
+QString percentEncoded(const QString& secret, const QByteArray& kept = {}) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(secret, kept));
+}
+
+// JSON text as encoders that escape the solidus and everything beyond ASCII write it.
+QString jsonEscaped(const QString& secret) {
+    QString escaped;
+    for (const QChar c : secret) {
+        if (c == u'"' || c == u'\\' || c == u'/')
+            escaped += u'\\' + QString(c);
+        else if (c == u'\n')
+            escaped += QStringLiteral("\\n");
+        else if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QString jsonDumped(const QString& secret) {
+    return QString::fromStdString(nlohmann::json(secret.toStdString()).dump());
+}
+
+struct Context {
+    const char* name;
+    std::function<QString(const QString&)> message;
+    bool namesAKey; // the secret stands as the value of a key, token, secret or password
+};
+
+// Twelve ways a line may carry a secret.
+const QList<Context>& contexts() {
+    static const QList<Context> all = {
+        {"sentence", [](const QString& s) { return "Stored the signing secret " + s; }, false},
+        {"bearer header", [](const QString& s) { return "Authorization: Bearer " + s; }, false},
+        {"bearer percent-encoded",
+         [](const QString& s) { return "Authorization: Bearer%20" + percentEncoded(s); }, false},
+        {"URL query",
+         [](const QString& s) {
+             return "GET https://api.example.com/v1/events?limit=10&key=" + percentEncoded(s) + " failed";
+         },
+         true},
+        {"form body", [](const QString& s) { return "key=" + percentEncoded(s) + "&next=1"; }, true},
+        {"URL path",
+         [](const QString& s) {
+             return "POST https://relay.example/hook/" + percentEncoded(s, "/+=") + "/x";
+         },
+         false},
+        {"JSON",
+         [](const QString& s) { return R"({"id":"src_1","secret":)" + jsonDumped(s) + R"(,"mode":"live"})"; },
+         true},
+        {"JSON with escaped solidus",
+         [](const QString& s) { return R"({"apiKey":")" + jsonEscaped(s) + R"("})"; }, true},
+        {"header", [](const QString& s) { return "X-Api-Key: " + s; }, true},
+        {"quoted setting", [](const QString& s) { return "password='" + s + "' rejected"; }, true},
+        {"in parentheses", [](const QString& s) { return "Key check failed (" + s + ")."; }, false},
+        {"between lines", [](const QString& s) { return "first line\n" + s + "\nlast line"; }, false},
+    };
+    return all;
+}
+
+struct Shape {
+    const char* name;
+    QString value;
+    QString material = {}; // what must not leak, when not the whole value
+};
+
+// The keys, secrets and tokens of every provider, as their dashboards and APIs hand them out.
+const QList<Shape>& providerShapes() {
+    static const QList<Shape> all = {
+        {"Stripe live secret key",
+         "sk_live_51H8abcDEFghiJKLmnoPQRstuVWXyz0123456789abcdEFGHijklMNOPqrstUVWXyz0123"},
+        {"Stripe test secret key", "sk_test_4eC39HqLyjWDarjtT1zdp7dc"},
+        {"Stripe live restricted key", "rk_live_51H8abcDEFghiJKLmno0123PQRstu"},
+        {"Stripe test restricted key", "rk_test_51H8abcDEFghiJKLmno0123"},
+        {"Stripe publishable key", "pk_live_51H8abcDEFghiJKL"},
+        {"Stripe webhook secret", "whsec_0a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P"},
+        {"App Store private key", pem("EC "), pemBody},
+        {"App Store private key without its BEGIN line", pemBody},
+        {"RevenueCat secret key", "sk_AbCdEfGhIjKlMnOpQrStUvWx1234"},
+        {"Polar organization token", "polar_oat_AbCdEf0123456789AbCdEf0123456789AbCd"},
+        {"Polar personal token", "polar_pat_9f8E7d6C5b4A3f2E1d0C9b8A7f6E5d4C3b2A"},
+        {"Polar webhook secret", "polar_whs_Zx9Yw8Vu7Ts6Rq5Po4Nm3Lk2Ji1Hg0Fe9Dc8Ba7"},
+        {"Standard Webhooks secret in base64", "whsec_C2FVsBQIhrscChlQIMV+b5sSYspob7oD/ugh4/Ho6Dg="},
+        {"short webhook secret in base64", "whsec_a+b/c="},
+        {"Lemon Squeezy API key",
+         "eyJ0eXAiOiJKV1QiLCJhbGciOiJSUzI1NiJ9.eyJhdWQiOiI5NGQ1OWNlZi1kYmI4In0.c2lnbmF0dXJlLWJ5dGVz"},
+        {"Paddle live API key", "pdl_live_apikey_01gtgztp8fy0pzdb8jwcrpbq8z_xYz5Gc8zZNq1Mf3dA9tjqF_AAA"},
+        {"Paddle sandbox API key", "pdl_sdbx_apikey_01gtgztp8fy0pzdb8jwcrpbq8z_xYz5Gc8zZNq1Mf3dA9tjqF_AAB"},
+        {"Paddle notification secret",
+         "pdl_ntfset_01gkpjp8bkm3tm53kdgkx6sms7_6h3qd3uFSi9YCD3OLYAShQI90XTI5vEI"},
+        {"Paddle API key ID", "apikey_01gtgztp8fy0pzdb8jwcrpbq8z"},
+        {"Creem test key", "creem_test_3A9bC7dE5fG1hJ2kL4mN6pQ8"},
+        {"Creem live key", "creem_3A9bC7dE5fG1hJ2kL4mN6pQ8rS0t"},
+        {"Creem webhook secret", "whsec_3A9bC7dE5fG1hJ2kL4mN6pQ8rS0tU"},
+        {"Dodo Payments API key", "8PqXkZ2mN4vR7tY1wB5cL9dF3gH6jK0s_Ab3Cd5Ef7Gh9Ij"},
+        {"Dodo Payments webhook secret", "whsec_MfKQ9r8GKYqrTwjUPD8ILPZIo2LaLaSw"},
+        {"Razorpay live key id", "rzp_live_ILgsfZCZoFIKMb"},
+        {"Razorpay test key id", "rzp_test_1DP5mmOlF5G5ag"},
+        {"Razorpay key secret", "EnLs21M47BllR3X8PSFtjtbd"},
+        {"Shopify access token", "shpat_0123456789abcdef0123456789abcdef"},
+        {"Shopify shared secret", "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"},
+        {"Shopify custom app token", "shpca_0123456789abcdef0123456789abcdef"},
+        {"Shopify webhook signing key", "1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d"},
+        {"Whop webhook secret", "ws_9f8e7d6c5b4a+/Zz0=3f2e1d0c9b8a7f6e5d4c"},
+        {"Whop API key", "Tk3vO2r8lN5mP1qS4tU7wX0yZ3aB6cD9eF2gH5iJ8kL"},
+        {"Google service-account key", pem("RSA "), pemBody},
+        {"Google private key id", "0123456789abcdef0123456789abcdef01234567"},
+        {"Google access token", "ya29.a0AfB_byC1d2E3f4G5h6I7j8K9l0M1n2O3p4Q5r6S7t8U9v0W"},
+        {"Google Play push token", "q1W2e3R4t5Y6u7I8o9P0a1S2d3F4g5H6j7K8l9Z0x1C"},
+        {"relay device token", "dT0k3n_AbCdEfGhIjKlMnOpQrStUvWxYz0123456789"},
+        {"signed relay token", "eyJhbGciOiJFUzI1NiJ9.eyJzdWIiOiJkZXZpY2UtMSJ9.c2lnbmF0dXJlLWJ5dGVzMTIz"},
+    };
+    return all;
+}
+
+// The messages of every context that let part of the secret through.
+QStringList leaks(const QString& secret, const QString& material, bool onlyWhereItNamesAKey = false) {
+    QStringList found;
+    for (const Context& context : contexts()) {
+        if (onlyWhereItNamesAKey && !context.namesAKey)
+            continue;
+        const QString redacted = redactedLogMessage(context.message(secret));
+        if (leaksPartOf(redacted, material))
+            found.append(QString::fromLatin1(context.name) + ": " + redacted);
+    }
+    return found;
+}
+
 } // namespace
 
 TEST(Redaction, EveryProvidersKeyShapeInEveryContext) {
-    const QStringList secrets = {
-        "sk_live_51H8abcDEFghiJKLmnoPQRstuVWXyz0123456789abcdEFGHijklMNOPqrstUVWXyz0123",
-        "rk_test_51H8abcDEFghiJKLmno0123",
-        "pk_live_51H8abcDEFghiJKL",
-        "whsec_0a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P",
-        "whsec_C2FVsBQIhrscChlQIMV+b5sSYspob7oD/ugh4/Ho6Dg=",
-        "whsec_a+b/c=",
-        "ws_9f8e7d6c5b4a+/Zz0=",
-        "polar_oat_AbCdEf0123456789AbCdEf0123456789AbCd",
-        "pdl_live_apikey_01gtgztp8fy0pzdb8jwcrpbq8z_xYz5Gc8zZNq1Mf3dA9tjqF_AAA",
-        "pdl_ntfset_01gkpjp8bkm3tm53kdgkx6sms7_6h3qd3uFSi9YCD3OLYAShQI90XTI5vEI",
-        "rzp_live_ILgsfZCZoFIKMb",
-        "EnLs21M47BllR3X8PSFtjtbd",
-        "shpat_0123456789abcdef0123456789abcdef",
-        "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",
-        "creem_test_3A9bC7dE5fG1hJ2k",
-        "sk_AbCdEfGhIjKlMnOpQrStUvWx1234",
-        "eyJ0eXAiOiJKV1QiLCJhbGciOiJSUzI1NiJ9.eyJhdWQiOiI5NGQ1OWNlZi1kYmI4In0.c2lnbmF0dXJlLWJ5dGVz",
-        "b2d0a1f3c4e5968778695a4b3c2d1e0f",
-    };
-    const QStringList contexts = {
-        R"({"id":"src_1","secret":"%1","mode":"live"})",
-        "Authorization: Bearer%20%1",
-        "GET https://api.example.com/v1/events?limit=10&key=%1 failed",
-        "Stored the signing secret %1",
-        "key=%1&next=1",
-    };
-    for (const QString& secret : secrets) {
-        for (const QString& context : contexts) {
-            const QString message = context.arg(secret);
-            SCOPED_TRACE(message.toStdString());
-            const QString redacted = redactedLogMessage(message);
-            EXPECT_FALSE(leaksPartOf(redacted, secret)) << redacted.toStdString();
-        }
+    QStringList found;
+    for (const Shape& shape : providerShapes()) {
+        for (const QString& leak :
+             leaks(shape.value, shape.material.isEmpty() ? shape.value : shape.material))
+            found.append(QString::fromLatin1(shape.name) + " in " + leak);
     }
+    // Letters alone look like words; they count as a secret where a key name stands before them.
+    const QString letters = QStringLiteral("kQwErTyUiOpAsDfGhJkLzXcVb");
+    for (const QString& leak : leaks(letters, letters, true))
+        found.append("24 letters in " + leak);
+    EXPECT_EQ(found.size(), 0) << found.join('\n').toStdString();
+}
+
+TEST(Redaction, EncodedWebhookTailsKeyValuesAndBareKeyBodies) {
+    const struct {
+        const char* name;
+        QString message;
+        QString redacted;
+    } cases[] = {
+        {"percent-encoded base64 tail",
+         "secret=whsec_C2FVsBQIhrscChlQIMV%2Bb5sSYspob7oD%2Fugh4%2FHo6Dg%3D&x=1", "secret=[key]&x=1"},
+        {"JSON-escaped base64 tail", R"({"s":"whsec_C2FVsBQIhrscChlQIMV+b5sSYspob7oD\/ugh4\/Ho6Dg="})",
+         R"({"s":"[key]"})"},
+        {"PEM body alone", "key " + pemBody + "\nloaded", "key [private key]\nloaded"},
+        {"PEM body with escaped line breaks", QString("key ") + pemBody.split('\n').join("\\n") + "\", next",
+         "key [private key]\", next"},
+        {"one base64 line of 64 is no key body", pemBody.section('\n', 0, 0) + "\nIngested",
+         "[blob]\nIngested"},
+        {"24 letters after a key name", R"({"signing_secret": "kQwErTyUiOpAsDfGhJkLzXcVb"})",
+         R"({"signing_secret": "[blob]"})"},
+        {"24 letters after token=", "token=kQwErTyUiOpAsDfGhJkLzXcVb&x", "token=[blob]&x"},
+        {"a long word elsewhere stays", "Antidisestablishmentarianism is long",
+         "Antidisestablishmentarianism is long"},
+        {"23 letters after a key name stay", "key: kQwErTyUiOpAsDfGhJkLzXc", "key: kQwErTyUiOpAsDfGhJkLzXc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(redactedLogMessage(c.message), c.redacted);
+    }
+}
+
+TEST(Redaction, SecretsTheProcessHoldsAreHiddenByValueInEveryForm) {
+    // Chosen by users, so no pattern knows them: each is remembered as the keyring hands it out.
+    const QStringList chosen = {
+        "correct horse battery staple",
+        "MyWebhookSecret",
+        "s3cr3t/with+base64=chars",
+        QString::fromUtf8("\xC3\x9Cn\xC3\xAF"
+                          "c\xC3\xB8"
+                          "de-Geheimnis"),
+        "letmein!2024",
+        "8charsAB",
+        R"(p@ss"quote\back)",
+        "Basic shared header value",
+    };
+    for (const QString& secret : chosen)
+        SecretValues::remember("  " + secret + "\n"); // as pasted, with blanks around
+    QStringList found;
+    for (const QString& secret : chosen) {
+        for (const QString& leak : leaks(secret, secret))
+            found.append(secret + " in " + leak);
+    }
+    EXPECT_EQ(found.size(), 0) << found.join('\n').toStdString();
+
+    const struct {
+        const char* name;
+        QString message;
+        QString redacted;
+    } cases[] = {
+        {"plain", "header MyWebhookSecret rejected", "header [secret] rejected"},
+        {"percent-encoded in either case", "q=s3cr3t%2fwith%2Bbase64%3dchars&n=1", "q=[secret]&n=1"},
+        {"partly percent-encoded", "POST /hook/s3cr3t/with%2Bbase64%3Dchars", "POST /hook/[secret]"},
+        {"JSON-escaped", R"({"v":"s3cr3t\/with+base64=chars"})", R"({"v":"[secret]"})"},
+        {"JSON-escaped beyond ASCII", QString(R"({"v":"\u00dcn\u00efc\u00f8de-Geheimnis"})"),
+         R"({"v":"[secret]"})"},
+        {"quote and backslash escaped", R"({"v":"p@ss\"quote\\back"})", R"({"v":"[secret]"})"},
+        {"twice in a line", "8charsAB and 8charsAB", "[secret] and [secret]"},
+        {"inside a longer word", "x8charsABy", "x[secret]y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(redactedLogMessage(c.message), c.redacted);
+    }
+}
+
+TEST(Redaction, ValuesShorterThanEightAreNotRemembered) {
+    SecretValues::remember("abc1234");
+    SecretValues::remember("   \t ");
+    EXPECT_EQ(redactedLogMessage("code abc1234 sent"), "code abc1234 sent");
 }
 
 TEST(Redaction, PrivateKeysFromBeginToEnd) {

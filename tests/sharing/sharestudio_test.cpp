@@ -291,6 +291,7 @@ TEST_F(StudioTest, OpenImageHandsThePrivateFileToTheViewer) {
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFileInfo(file.absolutePath()).permissions() & others, QFile::Permissions());
+    EXPECT_EQ(file.permissions() & others, QFile::Permissions());
     QFile png(file.filePath());
     ASSERT_TRUE(png.open(QIODevice::ReadOnly));
     EXPECT_EQ(png.readAll(), renderCardPNG(*model->request(), model->options(), model->context()));

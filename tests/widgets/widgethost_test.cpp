@@ -3,6 +3,8 @@
 #include "core/widgetfeed/sessionbuswidgetcenter.h"
 #include "design/theme.h"
 #include "design/typography.h"
+#include "platform/log.h"
+#include "platform/loginitem.h"
 #include "qmlwarnings.h"
 #include "shared/widget/widgetsnapshot.h"
 #include "support/screenshotdir.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDBusMessage>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -157,11 +160,60 @@ TEST_F(WidgetHostTest, AStartWithoutWidgetsOpensTheGalleryAndAClickAddsOne) {
                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFile::permissions(WidgetInstanceFile::path()) & others, QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(QFileInfo(WidgetInstanceFile::path()).absolutePath()) & others,
+              QFileDevice::Permissions());
     EXPECT_TRUE(QFile::exists(autostartPath()));
     // The host writes nothing but its own list and entry.
     EXPECT_EQ(QDir(home.dataPath() + "/pennyloft").entryList(QDir::Files),
               QStringList{"widget-snapshot.json"});
     EXPECT_TRUE(warnings.all().isEmpty()) << warnings.text();
+}
+
+namespace {
+
+QStringList logged;
+
+void recordLogged(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (qstrcmp(context.category, "widgets") == 0)
+        logged.append(message);
+}
+
+} // namespace
+
+TEST_F(WidgetHostTest, AnUnreadableListIsKeptAsideAndTheWidgetsStillStartAtLogin) {
+    const QByteArray damaged = R"({"widgets": [{"id": "w1", "kind": "KestrelRev)";
+    const QString path = WidgetInstanceFile::path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+    LoginItem(QStringLiteral("/usr/bin/pennyloft-widgets"), WidgetHost::autostartEntryName).registerItem();
+
+    logged.clear();
+    const QtMessageHandler previous = Log::exchangeForwarder(recordLogged);
+    startHost();
+    Log::exchangeForwarder(previous);
+
+    EXPECT_TRUE(host->windows().isEmpty());
+    ASSERT_NE(host->gallery(), nullptr);
+    EXPECT_TRUE(host->gallery()->isVisible());
+    EXPECT_TRUE(QFile::exists(autostartPath()));
+    EXPECT_FALSE(QFile::exists(path));
+    QFile aside(path + ".unreadable");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("The widget list could not be read; it was kept as"))
+        << logged[0].toStdString();
+
+    // The next widget begins a new list beside the kept one.
+    host->addWidget(WidgetFamily::small);
+    ASSERT_EQ(storedNow().size(), 1);
+    EXPECT_EQ(storedNow()[0].family, WidgetFamily::small);
+    aside.seek(0);
+    EXPECT_EQ(aside.readAll(), damaged);
+    EXPECT_TRUE(QFile::exists(autostartPath()));
 }
 
 TEST_F(WidgetHostTest, WindowsSitOnTheDesktopOutOfTheTaskbarAndTakeNoFocus) {

@@ -30,12 +30,27 @@ protected:
 
 TEST_F(IconFileImportTest, ALocalImageFileBecomesTheIcon) {
     const auto wizard = newWizard();
+    // An icon found on the web first: the file replaces it and where it came from.
+    QFile red(iconFile("red.png", Qt::red).toLocalFile());
+    ASSERT_TRUE(red.open(QIODevice::ReadOnly));
+    wizard->importIcon(red.readAll(), QUrl("https://example.com/icon.png"));
+    ASSERT_TRUE(eventually([&] { return wizard->iconSourceURL().has_value(); }));
     const QUrl file = iconFile("blue.png", Qt::blue);
     wizard->importIconFile(file);
-    ASSERT_TRUE(eventually([&] { return wizard->iconData().has_value(); }));
-    EXPECT_EQ(wizard->iconSourceURL(), file);
+    ASSERT_TRUE(eventually([&] { return wizard->colorHex() == "#0000FF"; }));
+    EXPECT_EQ(wizard->iconSourceURL(), std::nullopt);
     EXPECT_EQ(wizard->colorHex(), "#0000FF");
     EXPECT_FALSE(wizard->resolveMessage());
+
+    // The app keeps the image, never the path it came from.
+    wizard->setName("Tally");
+    const TrackedApp app = wizard->createTrackedApp();
+    EXPECT_TRUE(app.iconData.has_value());
+    EXPECT_EQ(app.iconSourceURL, std::nullopt);
+    const std::optional<TrackedApp> stored = records().app(app.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->iconData, app.iconData);
+    EXPECT_EQ(stored->iconSourceURL, std::nullopt);
 }
 
 TEST_F(IconFileImportTest, AFIFOOrAHugeFileOnlySetsTheMessageAndARemoteURLNothing) {

@@ -270,7 +270,7 @@ TEST_F(WizardViews, IconDropsTakeTheFirstLocalFileOnly) {
 
     drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
     ASSERT_TRUE(eventually([&] { return flow->iconData().has_value(); }));
-    EXPECT_EQ(flow->iconSourceURL(), QUrl::fromLocalFile(first));
+    EXPECT_EQ(flow->iconSourceURL(), std::nullopt);
     const QByteArray imported = *flow->iconData();
 
     drop({QUrl::fromLocalFile(fifo)});

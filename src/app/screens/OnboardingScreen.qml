@@ -1,5 +1,6 @@
 import QtQuick
 import Pennyloft.App
+import Pennyloft.Onboarding
 import Pennyloft.Settings
 
 OnboardingView {

@@ -4,7 +4,9 @@
 #include "platform/buildinfo.h"
 #include "platform/secretbackend.h"
 #include "platform/secretservicebackend.h"
+#include "platform/secretvalues.h"
 
+#include <QStringDecoder>
 #include <QtConcurrent>
 
 namespace {
@@ -19,6 +21,15 @@ KeychainError keychainError(const SecretBackendError& error) {
         break;
     }
     return KeychainError::unexpectedStatus(error.code(), error.message());
+}
+
+// The keyring holds only secrets: each text it takes or gives is one the log must never show. Bytes that are
+// not text (the device's private key) cannot appear in a line.
+void rememberSecret(const QByteArray& value) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(value);
+    if (!decoder.hasError())
+        SecretValues::remember(text);
 }
 
 } // namespace
@@ -50,6 +61,7 @@ template <typename Work> auto KeychainStore::run(Work work) {
 
 QFuture<void> KeychainStore::setData(QByteArray data, QString account) {
     ++m_changes;
+    rememberSecret(data);
     return run([this, data = std::move(data), account = std::move(account)](SecretBackend& backend) {
         backend.store(m_service, account, data);
     });
@@ -61,7 +73,10 @@ QFuture<void> KeychainStore::setString(QString text, QString account) {
 
 QFuture<std::optional<QByteArray>> KeychainStore::data(QString account) {
     return run([this, account = std::move(account)](SecretBackend& backend) {
-        return backend.lookup(m_service, account);
+        std::optional<QByteArray> bytes = backend.lookup(m_service, account);
+        if (bytes)
+            rememberSecret(*bytes);
+        return bytes;
     });
 }
 
@@ -70,6 +85,7 @@ QFuture<std::optional<QString>> KeychainStore::string(QString account) {
         const std::optional<QByteArray> bytes = backend.lookup(m_service, account);
         if (!bytes)
             return std::nullopt;
+        rememberSecret(*bytes);
         return QString::fromUtf8(*bytes);
     });
 }

@@ -16,6 +16,7 @@ class SecretBackend;
 // The system's one store of secrets: items of one service, named by account, holding bytes. Every operation
 // runs on the store's own thread, one at a time, so a write-then-add or list-then-delete never interleaves
 // with another; callers co_await the future and resume on their own thread. Failures are KeychainError.
+// Every text value it takes or gives is remembered as a secret that no log line or report may show.
 class KeychainStore {
 public:
     KeychainStore(QString service, std::unique_ptr<SecretBackend> backend);

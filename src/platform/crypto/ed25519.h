@@ -8,4 +8,7 @@ namespace crypto {
 // False for keys or signatures of the wrong size.
 bool ed25519Verify(QByteArrayView publicKey, QByteArrayView message, QByteArrayView signature);
 
+// Whether the bytes are a raw Ed25519 public key as OpenSSL takes one: exactly 32 bytes it imports.
+bool isEd25519PublicKey(QByteArrayView publicKey);
+
 } // namespace crypto

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 QString methodOf(const HttpRequest& request) {
@@ -22,12 +24,26 @@ bool hasBody(const HttpRequest& request) {
     return request.body && !request.body->isEmpty();
 }
 
+// RFC 9110's token: what a field name may be made of.
+bool isToken(const QString& name) {
+    static const QString punctuation = QStringLiteral("!#$%&'*+-.^_`|~");
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               punctuation.contains(c);
+    });
+}
+
+// A line break or NUL in a value ends the field on the wire and starts one of the sender's choosing.
+bool breaksLine(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(u'\0'));
+}
+
 // Headers by which some servers let a POST act as another method.
 bool overridesMethod(const QMap<QString, QString>& headers) {
     static const QStringList names = {QStringLiteral("x-http-method-override"),
                                       QStringLiteral("x-http-method"), QStringLiteral("x-method-override")};
     for (auto it = headers.keyBegin(); it != headers.keyEnd(); ++it) {
-        if (names.contains(it->trimmed().toLower()))
+        if (names.contains(it->toLower()))
             return true;
     }
     return false;
@@ -77,6 +93,12 @@ void ReadOnlyHTTPClient::validateRequest(const HttpRequest& request) const {
         refuse("only https is allowed");
     if (request.bodyStream)
         refuse("streamed bodies are not allowed");
+    for (auto it = request.headers.begin(); it != request.headers.end(); ++it) {
+        if (breaksLine(it.key()) || breaksLine(it.value()))
+            refuse("line breaks and NUL are not allowed in headers");
+        if (!isToken(it.key()))
+            refuse("header name is not a token");
+    }
     if (overridesMethod(request.headers))
         refuse("method-override headers are not allowed");
     if (method == u"GET") {

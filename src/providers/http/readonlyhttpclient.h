@@ -15,7 +15,8 @@
 
 // The one way a request reaches a provider. Its gate refuses, before anything is sent, every request that
 // could change data: reads (GET without a body) pass, POST passes only to an allow-listed endpoint with
-// the body its rule allows, every other method is refused. Redirects are re-checked hop by hop.
+// the body its rule allows, every other method is refused. A header must be one well-formed field: a name
+// that is a token and no line break or NUL in name or value. Redirects are re-checked hop by hop.
 // A small value: copies share the session, and a request in flight keeps its own copy.
 class ReadOnlyHTTPClient {
 public:

@@ -1,6 +1,7 @@
 #include "shared/widget/widgetsnapshot.h"
 
 #include "platform/appgroup.h"
+#include "platform/privatefiles.h"
 #include "shared/widget/widgetsnapshotfileerror.h"
 #include "shared/widget/widgetsnapshotjson.h"
 
@@ -86,7 +87,7 @@ void WidgetSnapshot::write(const WidgetSnapshot& snapshot, const std::optional<Q
     };
     int fd = openWritten();
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        if (!QDir().mkpath(QFileInfo(*filePath).absolutePath()))
+        if (!PrivateFiles::makeFolder(QFileInfo(*filePath).absolutePath()))
             throw WidgetSnapshotFileError(Reason::folderNotCreated);
         fd = openWritten();
     }

@@ -120,6 +120,15 @@ TEST(ReadOnlyHTTPClientNetwork, RefusedRequestsSendNothing) {
     remove.url = plain.url("/v1/customers/cus_1");
     EXPECT_THROW(waitForTask(ReadOnlyHTTPClient().send(remove)), ReadOnlyViolation);
     EXPECT_TRUE(plain.requests().isEmpty());
+
+    // A crafted key that would add a field of its own never reaches the wire.
+    FakeProviderAPI api;
+    api.respondJSON("/v1/events", "{}");
+    EXPECT_THROW(waitForTask(ReadOnlyHTTPClient().get(
+                     api.url("/v1/events"),
+                     {{"Authorization", "Bearer sk_live_x\r\nX-HTTP-Method-Override: DELETE"}})),
+                 ReadOnlyViolation);
+    EXPECT_TRUE(api.requests().isEmpty());
 }
 
 TEST(ReadOnlyHTTPClientNetwork, TransportFailuresSurfaceAsNetworkErrors) {

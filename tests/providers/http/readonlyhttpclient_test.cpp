@@ -102,6 +102,49 @@ TEST(ReadOnlyHTTPClient, MethodOverrideHeadersAreRefused) {
     }
 }
 
+TEST(ReadOnlyHTTPClient, HeadersAreSingleWellFormedFields) {
+    const ReadOnlyHTTPClient google({ReadOnlyPOSTRule::googleOAuthToken()});
+    const QString lineBreak = "line breaks and NUL are not allowed in headers";
+    const QString notToken = "header name is not a token";
+    const QString nul(QChar(u'\0'));
+    struct Case {
+        const char* name;
+        QString header;
+        QString value;
+        QString reason; // empty: passes
+    };
+    const Case cases[] = {
+        {"plain bearer key", "Authorization", "Bearer rk_live_51Habc", {}},
+        {"every token character", "A-z_0.9!#$%&'*+^`|~", "v", {}},
+        {"empty value", "Paddle-Version", "", {}},
+        {"value with blanks and tabs", "User-Agent", "Pennyloft 1.0\t(Linux)", {}},
+        {"CR LF in a value", "Authorization", "Bearer sk_x\r\nX-HTTP-Method-Override: DELETE", lineBreak},
+        {"LF alone in a value", "Authorization", "Bearer sk_x\nX-HTTP-Method: DELETE", lineBreak},
+        {"CR alone in a value", "Authorization", "Bearer sk_x\rX-HTTP-Method: DELETE", lineBreak},
+        {"NUL in a value", "Authorization", "Bearer sk_x" + nul + "DELETE", lineBreak},
+        {"CR LF in a name", "X-Key\r\nX-HTTP-Method-Override", "DELETE", lineBreak},
+        {"LF in a name", "X-Key\nX-HTTP-Method", "DELETE", lineBreak},
+        {"NUL in a name", "X-Key" + nul, "v", lineBreak},
+        {"empty name", "", "v", notToken},
+        {"blank in a name", "X Key", "v", notToken},
+        {"colon in a name", "X-Key:", "v", notToken},
+        {"padded override name", " X-HTTP-Method-Override ", "DELETE", notToken},
+        {"tab in a name", "X-Key\t", "v", notToken},
+        {"non-ASCII name", QString::fromUtf8("X-Schl\xC3\xBCssel"), "v", notToken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* method : {"GET", "POST"}) {
+            SCOPED_TRACE(method);
+            const bool post = method == std::string_view("POST");
+            HttpRequest r = request(method, post ? tokenURL : "https://api.stripe.com/v1/events",
+                                    post ? grantBody : QByteArray());
+            r.headers.insert(c.header, c.value);
+            EXPECT_EQ(verdict(google, r), c.reason);
+        }
+    }
+}
+
 TEST(ReadOnlyHTTPClient, ViolationNamesTheUpperCasedMethodAndURL) {
     try {
         ReadOnlyHTTPClient().validateRequest(request("delete", "https://api.stripe.com/v1/customers/cus_1"));

@@ -1,6 +1,6 @@
 #include "shellfixture.h"
 
-#include "app/generalsettingsmodel.h"
+#include "settings/generalsettingsmodel.h"
 #include "app/settingstabselection.h"
 #include "shared/widget/widgetsnapshot.h"
 #include "support/currentlocale.h"

@@ -1,0 +1,57 @@
+#include "onboarding/herodemoframe.h"
+
+#include "design/colorhex.h"
+#include "onboarding/herodemoview.h"
+
+HeroDemoFrame::HeroDemoFrame(QObject* parent)
+    : QObject(parent) {
+    update();
+}
+
+void HeroDemoFrame::setTime(double seconds) {
+    if (seconds == m_time)
+        return;
+    m_time = seconds;
+    emit timeChanged();
+    update();
+}
+
+void HeroDemoFrame::setStill(bool still) {
+    if (still == m_still)
+        return;
+    m_still = still;
+    emit stillChanged();
+    update();
+}
+
+QString HeroDemoFrame::totalBefore() const {
+    return QStringLiteral("$1,235.50 · 22");
+}
+
+QString HeroDemoFrame::totalAfter() const {
+    return QStringLiteral("$1,254.50 · 23");
+}
+
+QColor HeroDemoFrame::accent() const {
+    return colorFromHex(u"#14B4CC");
+}
+
+MotionCurve HeroDemoFrame::totalCurve() const {
+    return Motion::spring(0.5, 0.85);
+}
+
+void HeroDemoFrame::update() {
+    const HeroDemoValues values = m_still ? HeroDemoTimeline::still() : HeroDemoTimeline::values(m_time);
+    if (values != m_values) {
+        m_values = values;
+        m_island = HeroDemoTimeline::island(values.open);
+        emit valuesChanged();
+    }
+    // The card only changes with the amount; a new item for every frame would repaint it for nothing.
+    const qint64 amount = HeroDemoTimeline::amountMinorUnits(values.count);
+    if (amount != m_amount) {
+        m_amount = amount;
+        m_card = IslandCard(HeroDemoView::demoItem(values.count));
+        emit cardChanged();
+    }
+}
