@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Pennyloft.Design
 
 // The fill behind a menu entry: the theme's selection while the entry is highlighted. It reads the theme
 // itself, since an entry made before a change of appearance keeps the palette it was made with.
 Rectangle {
-    required property MenuItem entry
+    required property T.MenuItem entry
 
     x: 1
     y: 1

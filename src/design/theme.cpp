@@ -261,10 +261,8 @@ QColor Theme::accent() const {
 }
 
 QColor Theme::accentText() const {
-    const Rgb accentColor = toRgb(accent());
-    const double onWhite = contrastRatio(relativeLuminance(accentColor), 1.0);
-    // A dark accent bright enough to stand out takes black text; a light one white.
-    return onWhite >= 4.5 ? gray(1.0) : gray(0.0);
+    // The dark appearance's accent, bright enough to stand out, takes black text; the light one white.
+    return fromRgb(textOn(toRgb(accent())));
 }
 
 QColor Theme::selectionFill() const {

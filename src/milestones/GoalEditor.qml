@@ -137,7 +137,7 @@ Dialog {
                             contentItem: Text {
                                 text: periodButton.text
                                 font: Typography.callout
-                                color: periodButton.checked ? Theme.accentText : Theme.label
+                                color: periodButton.checked ? Colors.textOn(sheet.editor.tint) : Theme.label
                                 horizontalAlignment: Text.AlignHCenter
                             }
                             background: Rectangle {
@@ -275,7 +275,14 @@ Dialog {
                     objectName: "editorCelebrate"
                     text: "Celebrate when reached"
                     checked: sheet.editor.celebrate
-                    onToggled: sheet.editor.setCelebrate(checked)
+                    // The editor keeps the value; the box follows it again after each toggle.
+                    onToggled: {
+                        sheet.editor.setCelebrate(checked)
+                        checked = Qt.binding(() => sheet.editor.celebrate)
+                    }
+                    indicator: CheckIndicator {
+                        control: celebrate
+                    }
                     contentItem: Text {
                         leftPadding: celebrate.indicator.width + celebrate.spacing
                         text: celebrate.text
@@ -346,7 +353,7 @@ Dialog {
                 visible: button.symbol.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 name: button.symbol
-                color: button.tint
+                color: button.prominent ? Colors.textOn(button.tint) : button.tint
                 width: Typography.body.pixelSize
                 height: width
             }
@@ -354,7 +361,7 @@ Dialog {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 font: Typography.body
-                color: button.prominent ? Theme.accentText : button.tint
+                color: button.prominent ? Colors.textOn(button.tint) : button.tint
             }
         }
         background: Rectangle {
