@@ -8,10 +8,14 @@
 #include "model/storecontext.h"
 #include "platform/userdefaults.h"
 #include "platform/uuidtext.h"
+#include "support/mainthreadtime.h"
+#include "support/pipelinesales.h"
+#include "support/stepfloor.h"
 #include "support/temporaryhome.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -114,6 +118,70 @@ void readSales(benchmark::State& state, const QUuid& appID) {
         benchmark::DoNotOptimize(f.model->store().mainContext().productionAppSales(appID, cutoff));
 }
 
+// The floor under that read: the same query stepped through SQLite alone.
+void readSalesStep(benchmark::State& state, const QUuid& appID) {
+    const QByteArray app = uuidText(appID).toUtf8();
+    const qint64 cutoff =
+        productionEventsCutoff(QDateTime::currentDateTimeUtc(), Calendar::current()).toMSecsSinceEpoch();
+    stepFloor(
+        state,
+        "SELECT occurred_at, app_id, provider_raw, kind_raw, amount_minor, currency, amount_base_minor, "
+        "base_currency, country, product_name FROM sale_event WHERE app_id = ? AND occurred_at >= ? AND "
+        "environment_raw = 'production' ORDER BY occurred_at",
+        [&](sqlite3_stmt* statement) {
+            sqlite3_bind_text(statement, 1, app.constData(), int(app.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(statement, 2, cutoff);
+        });
+}
+
+// Waits until the screen shows figures of its latest read.
+void awaitFigures(AppDetailModel& detail) {
+    if (detail.loading())
+        waitFor(&detail, &AppDetailModel::figuresChanged, [&] { return !detail.loading(); });
+}
+
+// Opening the screen of the app with 100,000 sales: the main thread's own CPU time from creating the
+// screen's model until it shows the figures (the worker's read and derivation are not the main thread's),
+// and as "finalMs" the wall time until then.
+void BM_OpenAppScreen100k(benchmark::State& state) {
+    Fixture& f = fixture();
+    double wall = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double start = threadSeconds();
+        AppDetailModel detail;
+        detail.setAppModel(f.model.get());
+        detail.setAppIDText(uuidText(f.large));
+        awaitFigures(detail);
+        state.SetIterationTime(threadSeconds() - start);
+        wall += double(clock.nsecsElapsed()) / 1e6;
+    }
+    state.counters["finalMs"] = wall / double(state.iterations());
+}
+
+// One production sale of that app stored by the pipeline's own connection while its screen is open, and
+// the revision bump that follows an ingest: the main thread's CPU time from the commit until the screen
+// shows the new figures, the 0.4 s of the bump's wait excepted (the main thread sleeps through it).
+void BM_NewSaleWithAppScreenOpen(benchmark::State& state) {
+    Fixture& f = fixture();
+    AppDetailModel detail;
+    detail.setAppModel(f.model.get());
+    detail.setAppIDText(uuidText(f.large));
+    awaitFigures(detail);
+    PipelineSales sales(f.model->store(), QStringLiteral("screen-new-"));
+    const qint64 before = PipelineSales::today(detail.kpis());
+    for (auto _ : state) {
+        sales.sellOne(f.large);
+        const double start = threadSeconds();
+        f.model->scheduleRevisionBump();
+        waitFor(&detail, &AppDetailModel::figuresChanged, [&] { return !detail.loading(); });
+        state.SetIterationTime(threadSeconds() - start);
+    }
+    if (PipelineSales::today(detail.kpis()) - before != sales.soldMinor())
+        state.SkipWithError("the screen missed a sale");
+}
+
 void BM_OpenScreen10k(benchmark::State& state) {
     openScreen(state, fixture().small);
 }
@@ -126,12 +194,17 @@ void BM_OpenScreen100k(benchmark::State& state) {
 void BM_ReadSales100k(benchmark::State& state) {
     readSales(state, fixture().large);
 }
+void BM_ReadSales100kStepFloor(benchmark::State& state) {
+    fixture();
+    readSalesStep(state, fixture().large);
+}
 
 void BM_SwitchPeriod(benchmark::State& state) {
     Fixture& f = fixture();
     AppDetailModel detail;
     detail.setAppModel(f.model.get());
     detail.setAppIDText(uuidText(state.range(0) ? f.large : f.small));
+    awaitFigures(detail);
     const QString periods[] = {QStringLiteral("today"), QStringLiteral("allTime")};
     int turn = 0;
     for (auto _ : state)
@@ -143,6 +216,7 @@ void BM_SwitchRange(benchmark::State& state) {
     AppDetailModel detail;
     detail.setAppModel(f.model.get());
     detail.setAppIDText(uuidText(state.range(0) ? f.large : f.small));
+    awaitFigures(detail);
     const QString ranges[] = {QStringLiteral("d7"), QStringLiteral("m12")};
     int turn = 0;
     for (auto _ : state)
@@ -169,6 +243,9 @@ BENCHMARK(BM_ReadSales10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenScreen10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSales100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenScreen100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSales100kStepFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAppScreen100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_NewSaleWithAppScreenOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_SwitchPeriod)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchRange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameKeystroke)->Unit(benchmark::kMillisecond);

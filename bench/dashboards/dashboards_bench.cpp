@@ -7,9 +7,13 @@
 #include "model/storecontext.h"
 #include "platform/appgroup.h"
 #include "platform/userdefaults.h"
+#include "support/mainthreadtime.h"
+#include "support/pipelinesales.h"
+#include "support/stepfloor.h"
 #include "support/temporaryhome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <SQLiteCpp/Database.h>
 
 #include <benchmark/benchmark.h>
@@ -78,20 +82,86 @@ struct Fixture {
     }
 };
 
+// Waits until the overview shows figures of its latest read.
+void awaitFigures(OverviewModel& overview) {
+    if (overview.loading())
+        waitFor(&overview, &OverviewModel::changed, [&] { return !overview.loading(); });
+}
+
+// The worker's derivation alone, from points already read: the part of a rebuild above its read.
+void overviewDeriveAlone(benchmark::State& state) {
+    StoreContext& context = Fixture::shared().model->store().mainContext();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const std::vector<TrackedApp> apps = context.apps();
+    const QList<EventPoint> points = context.productionEventPoints(now.addMonths(-13));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            OverviewFigures::derive(apps, points, ChartRange::d30, now, Calendar::current(), Appearance{}));
+}
+BENCHMARK(overviewDeriveAlone)->Unit(benchmark::kMillisecond);
+
+// A whole rebuild, read and derived on the worker, until its figures are shown.
 void overviewRebuild(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();
     OverviewModel overview;
     overview.setAppModel(fixture.model.get());
-    for (auto _ : state)
+    awaitFigures(overview);
+    for (auto _ : state) {
         overview.reload();
+        awaitFigures(overview);
+    }
     state.counters["points"] = double(overview.kpis().size());
 }
-BENCHMARK(overviewRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(overviewRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening the overview on the 100,000 sales of the window: the main thread's own CPU time from creating
+// the screen's model until it shows the figures (the worker's read and derivation are not the main
+// thread's), and as "finalMs" the wall time until then.
+void BM_OpenOverview100k(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    double wall = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double start = threadSeconds();
+        {
+            OverviewModel overview;
+            overview.setAppModel(fixture.model.get());
+            awaitFigures(overview);
+            state.SetIterationTime(threadSeconds() - start);
+            wall += double(clock.nsecsElapsed()) / 1e6;
+        }
+    }
+    state.counters["finalMs"] = wall / double(state.iterations());
+}
+BENCHMARK(BM_OpenOverview100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// One production sale stored by the pipeline's own connection while the overview is open: the main
+// thread's CPU time from the commit until the overview shows the new figures.
+void BM_NewSaleWithOverviewOpen(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    OverviewModel overview;
+    overview.setAppModel(fixture.model.get());
+    awaitFigures(overview);
+    PipelineSales sales(fixture.model->store(), QStringLiteral("overview-new-"));
+    const QUuid app = fixture.model->store().mainContext().apps().front().id;
+    const qint64 before = PipelineSales::today(overview.kpis());
+    for (auto _ : state) {
+        sales.sellOne(app);
+        const double start = threadSeconds();
+        waitFor(&overview, &OverviewModel::changed, [&] { return !overview.loading(); });
+        state.SetIterationTime(threadSeconds() - start);
+    }
+    if (PipelineSales::today(overview.kpis()) - before != sales.soldMinor())
+        state.SkipWithError("the overview missed a sale");
+}
+BENCHMARK(BM_NewSaleWithOverviewOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void overviewRangeChange(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();
     OverviewModel overview;
     overview.setAppModel(fixture.model.get());
+    awaitFigures(overview);
     bool week = false;
     for (auto _ : state) {
         week = !week;
@@ -116,6 +186,26 @@ void feedRequery(benchmark::State& state) {
     state.counters["rows"] = rows->rowCount();
 }
 BENCHMARK(feedRequery)->Unit(benchmark::kMillisecond);
+
+// One sale stored by the pipeline's own connection while the live feed is open: the main thread's CPU
+// time from the commit until the feed lists it.
+void BM_NewSaleWithFeedOpen(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    LiveFeedModel feed;
+    feed.setAppModel(fixture.model.get());
+    PipelineSales sales(fixture.model->store(), QStringLiteral("feed-new-"));
+    const QUuid app = fixture.model->store().mainContext().apps().front().id;
+    SaleRowsModel* rows = feed.rows();
+    for (auto _ : state) {
+        sales.sellOne(app);
+        const double start = threadSeconds();
+        waitFor(&feed, &LiveFeedModel::changed, [] { return true; });
+        for (int row = 0; row < std::min(rows->rowCount(), 20); ++row)
+            benchmark::DoNotOptimize(rows->data(rows->index(row), SaleRowsModel::RelaxedTimeRole));
+        state.SetIterationTime(threadSeconds() - start);
+    }
+}
+BENCHMARK(BM_NewSaleWithFeedOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void recentEight(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();
@@ -142,6 +232,18 @@ void windowPointsFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(context.productionEventPoints(since).size());
 }
 BENCHMARK(windowPointsFloor)->Unit(benchmark::kMillisecond);
+
+// The floor under that read: the same query stepped through SQLite alone.
+void windowPointsStepFloor(benchmark::State& state) {
+    Fixture::shared();
+    const qint64 since = QDateTime::currentDateTimeUtc().addMonths(-13).toMSecsSinceEpoch();
+    stepFloor(
+        state,
+        "SELECT occurred_at, app_id, provider_raw, kind_raw, amount_base_minor, country, product_name "
+        "FROM sale_event WHERE environment_raw = 'production' AND occurred_at >= ? ORDER BY occurred_at",
+        [&](sqlite3_stmt* statement) { sqlite3_bind_int64(statement, 1, since); });
+}
+BENCHMARK(windowPointsStepFloor)->Unit(benchmark::kMillisecond);
 
 // A second connection to the benchmark's store file, for changes the store itself never makes.
 SQLite::Database storeFile() {
@@ -184,11 +286,14 @@ void overviewRebuildWithCoveringIndex(benchmark::State& state) {
     CoveringPointsIndex index;
     OverviewModel overview;
     overview.setAppModel(fixture.model.get());
-    for (auto _ : state)
+    awaitFigures(overview);
+    for (auto _ : state) {
         overview.reload();
+        awaitFigures(overview);
+    }
     state.counters["indexMB"] = index.megabytes();
 }
-BENCHMARK(overviewRebuildWithCoveringIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(overviewRebuildWithCoveringIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void windowPointsFloorWithCoveringIndex(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();

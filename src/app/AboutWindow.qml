@@ -19,6 +19,7 @@ ApplicationWindow {
     CommandShortcuts {
         window: window
     }
+    FocusRing {}
 
     ColumnLayout {
         anchors.fill: parent

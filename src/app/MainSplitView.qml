@@ -51,10 +51,9 @@ SplitView {
                 : AppModel.sidebarSelection === "settings" ? "screens/SettingsScreen.qml"
                 : AppModel.sidebarSelection === "overview" ? "screens/OverviewScreen.qml"
                 : AppModel.sidebarSelection === "liveFeed" ? "screens/LiveFeedScreen.qml"
-                : AppModel.sidebarSelection === "myTree" ? "screens/TreeScreen.qml"
                 : AppModel.sidebarSelection === "apps" ? "screens/AppsScreen.qml"
                 : AppModel.sidebarSelection === "milestones" ? "screens/MilestonesScreen.qml"
-                : "screens/LaterScreen.qml"
+                : "screens/TreeScreen.qml"
         }
     }
 
@@ -64,7 +63,7 @@ SplitView {
         model: AppModel.hasShareRequest ? [AppModel.shareRequestID] : []
         delegate: AppModel.hasShareRequest ? Qt.createComponent("screens/ShareStudio.qml") : null
         onObjectAdded: (index, studio) => {
-            studio.transientParent = split.Window.window
+            Windows.openOver(studio, split.Window.window)
             studio.visible = true
         }
     }

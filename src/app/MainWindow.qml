@@ -85,6 +85,7 @@ ApplicationWindow {
     CommandShortcuts {
         window: window
     }
+    FocusRing {}
 
     RootView {
         anchors.fill: parent

@@ -34,6 +34,19 @@ Rectangle {
             Keys.onUpPressed: apps.moveSelection(-1)
             Keys.onDownPressed: apps.moveSelection(1)
 
+            // Scrolls just enough for the item to show whole, once the layout has placed it.
+            function reveal(item: Item) {
+                Qt.callLater(() => {
+                    if (!item)
+                        return;
+                    const top = item.mapToItem(rows, 0, 0).y;
+                    if (top < contentY)
+                        contentY = top;
+                    else if (top + item.height > contentY + height)
+                        contentY = Math.min(top + item.height - height, Math.max(0, contentHeight - height));
+                });
+            }
+
             ColumnLayout {
                 id: rows
                 width: parent.width
@@ -46,6 +59,7 @@ Rectangle {
                         required property var modelData
                         Layout.fillWidth: true
                         selected: AppModel.sidebarAppID.length === 0 && AppModel.sidebarSelection === modelData.item
+                        onSelectedChanged: if (selected) list.reveal(row)
                         showsFocus: list.activeFocus
                         onClicked: {
                             list.forceActiveFocus(Qt.MouseFocusReason)
@@ -80,6 +94,7 @@ Rectangle {
                     apps: apps
                     showsFocus: list.activeFocus
                     onRowClicked: list.forceActiveFocus(Qt.MouseFocusReason)
+                    onRevealRequested: item => list.reveal(item)
                 }
             }
         }

@@ -11,6 +11,8 @@ ColumnLayout {
     required property SidebarAppsModel apps
     property bool showsFocus: false
     signal rowClicked()
+    // What the list scrolls to: the row just selected, the period button when the keyboard reaches it.
+    signal revealRequested(Item item)
 
     spacing: 2
     visible: apps.count > 0
@@ -35,7 +37,7 @@ ColumnLayout {
             objectName: "periodButton"
             text: section.apps.periodButtonLabel
             font: Typography.caption
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             Layout.rightMargin: 8
             background: Rectangle {
                 radius: 4
@@ -49,12 +51,21 @@ ColumnLayout {
             }
             ToolTip.visible: hovered
             ToolTip.text: "Revenue period shown next to each app"
-            onClicked: periodMenu.popup()
+            // Under the button, however it was pressed.
+            onClicked: periodMenu.popup(0, height)
+            onActiveFocusChanged: if (activeFocus) section.revealRequested(periodButton)
 
             Menu {
                 id: periodMenu
                 objectName: "periodMenu"
                 title: "Revenue"
+                // Opened from the keyboard, the menu gives the keyboard back to its button when it closes.
+                property bool fromKeyboard: false
+                onAboutToShow: fromKeyboard = periodButton.visualFocus
+                onClosed: {
+                    if (fromKeyboard)
+                        periodButton.forceActiveFocus(Qt.TabFocusReason)
+                }
 
                 // Made as the menu opens: an item loads its check mark's image, and the first image of a start
                 // scans every image format.
@@ -71,56 +82,71 @@ ColumnLayout {
         }
     }
 
-    Repeater {
-        model: section.apps
-        delegate: SidebarRow {
-            id: row
-            required property string appID
-            required property string name
-            required property string colorHex
-            required property string platform
-            required property var iconData
-            required property real amountMinor
-            required property string currency
-            required property string accessibleLabel
+    // The rows sit in a positioner: on Qt 6.4 a Repeater placed straight in a layout can read a freed
+    // delegate when its model changes. The item around it keeps the rows' width out of the layout's.
+    Item {
+        implicitHeight: rows.height
+        Layout.fillWidth: true
 
-            Layout.fillWidth: true
-            selected: AppModel.sidebarAppID === appID
-            showsFocus: section.showsFocus
-            onClicked: {
-                section.rowClicked()
-                AppModel.setSidebarAppID(appID)
-            }
-            Accessible.name: accessibleLabel
+        Column {
+            id: rows
+            width: parent.width
+            spacing: section.spacing
 
-            contentItem: RowLayout {
-                spacing: 8
+            Repeater {
+                model: section.apps
+                delegate: SidebarRow {
+                    id: row
+                    objectName: "sidebarAppRow"
+                    required property string appID
+                    required property string name
+                    required property string colorHex
+                    required property string platform
+                    required property var iconData
+                    required property real amountMinor
+                    required property string currency
+                    required property string accessibleLabel
 
-                AppIconView {
-                    size: 18
-                    name: row.name
-                    colorHex: row.colorHex
-                    platform: row.platform
-                    iconData: row.iconData
-                }
-                Label {
-                    Layout.fillWidth: true
-                    Layout.minimumWidth: 4
-                    text: row.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font: row.font
-                    color: row.foreground
-                }
-                AmountText {
-                    minor: row.amountMinor
-                    currency: row.currency
-                    compact: true
-                    font: Typography.callout
-                    color: row.selected ? row.foreground
-                                        : (row.amountMinor !== 0 ? Theme.secondaryLabel : Theme.tertiaryLabel)
-                    Accessible.ignored: true
+                    width: rows.width
+                    selected: AppModel.sidebarAppID === appID
+                    onSelectedChanged: if (selected) section.revealRequested(row)
+                    showsFocus: section.showsFocus
+                    onClicked: {
+                        section.rowClicked()
+                        AppModel.setSidebarAppID(appID)
+                    }
+                    Accessible.name: accessibleLabel
+
+                    contentItem: RowLayout {
+                        spacing: 8
+
+                        AppIconView {
+                            size: 18
+                            name: row.name
+                            colorHex: row.colorHex
+                            platform: row.platform
+                            iconData: row.iconData
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            Layout.minimumWidth: 4
+                            text: row.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font: row.font
+                            color: row.foreground
+                        }
+                        AmountText {
+                            minor: row.amountMinor
+                            currency: row.currency
+                            compact: true
+                            font: Typography.callout
+                            color: row.selected ? row.foreground
+                                                : (row.amountMinor !== 0 ? Theme.secondaryLabel : Theme.tertiaryLabel)
+                            Accessible.ignored: true
+                        }
+                    }
                 }
             }
         }

@@ -24,6 +24,7 @@ ApplicationWindow {
     CommandShortcuts {
         window: window
     }
+    FocusRing {}
 
     ColumnLayout {
         anchors.fill: parent

@@ -1,8 +1,10 @@
 #include "app/appshell.h"
 
 #include "app/appupdater.h"
+#include "app/idlememory.h"
 #include "core/appmodel.h"
 #include "design/theme.h"
+#include "design/windowplacement.h"
 #include "platform/log.h"
 #include "tray/pausemenuitems.h"
 #include "tray/trayitem.h"
@@ -24,12 +26,21 @@ AppShell* currentShell = nullptr;
 bool bringForward(const QString& identifierPrefix) {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->isVisible() && window->objectName().startsWith(identifierPrefix)) {
-            window->raise();
-            window->requestActivate();
+            WindowPlacement::bringForward(window);
             return true;
         }
     }
     return false;
+}
+
+// The window the user was in when asking for another one: an ordinary window of ours that has the keyboard.
+// Panels (the tray's, the island) and menus open nothing of their own.
+QWindow* openingWindow() {
+    QWindow* focused = QGuiApplication::focusWindow();
+    if (!qobject_cast<QQuickWindow*>(focused))
+        return nullptr;
+    const Qt::WindowType type = focused->type();
+    return type == Qt::Window || type == Qt::Dialog ? focused : nullptr;
 }
 
 } // namespace
@@ -101,12 +112,19 @@ QQuickWindow* AppShell::createWindow(const char* file, const char* identifier) {
     return window;
 }
 
-void AppShell::openMainWindow() {
+void AppShell::openMainWindow(const QByteArray& activationToken) {
     const bool opening = !m_mainWindow;
-    if (!showWindow(m_mainWindow, mainWindowFile, "main") || !opening)
+    // The main window is nobody's: it opens where the window manager puts it.
+    if (opening)
+        m_mainWindow = createWindow(mainWindowFile, "main");
+    if (!showWindow(m_mainWindow, mainWindowFile, "main", activationToken) || !opening)
         return;
+    // The closed window's scene, the tree's meshes and the screens' caches go with it; what they leave in
+    // the engine and the heap is handed back once it is gone.
+    connect(
+        m_mainWindow, &QObject::destroyed, this, [this] { releaseIdleMemory(m_engine); },
+        Qt::QueuedConnection);
     runRootTask();
-    emit mainWindowOpened();
 }
 
 QUrl AppShell::mainWindowUrl() {
@@ -117,15 +135,22 @@ AppShell* AppShell::current() {
     return currentShell;
 }
 
-QQuickWindow* AppShell::showWindow(QPointer<QQuickWindow>& slot, const char* file, const char* identifier) {
+QQuickWindow* AppShell::showWindow(QPointer<QQuickWindow>& slot, const char* file, const char* identifier,
+                                   const QByteArray& activationToken) {
     if (!slot)
-        slot = createWindow(file, identifier);
+        slot = createOverOpener(file, identifier);
     if (!slot)
         return nullptr;
-    slot->show();
-    slot->raise();
-    slot->requestActivate();
+    WindowPlacement::bringForward(slot, activationToken);
     return slot;
+}
+
+QQuickWindow* AppShell::createOverOpener(const char* file, const char* identifier) {
+    QWindow* opener = openingWindow();
+    QQuickWindow* window = createWindow(file, identifier);
+    if (window)
+        WindowPlacement::openOver(window, opener);
+    return window;
 }
 
 void AppShell::openSettingsWindow() {
@@ -138,7 +163,7 @@ void AppShell::openAboutWindow() {
 
 void AppShell::showUpdateWindow(const QString& answer, const QString& version, const QString& reason) {
     if (!m_updateWindow)
-        m_updateWindow = createWindow("UpdateWindow.qml", "update");
+        m_updateWindow = createOverOpener("UpdateWindow.qml", "update");
     if (!m_updateWindow)
         return;
     m_updateWindow->setProperty("answer", answer);

@@ -22,8 +22,11 @@ public:
     AppShell(QQmlEngine& engine, AppModel& model, AppUpdater& updater, QObject* parent = nullptr);
     ~AppShell() override;
 
-    // Shows the main window, creating it when it is closed.
-    void openMainWindow();
+    // Shows the main window, creating it when it is closed and restoring it when it is minimized.
+    // `activationToken` is the desktop's token of the request, when it gave one.
+    void openMainWindow(const QByteArray& activationToken = {});
+    // Settings, About and the update window belong to the window they were asked for from and open over
+    // it; asked for from the tray they stand alone.
     void openSettingsWindow();
     void openAboutWindow();
 
@@ -41,13 +44,13 @@ public:
     QAction& openAction() const { return *m_openAction; }
     TrayItem& trayItem() const { return *m_trayItem; }
 
-signals:
-    void mainWindowOpened();
-
 private:
     QQuickWindow* createWindow(const char* file, const char* identifier);
     // Shows the window kept in `slot`, creating it first when it is closed.
-    QQuickWindow* showWindow(QPointer<QQuickWindow>& slot, const char* file, const char* identifier);
+    QQuickWindow* showWindow(QPointer<QQuickWindow>& slot, const char* file, const char* identifier,
+                             const QByteArray& activationToken = {});
+    // A new window transient for, and centred over, the window that has the keyboard.
+    QQuickWindow* createOverOpener(const char* file, const char* identifier);
     // `answer` is "available" (with the version), "current" or "failed" (with the reason).
     void showUpdateWindow(const QString& answer, const QString& version = {}, const QString& reason = {});
     // What runs each time the main window's content appears.

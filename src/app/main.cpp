@@ -37,6 +37,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
 
     // X11 (or XWayland) is what the island's always-on-top, non-focusing panels need.
     preferX11(argc, argv);
+    const QVariantMap launchPlatformData = SingleInstance::launchPlatformData();
 
     QApplication app(argc, argv);
     ProcessEnd end;
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     Log::install();
     // A second launch brings the running copy forward and ends here, before it opens the store.
     SingleInstance instance(QDBusConnection::sessionBus(), SingleInstance::defaultLockFolder());
-    if (!instance.claim())
+    if (!instance.claim(launchPlatformData))
         return 0;
     // Before the model: the island's panel loads its view in this engine and goes before it. Before the
     // driver's thread too: the engine's own thread would not start until the driver had loaded.
@@ -85,8 +87,9 @@ int main(int argc, char** argv) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     GraphicsDriverPreload driver;
     Theme::installOnApplication();
-    // Compiled while the driver loads; opening the window finds it ready.
-    const QQmlComponent mainWindow(&engine, AppShell::mainWindowUrl());
+    // Compiled while the driver loads; opening the window finds it ready. Let go once the window is made,
+    // so that a window closed to the tray takes its compiled screens with it.
+    auto mainWindow = std::make_unique<QQmlComponent>(&engine, AppShell::mainWindowUrl());
 
     QNetworkAccessManager network;
     SystemScheduler scheduler;
@@ -133,5 +136,6 @@ int main(int argc, char** argv) {
     // Opening the window runs its root task: the widget snapshot, a revision bump and, once the event loop
     // runs, the live core's start.
     shell.openMainWindow();
+    mainWindow.reset();
     return end.code = QApplication::exec();
 }

@@ -40,9 +40,12 @@ Item {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
+        // The content's own height leaves out its offset: the margin below matches the one above.
+        contentHeight: content.implicitHeight + 48
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
         ColumnLayout {
+            id: content
             width: scroll.availableWidth - 48
             x: 24
             y: 24
@@ -99,6 +102,8 @@ Item {
                     EmptyStateView {
                         objectName: "revenueEmpty"
                         visible: !detail.hasSales
+                        // Holds the card's place, blank, until the first figures arrive.
+                        opacity: detail.loaded ? 1 : 0
                         kind: EmptyStateView.Kind.Chart
                         title: "No sales yet"
                         message: "Connected sources report here as soon as " + detail.name + " sells something."
@@ -233,7 +238,6 @@ Item {
                     }
                 }
                 onClicked: deleteDialog.open()
-                Layout.bottomMargin: 24
             }
         }
     }

@@ -34,7 +34,9 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: badge.valueText
             textFormat: Text.PlainText
-            font: Typography.callout
+            font.family: Typography.callout.family
+            font.pixelSize: Typography.callout.pixelSize
+            font.weight: Font.DemiBold
             color: badge.tint
         }
         Text {

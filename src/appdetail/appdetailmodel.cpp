@@ -4,6 +4,7 @@
 #include "appdetail/appstatsmodel.h"
 #include "appdetail/sourcerowsmodel.h"
 #include "core/appmodel.h"
+#include "dashboards/latestload.h"
 #include "dashboards/storerefresh.h"
 #include "design/contrast.h"
 #include "design/qmllists.h"
@@ -53,7 +54,12 @@ QCoro::Task<> deleteAppTask(QPointer<AppModel> model, QPointer<AppDetailModel> d
 
 AppDetailModel::AppDetailModel(QObject* parent)
     : QObject(parent)
-    , m_refresh(new StoreRefresh([this] { reloadApp(); }, this))
+    , m_refresh(new StoreRefresh(
+          [this] {
+              if (reloadApp())
+                  convertSales();
+          },
+          this))
     , m_header(new AppHeaderModel(this))
     , m_stats(new AppStatsModel(this))
     , m_sources(new SourceRowsModel(this)) {
@@ -70,13 +76,15 @@ void AppDetailModel::setAppModel(AppModel* model) {
         disconnect(&m_appModel->defaults(), nullptr, this, nullptr);
     }
     m_appModel = model;
+    delete m_load;
+    m_load = model ? new LatestLoad(model->store(), this) : nullptr;
     m_stats->setDefaults(model ? &model->defaults() : nullptr);
     if (model) {
         connect(model, &AppModel::salesRevisionChanged, this, &AppDetailModel::reloadSales);
-        connect(model, &AppModel::fxRatesChanged, this, &AppDetailModel::convertPoints);
+        connect(model, &AppModel::fxRatesChanged, this, &AppDetailModel::convertSales);
         connect(&model->defaults(), &UserDefaults::changed, this, [this](const QString& key) {
-            if (key == QLatin1String("baseCurrency"))
-                reloadApp();
+            if (key == QLatin1String("baseCurrency") && reloadApp())
+                convertSales();
             else if (key == AppStatsModel::periodKey)
                 m_stats->periodStored();
         });
@@ -106,8 +114,13 @@ QDateTime AppDetailModel::now() const {
 void AppDetailModel::open() {
     m_app.reset();
     m_appSources.clear();
-    m_sales.clear();
     m_currency.clear();
+    // Another app's figures are no last result of this one; they are freed on the worker.
+    auto shown = std::make_shared<AppFigures>();
+    std::swap(m_figures, *shown);
+    if (m_load)
+        m_load->release(std::move(shown));
+    m_loaded = false;
     m_refresh->watch(m_appModel ? &m_appModel->store() : nullptr);
     // The window is fixed when the screen gets its app, as a query made then would be.
     m_cutoff = productionEventsCutoff(now(), Calendar::current());
@@ -115,7 +128,7 @@ void AppDetailModel::open() {
     reloadSales();
 }
 
-void AppDetailModel::reloadApp() {
+bool AppDetailModel::reloadApp() {
     std::optional<TrackedApp> app;
     std::vector<Source> sources;
     if (m_appModel && m_appID) {
@@ -126,7 +139,7 @@ void AppDetailModel::reloadApp() {
                 sources = context.sources(*m_appID);
         } catch (const StoreError&) {
             // What was read last stays; the next announcement reads again.
-            return;
+            return false;
         }
     }
     const QString currency =
@@ -146,73 +159,74 @@ void AppDetailModel::reloadApp() {
     m_sources->setSources(std::move(sources), now());
     if (recordChanged)
         emit appChanged();
-    if (currencyChanged)
-        convertPoints();
-    else if (providersChanged || looksChanged)
+    if (!currencyChanged && (providersChanged || looksChanged))
         rebuildChart();
+    return currencyChanged;
+}
+
+bool AppDetailModel::loading() const {
+    return m_load && m_load->loading();
+}
+
+AppFigures::Inputs AppDetailModel::inputs() const {
+    return {.appID = m_appID.value_or(QUuid()),
+            .cutoff = m_cutoff,
+            .app = m_app,
+            .sources = m_appSources,
+            .currency = m_currency,
+            .rates = m_appModel ? m_appModel->fxRates() : FXRates::fallback(),
+            .period = m_stats->shownPeriod(),
+            .range = fromStoredText<ChartRange>(m_range).value_or(ChartRange::d30),
+            .appearance = {Theme::instance()->dark(), Theme::instance()->highContrast()},
+            .now = now(),
+            .calendar = Calendar::current()};
 }
 
 void AppDetailModel::reloadSales() {
-    m_sales.clear();
-    if (m_appModel && m_appID) {
-        try {
-            m_sales = m_appModel->store().mainContext().productionAppSales(*m_appID, m_cutoff);
-        } catch (const StoreError&) {
-            // Shown as no sales; the next revision reads again.
-        }
+    AppFigures::Inputs used = inputs();
+    if (!m_load || !m_appID) {
+        apply(std::make_shared<AppFigures>(AppFigures::derive(AppFigures().sales, used)), used);
+        return;
     }
-    convertPoints();
+    m_load->start([used](const StoreContext& context) { return AppFigures::load(context, used); },
+                  [this, used](std::shared_ptr<AppFigures> figures) { apply(std::move(figures), used); });
 }
 
-void AppDetailModel::convertPoints() {
-    m_points.clear();
-    if (m_app && m_appModel) {
-        m_points.reserve(qsizetype(m_sales.size()));
-        const FXRates& rates = m_appModel->fxRates();
-        for (const SaleEvent& sale : m_sales) {
-            EventPoint point = eventPoint(sale);
-            point.amount = sale.appAmount(rates, &*m_app, m_appModel->defaults()).minor;
-            m_points.append(std::move(point));
-        }
+void AppDetailModel::convertSales() {
+    // A read on its way holds newer sales than those held; reading again gives them in the new terms.
+    if (!m_load || m_load->loading()) {
+        reloadSales();
+        return;
     }
-    const QDateTime moment = now();
-    const KPIs kpis = computeKPIs(m_points, moment, Calendar::current());
-    m_kpis = {kpiCardEntry(QStringLiteral("Today"), kpis.today, false),
-              kpiCardEntry(QStringLiteral("Last 30 days"), kpis.last30, false),
-              kpiCardEntry(QStringLiteral("Est. MRR"), kpis.mrr, true)};
-    m_stats->setPoints(m_points, moment);
-    rebuildChart();
+    AppFigures::Inputs used = inputs();
+    m_load->start(
+        [used, sales = m_figures.sales](const StoreContext&) { return AppFigures::derive(sales, used); },
+        [this, used](std::shared_ptr<AppFigures> figures) { apply(std::move(figures), used); });
+}
+
+void AppDetailModel::apply(std::shared_ptr<AppFigures> figures, const AppFigures::Inputs& used) {
+    std::swap(m_figures, *figures);
+    m_shownCurrency = used.currency;
+    m_loaded = true;
+    m_stats->setPoints(m_figures.points, used.now, std::move(m_figures.stats));
+    // The old figures are freed on the worker.
+    if (m_load)
+        m_load->release(std::move(figures));
+    // The chart follows a range, looks or providers chosen while the figures were on their way.
+    const AppFigures::Inputs current = inputs();
+    if (used.range != current.range || !(used.appearance == current.appearance) || used.app != m_app ||
+        providersOf(used.sources) != providersOf(m_appSources))
+        rebuildChart();
+    else
+        emit chartChanged();
     emit figuresChanged();
 }
 
 void AppDetailModel::rebuildChart() {
     const Appearance appearance{Theme::instance()->dark(), Theme::instance()->highContrast()};
     const ChartRange range = fromStoredText<ChartRange>(m_range).value_or(ChartRange::d30);
-    const QDateTime moment = now();
-    const Calendar calendar = Calendar::current();
-    m_providerSeries = revenueSeriesByProvider(m_points, m_appSources);
-    m_chartSeries.clear();
-    if (m_providerSeries.size() <= 1) {
-        if (m_app) {
-            const QString id = uuidText(m_app->id);
-            m_chartSeries.append(QVariantMap{{"id", id},
-                                             {"name", m_app->name},
-                                             {"color", readableTextColor(m_app->colorHex, appearance)}});
-            m_chartPoints = seriesPointEntries(Analytics::groupedSeries(
-                m_points, range, {id}, moment, [&](const EventPoint&) { return id; }, calendar));
-        } else {
-            m_chartPoints.clear();
-        }
-    } else {
-        QStringList ids;
-        for (const ProviderSeries& series : m_providerSeries) {
-            ids << series.id;
-            m_chartSeries.append(QVariantMap{{"id", series.id},
-                                             {"name", series.name},
-                                             {"color", readableTextColor(series.colorHex, appearance)}});
-        }
-        m_chartPoints = seriesPointEntries(Analytics::providerSeries(m_points, range, ids, moment, calendar));
-    }
+    m_figures.chart = AppChartFigures::derive(m_figures.points, m_app, m_appSources, range, now(),
+                                              Calendar::current(), appearance);
     emit chartChanged();
 }
 

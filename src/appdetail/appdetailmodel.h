@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appdetail/appfigures.h"
 #include "appdetail/appheadermodel.h"
 #include "appdetail/appstatsmodel.h"
 #include "appdetail/providerseries.h"
@@ -21,11 +22,13 @@
 #include <optional>
 #include <vector>
 
+class LatestLoad;
 class StoreRefresh;
 
 // One app's screen: its figures over the production sales of a 13-month window fixed when the screen
-// opens, each in the app's currency. Keeps the app's id, never a copy to write back. Each derived figure is
-// rebuilt only when what it depends on changes.
+// opens, each in the app's currency. Keeps the app's id, never a copy to write back. The sales are read
+// and their figures derived on a worker, the screen showing the last ones meanwhile; a change of range,
+// period or looks is derived here from the points held.
 class AppDetailModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,6 +37,8 @@ class AppDetailModel : public QObject {
     Q_PROPERTY(bool exists READ exists NOTIFY appChanged)
     Q_PROPERTY(QString name READ name NOTIFY appChanged)
     Q_PROPERTY(QString colorHex READ colorHex NOTIFY appChanged)
+    // False until the first figures arrived: the revenue card shows neither the chart nor its empty state.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY figuresChanged)
     Q_PROPERTY(QString currency READ currency NOTIFY figuresChanged)
     Q_PROPERTY(bool hasSales READ hasSales NOTIFY figuresChanged)
     // [{title, value, estimated}]: today, the last 30 days and the estimated MRR.
@@ -60,12 +65,16 @@ public:
     bool exists() const { return m_app.has_value(); }
     QString name() const { return m_app ? m_app->name : QString(); }
     QString colorHex() const { return m_app ? m_app->colorHex : QString(); }
-    QString currency() const { return m_currency; }
-    bool hasSales() const { return !m_points.isEmpty(); }
-    QVariantList kpis() const { return m_kpis; }
-    QVariantList chartPoints() const { return m_chartPoints; }
-    QVariantList chartSeries() const { return m_chartSeries; }
-    bool showsLegend() const { return m_chartSeries.size() >= 2; }
+    bool loaded() const { return m_loaded; }
+    // Whether figures are on their way.
+    bool loading() const;
+    // The currency of the figures shown.
+    QString currency() const { return m_shownCurrency; }
+    bool hasSales() const { return !m_figures.points.isEmpty(); }
+    QVariantList kpis() const { return m_figures.kpis; }
+    QVariantList chartPoints() const { return m_figures.chart.chartPoints; }
+    QVariantList chartSeries() const { return m_figures.chart.chartSeries; }
+    bool showsLegend() const { return m_figures.chart.chartSeries.size() >= 2; }
     QString chartTitle() const;
     QString range() const { return m_range; }
     void setRange(const QString& range);
@@ -81,7 +90,7 @@ public:
     Q_INVOKABLE void deleteApp();
 
     // The points as they are now, in the app's currency.
-    const QList<EventPoint>& points() const { return m_points; }
+    const QList<EventPoint>& points() const { return m_figures.points; }
 
 signals:
     void appModelChanged();
@@ -97,15 +106,20 @@ signals:
 private:
     QDateTime now() const;
     void open();
-    // The store announced commits: the app and its sources, then whatever they changed.
-    void reloadApp();
+    // The app and its sources; gives whether the figures' currency changed.
+    bool reloadApp();
+    // Reads the sales again on the worker; a read still running is overtaken and its figures dropped.
     void reloadSales();
-    void convertPoints();
+    // The sales held, in a new currency or at new rates, derived on the worker.
+    void convertSales();
+    AppFigures::Inputs inputs() const;
+    void apply(std::shared_ptr<AppFigures> figures, const AppFigures::Inputs& used);
     void rebuildChart();
 
     QPointer<AppModel> m_appModel;
     std::optional<QUuid> m_appID;
     StoreRefresh* m_refresh = nullptr;
+    LatestLoad* m_load = nullptr;
     AppHeaderModel* m_header = nullptr;
     AppStatsModel* m_stats = nullptr;
     SourceRowsModel* m_sources = nullptr;
@@ -113,14 +127,11 @@ private:
     QDateTime m_cutoff;
     std::optional<TrackedApp> m_app;
     std::vector<Source> m_appSources;
-    std::vector<SaleEvent> m_sales;
-    QList<EventPoint> m_points;
     QString m_currency;
-    std::vector<ProviderSeries> m_providerSeries;
+    AppFigures m_figures;
+    QString m_shownCurrency;
+    bool m_loaded = false;
     QString m_range = QStringLiteral("d30");
     QSet<QString> m_hidden;
     bool m_deleting = false;
-    QVariantList m_kpis;
-    QVariantList m_chartPoints;
-    QVariantList m_chartSeries;
 };

@@ -13,8 +13,8 @@ template <typename T> QVariant optionalValue(const std::optional<T>& value) {
     return value ? QVariant::fromValue(*value) : QVariant::fromValue(nullptr);
 }
 
-QString countText(qint64 count, const char* one, const char* many) {
-    return integerText(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
+QString countedText(qint64 count, const char* one, const char* many) {
+    return countText(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
 }
 
 QVariantMap productEntries(const ProductsView& view) {
@@ -22,16 +22,16 @@ QVariantMap productEntries(const ProductsView& view) {
     for (const ProductLineView& line : view.lines)
         lines.append(QVariantMap{{"name", line.name},
                                  {"units", line.units},
-                                 {"soldText", integerText(line.units) + QStringLiteral(" sold")},
+                                 {"soldText", countText(line.units) + QStringLiteral(" sold")},
                                  {"total", line.total},
                                  {"average", optionalValue(line.average)},
                                  {"share", line.share},
                                  {"opacity", line.opacity}});
     return {{"lines", lines},
             {"countText",
-             view.productCount == 0 ? QString() : countText(view.productCount, "product", "products")},
+             view.productCount == 0 ? QString() : countedText(view.productCount, "product", "products")},
             {"moreText", view.moreCount > 0
-                             ? QStringLiteral("+ ") + integerText(view.moreCount) + QStringLiteral(" more")
+                             ? QStringLiteral("+ ") + countText(view.moreCount) + QStringLiteral(" more")
                              : QString()},
             {"other", view.other},
             {"denominator", view.denominator}};
@@ -42,7 +42,7 @@ QVariantMap subscriptionEntries(const AppStats& stats, const SubscriptionsView& 
     for (const PlanView& plan : view.plans)
         plans.append(QVariantMap{{"id", storedText(plan.period)},
                                  {"title", planTitle(plan.period)},
-                                 {"chargesText", countText(plan.charges, "charges", "charges")},
+                                 {"chargesText", countedText(plan.charges, "charges", "charges")},
                                  {"total", plan.total},
                                  {"share", plan.share},
                                  {"opacity", plan.opacity}});
@@ -54,8 +54,8 @@ QVariantMap subscriptionEntries(const AppStats& stats, const SubscriptionsView& 
             {"cancellations", stats.cancellations},
             {"showsTrials", view.showsTrials},
             {"trialRate", optionalValue(view.trialRate)},
-            {"trialsText", integerText(stats.trialsConverted) + QStringLiteral(" of ") +
-                               integerText(stats.trialsStarted) + QStringLiteral(" trials converted")},
+            {"trialsText", countText(stats.trialsConverted) + QStringLiteral(" of ") +
+                               countText(stats.trialsStarted) + QStringLiteral(" trials converted")},
             {"plans", plans},
             {"planDenominator", view.planDenominator}};
 }
@@ -95,6 +95,17 @@ void AppStatsModel::setPoints(const QList<EventPoint>& points, const QDateTime& 
     rebuild();
 }
 
+void AppStatsModel::setPoints(const QList<EventPoint>& points, const QDateTime& now, Figures figures) {
+    if (figures.period != m_period) {
+        setPoints(points, now);
+        return;
+    }
+    m_points = points;
+    m_now = now;
+    m_figures = std::move(figures);
+    emit changed();
+}
+
 void AppStatsModel::periodStored() {
     const RevenuePeriod period = storedPeriod();
     if (period == m_period)
@@ -103,19 +114,25 @@ void AppStatsModel::periodStored() {
     rebuild();
 }
 
-void AppStatsModel::rebuild() {
-    const AppStats stats = computeAppStats(m_points, periodStart(m_period, m_now, Calendar::current()));
+AppStatsModel::Figures AppStatsModel::Figures::derive(const QList<EventPoint>& points, RevenuePeriod period,
+                                                      const QDateTime& now, const Calendar& calendar) {
+    const AppStats stats = computeAppStats(points, periodStart(period, now, calendar));
     const StatTiles tiles = statTiles(stats);
-    m_tiles = {{"sales", tiles.sales},
-               {"averageSale", optionalValue(tiles.averageSale)},
-               {"refunds", tiles.refunds},
-               {"refundDetail", optionalValue(tiles.refundDetail)},
-               {"countries", tiles.countries}};
-    m_products = productEntries(productsView(stats.products, productLimit));
-    m_subscriptions = subscriptionEntries(stats, subscriptionsView(stats));
-    m_countries.clear();
+    Figures figures{.period = period};
+    figures.tiles = {{"sales", tiles.sales},
+                     {"averageSale", optionalValue(tiles.averageSale)},
+                     {"refunds", tiles.refunds},
+                     {"refundDetail", optionalValue(tiles.refundDetail)},
+                     {"countries", tiles.countries}};
+    figures.products = productEntries(productsView(stats.products, productLimit));
+    figures.subscriptions = subscriptionEntries(stats, subscriptionsView(stats));
     for (const CountryTotal& country : stats.countries)
-        m_countries.append(
+        figures.countries.append(
             QVariantMap{{"country", country.country}, {"total", country.total}, {"count", country.count}});
+    return figures;
+}
+
+void AppStatsModel::rebuild() {
+    m_figures = Figures::derive(m_points, m_period, m_now, Calendar::current());
     emit changed();
 }

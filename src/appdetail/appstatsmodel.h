@@ -3,6 +3,8 @@
 #include "model/eventpoint.h"
 #include "model/preferences.h"
 
+class Calendar;
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -31,16 +33,29 @@ public:
     static const QString periodKey;
     static constexpr int productLimit = 5;
 
+    // One period's figures as the section shows them.
+    struct Figures {
+        RevenuePeriod period = RevenuePeriod::last30;
+        QVariantMap tiles;
+        QVariantMap products;
+        QVariantMap subscriptions;
+        QVariantList countries;
+
+        // Any thread: it reads nothing but its arguments.
+        static Figures derive(const QList<EventPoint>& points, RevenuePeriod period, const QDateTime& now,
+                              const Calendar& calendar);
+    };
+
     explicit AppStatsModel(QObject* parent);
 
     // Where the period is kept; none keeps the last 30 days.
     void setDefaults(UserDefaults* defaults);
 
     QString period() const { return storedText(m_period); }
-    QVariantMap tiles() const { return m_tiles; }
-    QVariantMap products() const { return m_products; }
-    QVariantMap subscriptions() const { return m_subscriptions; }
-    QVariantList countries() const { return m_countries; }
+    QVariantMap tiles() const { return m_figures.tiles; }
+    QVariantMap products() const { return m_figures.products; }
+    QVariantMap subscriptions() const { return m_figures.subscriptions; }
+    QVariantList countries() const { return m_figures.countries; }
 
     // Stores a period by its name; any other text is ignored.
     Q_INVOKABLE void setPeriod(const QString& period);
@@ -49,6 +64,10 @@ public:
 
     // The points in the app's currency, and the moment the period ends.
     void setPoints(const QList<EventPoint>& points, const QDateTime& now);
+    // The same with figures derived elsewhere; they are taken when they are of the stored period.
+    void setPoints(const QList<EventPoint>& points, const QDateTime& now, Figures figures);
+    // The period whose figures the section shows.
+    RevenuePeriod shownPeriod() const { return m_period; }
     // The stored period changed.
     void periodStored();
 
@@ -63,8 +82,5 @@ private:
     RevenuePeriod m_period = RevenuePeriod::last30;
     QList<EventPoint> m_points;
     QDateTime m_now;
-    QVariantMap m_tiles;
-    QVariantMap m_products;
-    QVariantMap m_subscriptions;
-    QVariantList m_countries;
+    Figures m_figures;
 };

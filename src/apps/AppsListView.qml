@@ -303,7 +303,7 @@ Item {
                         height: 28
                         padding: 0
                         hoverEnabled: true
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         Accessible.name: "Add payment provider"
                         onClicked: view.addProvider(cell.appID)
                         contentItem: Item {

@@ -60,10 +60,10 @@ AppModel::AppModel(UserDefaults& defaults, LiveServices services, QObject* paren
     m_clock = &live.clock;
     m_adapters = live.adapters;
     m_pipeline = std::make_unique<EventPipeline>(*m_store, live.rates, m_defaults, live.clock);
-    m_fanOut = std::make_unique<SaleFanOut>(std::move(live.outlets),
-                                            SaleFanOut::Environment{m_defaults, live.scheduler,
-                                                                    [] { return Calendar::current(); },
-                                                                    live.reducedMotion, live.thumbnail});
+    m_fanOut = std::make_unique<SaleFanOut>(
+        std::move(live.outlets),
+        SaleFanOut::Environment{m_defaults, live.scheduler, [] { return Calendar::current(); },
+                                live.reducedMotion, live.thumbnail, !m_store->isInMemory()});
     m_relay = std::make_unique<RelayClient>(defaultRelayBaseURL(m_defaults), live.keychain, live.network);
     m_stream = std::make_unique<RelayStream>(*m_relay, live.keychain, live.scheduler,
                                              ReconnectBackoff::systemUnitRandom);

@@ -39,8 +39,6 @@ AbstractButton {
     background: Rectangle {
         radius: height / 2
         color: menuButton.hovered || menu.visible ? Theme.quaternaryFill : "transparent"
-        border.width: menuButton.visualFocus ? 2 : 0
-        border.color: Theme.accent
     }
     contentItem: RowLayout {
         spacing: 6

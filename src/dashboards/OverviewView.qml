@@ -49,7 +49,8 @@ Item {
 
         EmptyStateView {
             objectName: "overviewEmpty"
-            visible: !overview.hasSales
+            // Until the first figures arrive neither shows: the frame is drawn without them.
+            visible: overview.loaded && !overview.hasSales
             kind: EmptyStateView.Kind.Chart
             title: "Your revenue will live here"
             message: overview.emptyMessage
@@ -63,7 +64,7 @@ Item {
         ScrollView {
             id: scroll
             objectName: "overviewDashboard"
-            visible: overview.hasSales
+            visible: overview.loaded && overview.hasSales
             contentWidth: availableWidth
             Layout.fillWidth: true
             Layout.fillHeight: true

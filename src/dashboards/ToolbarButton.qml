@@ -34,8 +34,6 @@ AbstractButton {
         radius: height / 2
         color: button.selected ? Qt.rgba(button.tint.r, button.tint.g, button.tint.b, 0.16)
             : button.hovered || button.down ? Theme.quaternaryFill : "transparent"
-        border.width: button.visualFocus ? 2 : 0
-        border.color: Theme.accent
     }
     contentItem: RowLayout {
         spacing: 6

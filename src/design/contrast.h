@@ -16,6 +16,8 @@ struct Rgb {
 struct Appearance {
     bool dark = false;
     bool highContrast = false;
+
+    bool operator==(const Appearance&) const = default;
 };
 
 // WCAG relative luminance; the linear threshold is 0.03928, as in the original WCAG 2.0 text.

@@ -3,8 +3,6 @@
 #include "model/store.h"
 #include "model/storecontext.h"
 
-#include <QtConcurrent/QtConcurrent>
-
 #include <algorithm>
 #include <iterator>
 
@@ -15,28 +13,22 @@ const QString production = QStringLiteral("production");
 } // namespace
 
 GoalPointsLoader::GoalPointsLoader(Store& store)
-    : m_context(store.openContext()) {
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(-1);
-}
-
-GoalPointsLoader::~GoalPointsLoader() {
-    m_worker.waitForDone();
-}
+    : m_worker(store) {}
 
 QFuture<GoalPoints> GoalPointsLoader::load() {
-    return QtConcurrent::run(&m_worker, [this]() -> GoalPoints {
-        try {
-            return std::make_shared<const std::vector<GoalEvaluator::Point>>(read(*m_context));
-        } catch (const std::exception&) {
-            return std::make_shared<const std::vector<GoalEvaluator::Point>>();
-        }
-    });
+    return m_worker
+        .run([](const StoreContext& context) {
+            try {
+                return read(context);
+            } catch (const std::exception&) {
+                return std::vector<GoalEvaluator::Point>();
+            }
+        })
+        .then([](std::shared_ptr<std::vector<GoalEvaluator::Point>> points) -> GoalPoints { return points; });
 }
 
 void GoalPointsLoader::release(GoalPoints points) {
-    if (points.use_count() == 1)
-        QtConcurrent::run(&m_worker, [points = std::move(points)]() mutable { points.reset(); });
+    m_worker.release(std::move(points));
 }
 
 std::vector<GoalEvaluator::Point> GoalPointsLoader::read(const StoreContext& context) {

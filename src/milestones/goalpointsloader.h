@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/goalevaluator.h"
+#include "model/storeworker.h"
 
 #include <QFuture>
-#include <QThreadPool>
 
 #include <memory>
 #include <vector>
@@ -18,7 +18,6 @@ using GoalPoints = std::shared_ptr<const std::vector<GoalEvaluator::Point>>;
 class GoalPointsLoader {
 public:
     explicit GoalPointsLoader(Store& store);
-    ~GoalPointsLoader();
 
     // A failed read gives no points.
     QFuture<GoalPoints> load();
@@ -29,6 +28,5 @@ public:
     static std::vector<GoalEvaluator::Point> read(const StoreContext& context);
 
 private:
-    QThreadPool m_worker;
-    std::unique_ptr<StoreContext> m_context; // used on m_worker only
+    StoreWorker m_worker;
 };

@@ -19,106 +19,6 @@ using namespace storesql;
 
 namespace {
 
-// A statement read through SQLite's own interface, for readers of very many rows: SQLiteCpp's column
-// objects copy a shared pointer for every column read, which shows over a million rows.
-class RawStatement {
-public:
-    RawStatement(sqlite3* database, const std::string& sql)
-        : m_database(database) {
-        check(sqlite3_prepare_v2(database, sql.c_str(), -1, &m_statement, nullptr));
-    }
-    ~RawStatement() { sqlite3_finalize(m_statement); }
-    RawStatement(const RawStatement&) = delete;
-    RawStatement& operator=(const RawStatement&) = delete;
-
-    void bind(int index, const QString& text) {
-        const QByteArray utf8 = text.toUtf8();
-        check(sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()),
-                                SQLITE_TRANSIENT));
-    }
-    void bind(int index, qint64 number) { check(sqlite3_bind_int64(m_statement, index, number)); }
-    bool step() {
-        const int result = sqlite3_step(m_statement);
-        if (result == SQLITE_ROW)
-            return true;
-        if (result != SQLITE_DONE)
-            check(result);
-        return false;
-    }
-    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-    // None for NULL. SQLite gives the length of the text it has just handed out, so nothing counts it again.
-    std::optional<std::string_view> text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        if (!text)
-            return std::nullopt;
-        return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_statement, column)));
-    }
-
-private:
-    void check(int result) const {
-        if (result != SQLITE_OK)
-            throw SQLite::Exception(m_database, result);
-    }
-
-    sqlite3* m_database;
-    sqlite3_stmt* m_statement = nullptr;
-};
-
-QString textValue(std::optional<std::string_view> text) {
-    return text ? QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())) : QString();
-}
-
-std::optional<QUuid> uuidValue(std::optional<std::string_view> text) {
-    if (!text)
-        return std::nullopt;
-    return QUuid::fromString(textValue(text));
-}
-
-// Sets `target` to the text, reusing its storage when the text is ASCII, as stored ids are: a fresh string
-// for every row of a long read costs an allocation and a UTF-8 decoding each.
-void assignText(QString& target, std::optional<std::string_view> text) {
-    const bool ascii = text && std::all_of(text->begin(), text->end(),
-                                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) {
-        target = textValue(text);
-        return;
-    }
-    target.resize(static_cast<qsizetype>(text->size()));
-    std::transform(text->begin(), text->end(), target.data(), [](char c) { return QChar::fromLatin1(c); });
-}
-
-// A column whose few distinct texts (kinds, currencies, app ids) repeat over many rows: each text is
-// converted once and its value shared after, where converting anew would allocate for every row.
-template <typename Value, Value (*convert)(std::optional<std::string_view>)> class RepeatedColumn {
-public:
-    RepeatedColumn() { m_seen.reserve(capacity); }
-
-    Value operator()(std::optional<std::string_view> text) {
-        if (!text)
-            return convert(text);
-        // Rows of one text come in runs, so the last match is tried first.
-        if (m_last < m_seen.size() && m_seen[m_last].first == *text)
-            return m_seen[m_last].second;
-        for (size_t i = 0; i < m_seen.size(); ++i) {
-            if (m_seen[i].first == *text) {
-                m_last = i;
-                return m_seen[i].second;
-            }
-        }
-        Value value = convert(text);
-        // Past a few dozen texts the search would cost more than it saves.
-        if (m_seen.size() < capacity)
-            m_seen.emplace_back(std::string(*text), value);
-        return value;
-    }
-
-private:
-    static constexpr size_t capacity = 32;
-    std::vector<std::pair<std::string, Value>> m_seen;
-    size_t m_last = 0;
-};
-
 // With the id last, so that a reader that needs no id can leave it out.
 constexpr const char* figureColumns =
     "app_id, kind_raw, amount_minor, currency, amount_base_minor, base_currency, occurred_at";
@@ -238,7 +138,7 @@ void StoreContext::forEachSaleFigures(const QString& environmentRaw, const QDate
     try {
         readRange(m_database->getHandle(), environmentRaw, first, last, true, visit);
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }
 
@@ -316,6 +216,6 @@ void StoreContext::forEachSaleFigures(const QString& environmentRaw,
         if (failure)
             std::rethrow_exception(failure);
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }

@@ -97,18 +97,88 @@ std::vector<SaleEvent> StoreContext::sales(const QDateTime& start, const QDateTi
                   readSale, [&](Binder& b) { b << start << end; });
 }
 
+namespace {
+
+std::optional<QString> optionalTextValue(std::optional<std::string_view> text) {
+    if (!text)
+        return std::nullopt;
+    return textValue(text);
+}
+
+// Stored texts that name no provider read as stripe, no kind as other.
+ProviderKind providerValue(std::optional<std::string_view> text) {
+    return fromStoredText<ProviderKind>(textValue(text)).value_or(ProviderKind::stripe);
+}
+
+SaleKind kindValue(std::optional<std::string_view> text) {
+    return fromStoredText<SaleKind>(textValue(text)).value_or(SaleKind::other);
+}
+
+QDateTime dateValue(qint64 msecs) {
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+}
+
+// Apps, providers, kinds, currencies, countries and products are a handful of texts over many rows: each
+// is read once and shared after.
+struct SaleTexts {
+    RepeatedColumn<std::optional<QUuid>, uuidValue> appIDs;
+    RepeatedColumn<std::optional<QUuid>, uuidValue> sourceIDs;
+    RepeatedColumn<ProviderKind, providerValue> providers;
+    RepeatedColumn<SaleKind, kindValue> kinds;
+    RepeatedColumn<QString, textValue> providerRaws;
+    RepeatedColumn<QString, textValue> kindRaws;
+    RepeatedColumn<QString, textValue> currencies;
+    RepeatedColumn<std::optional<QString>, optionalTextValue> countries;
+    RepeatedColumn<std::optional<QString>, optionalTextValue> products;
+    RepeatedColumn<QString, textValue> environments;
+};
+
+// Whole sales, many at a time: the columns of saleColumns in order.
+std::vector<SaleEvent> readSales(sqlite3* database, const std::string& sql,
+                                 const std::function<void(RawStatement&)>& bind) {
+    RawStatement statement(database, sql);
+    bind(statement);
+    SaleTexts texts;
+    std::vector<SaleEvent> sales;
+    while (statement.step())
+        sales.push_back({.id = textValue(statement.text(0)),
+                         .appID = texts.appIDs(statement.text(1)),
+                         .sourceID = texts.sourceIDs(statement.text(2)),
+                         .providerRaw = texts.providerRaws(statement.text(3)),
+                         .kindRaw = texts.kindRaws(statement.text(4)),
+                         .amountMinor = statement.integer(5),
+                         .currency = texts.currencies(statement.text(6)),
+                         .amountBaseMinor = statement.integer(7),
+                         .baseCurrency = texts.currencies(statement.text(8)),
+                         .country = texts.countries(statement.text(9)),
+                         .productName = texts.products(statement.text(10)),
+                         .environmentRaw = texts.environments(statement.text(11)),
+                         .occurredAt = dateValue(statement.integer(12)),
+                         .receivedAt = dateValue(statement.integer(13)),
+                         .dedupeKey = optionalTextValue(statement.text(14)),
+                         .customerHint = optionalTextValue(statement.text(15))});
+    return sales;
+}
+
+} // namespace
+
 std::vector<SaleEvent> StoreContext::salesOldestFirst(const std::optional<QDateTime>& since) const {
     const MappedFile mapped(*m_database, mapsManyRows());
     // "+occurred_at" keeps the whole table from being read through the date index, one lookup a row: a
     // scan and one sort are twice as fast.
-    if (!since)
-        return select(*m_statements,
-                      std::string("SELECT ") + saleColumns + " FROM sale_event ORDER BY +occurred_at, rowid",
-                      readSale);
-    return select(*m_statements,
-                  std::string("SELECT ") + saleColumns +
-                      " FROM sale_event WHERE occurred_at >= ? ORDER BY +occurred_at, rowid",
-                  readSale, [&](Binder& b) { b << *since; });
+    try {
+        if (!since)
+            return readSales(m_database->getHandle(),
+                             std::string("SELECT ") + saleColumns +
+                                 " FROM sale_event ORDER BY +occurred_at, rowid",
+                             [](RawStatement&) {});
+        return readSales(m_database->getHandle(),
+                         std::string("SELECT ") + saleColumns +
+                             " FROM sale_event WHERE occurred_at >= ? ORDER BY +occurred_at, rowid",
+                         [&](RawStatement& statement) { statement.bind(1, since->toMSecsSinceEpoch()); });
+    } catch (const SQLite::Exception& error) {
+        fail(error, StoreError::Stage::reading);
+    }
 }
 
 std::optional<SaleEvent> StoreContext::newestSale(const QUuid& sourceID) const {
@@ -119,27 +189,15 @@ std::optional<SaleEvent> StoreContext::newestSale(const QUuid& sourceID) const {
 }
 
 std::vector<SaleEvent> StoreContext::newestSales(int limit) const {
-    return select(*m_statements,
-                  std::string("SELECT ") + saleColumns + " FROM sale_event ORDER BY occurred_at DESC LIMIT ?",
-                  readSale, [&](Binder& b) { b << static_cast<qint64>(limit); });
+    try {
+        return readSales(m_database->getHandle(),
+                         std::string("SELECT ") + saleColumns +
+                             " FROM sale_event ORDER BY occurred_at DESC LIMIT ?",
+                         [&](RawStatement& statement) { statement.bind(1, static_cast<qint64>(limit)); });
+    } catch (const SQLite::Exception& error) {
+        fail(error, StoreError::Stage::reading);
+    }
 }
-
-namespace {
-
-EventPoint readEventPoint(SQLite::Statement& statement) {
-    Row row(statement);
-    EventPoint point;
-    point.date = row.date();
-    point.appID = row.optionalUuid();
-    point.provider = fromStoredText<ProviderKind>(row.text()).value_or(ProviderKind::stripe);
-    point.kind = fromStoredText<SaleKind>(row.text()).value_or(SaleKind::other);
-    point.amount = row.integer();
-    point.country = row.optionalText();
-    point.product = row.optionalText();
-    return point;
-}
-
-} // namespace
 
 QList<EventPoint> StoreContext::productionEventPoints(const QDateTime& since,
                                                       const std::optional<QUuid>& appID) const {
@@ -147,45 +205,60 @@ QList<EventPoint> StoreContext::productionEventPoints(const QDateTime& since,
     static const std::string columns =
         "SELECT occurred_at, app_id, provider_raw, kind_raw, amount_base_minor, country, product_name "
         "FROM sale_event WHERE environment_raw = 'production' AND occurred_at >= ? ";
-    const std::vector<EventPoint> points =
-        appID ? select(*m_statements, columns + "AND app_id = ? ORDER BY occurred_at", readEventPoint,
-                       [&](Binder& b) { b << since << *appID; })
-              : select(*m_statements, columns + "ORDER BY occurred_at", readEventPoint,
-                       [&](Binder& b) { b << since; });
-    return QList<EventPoint>(points.begin(), points.end());
+    try {
+        RawStatement statement(m_database->getHandle(),
+                               columns +
+                                   (appID ? "AND app_id = ? ORDER BY occurred_at" : "ORDER BY occurred_at"));
+        statement.bind(1, since.toMSecsSinceEpoch());
+        if (appID)
+            statement.bind(2, uuidText(*appID));
+        SaleTexts texts;
+        QList<EventPoint> points;
+        while (statement.step())
+            points.append({.date = dateValue(statement.integer(0)),
+                           .appID = texts.appIDs(statement.text(1)),
+                           .provider = texts.providers(statement.text(2)),
+                           .kind = texts.kinds(statement.text(3)),
+                           .amount = statement.integer(4),
+                           .country = texts.countries(statement.text(5)),
+                           .product = texts.products(statement.text(6))});
+        return points;
+    } catch (const SQLite::Exception& error) {
+        fail(error, StoreError::Stage::reading);
+    }
 }
-
-namespace {
-
-SaleEvent readAppSale(SQLite::Statement& statement) {
-    Row row(statement);
-    SaleEvent sale;
-    sale.occurredAt = row.date();
-    sale.appID = row.optionalUuid();
-    sale.providerRaw = row.text();
-    sale.kindRaw = row.text();
-    sale.amountMinor = row.integer();
-    sale.currency = row.text();
-    sale.amountBaseMinor = row.integer();
-    sale.baseCurrency = row.text();
-    sale.country = row.optionalText();
-    sale.productName = row.optionalText();
-    sale.environmentRaw = QStringLiteral("production");
-    return sale;
-}
-
-} // namespace
 
 std::vector<SaleEvent> StoreContext::productionAppSales(const QUuid& appID, const QDateTime& since) const {
     const MappedFile mapped(*m_database, mapsManyRows());
-    // The unary + keeps the planner on the app's window index; the environment index would walk the
-    // production sales of every app.
-    return select(
-        *m_statements,
-        "SELECT occurred_at, app_id, provider_raw, kind_raw, amount_minor, currency, "
-        "amount_base_minor, base_currency, country, product_name FROM sale_event "
-        "WHERE app_id = ? AND occurred_at >= ? AND environment_raw = 'production' ORDER BY occurred_at",
-        readAppSale, [&](Binder& b) { b << appID << since; });
+    static const QString production = QStringLiteral("production");
+    try {
+        // The unary + keeps the planner on the app's window index; the environment index would walk the
+        // production sales of every app.
+        RawStatement statement(
+            m_database->getHandle(),
+            "SELECT occurred_at, app_id, provider_raw, kind_raw, amount_minor, currency, "
+            "amount_base_minor, base_currency, country, product_name FROM sale_event "
+            "WHERE app_id = ? AND occurred_at >= ? AND environment_raw = 'production' ORDER BY occurred_at");
+        statement.bind(1, uuidText(appID));
+        statement.bind(2, since.toMSecsSinceEpoch());
+        SaleTexts texts;
+        std::vector<SaleEvent> sales;
+        while (statement.step())
+            sales.push_back({.appID = texts.appIDs(statement.text(1)),
+                             .providerRaw = texts.providerRaws(statement.text(2)),
+                             .kindRaw = texts.kindRaws(statement.text(3)),
+                             .amountMinor = statement.integer(4),
+                             .currency = texts.currencies(statement.text(5)),
+                             .amountBaseMinor = statement.integer(6),
+                             .baseCurrency = texts.currencies(statement.text(7)),
+                             .country = texts.countries(statement.text(8)),
+                             .productName = texts.products(statement.text(9)),
+                             .environmentRaw = production,
+                             .occurredAt = dateValue(statement.integer(0))});
+        return sales;
+    } catch (const SQLite::Exception& error) {
+        fail(error, StoreError::Stage::reading);
+    }
 }
 
 namespace {
@@ -232,7 +305,7 @@ qint64 StoreContext::keptSaleCount(const QString& environmentRaw) const {
         Binder(statement) << environmentRaw;
         return statement.executeStep() ? statement.getColumn(0).getInt64() : 0;
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }
 
@@ -245,6 +318,6 @@ std::vector<QString> StoreContext::saleEnvironments() const {
             environments.push_back(QString::fromUtf8(statement.getColumn(0).getText()));
         return environments;
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }

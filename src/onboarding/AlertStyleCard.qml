@@ -30,8 +30,8 @@ AbstractButton {
     background: Rectangle {
         radius: 18
         color: card.down ? Qt.darker(Theme.cardFill, 1.04) : Theme.cardFill
-        border.width: card.isSelected || card.visualFocus ? 2 : 1
-        border.color: card.isSelected || card.visualFocus ? Theme.accentSymbol : Theme.separator
+        border.width: card.isSelected ? 2 : 1
+        border.color: card.isSelected ? Theme.accentSymbol : Theme.separator
     }
 
     contentItem: ColumnLayout {

@@ -32,31 +32,35 @@ QString SingleInstance::defaultLockFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-bool SingleInstance::claim() {
+QVariantMap SingleInstance::launchPlatformData() {
+    QVariantMap platformData;
+    if (const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN"); !token.isEmpty())
+        platformData.insert(QStringLiteral("activation-token"), QString::fromUtf8(token));
+    if (const QByteArray id = qgetenv("DESKTOP_STARTUP_ID"); !id.isEmpty())
+        platformData.insert(QStringLiteral("desktop-startup-id"), QString::fromUtf8(id));
+    return platformData;
+}
+
+bool SingleInstance::claim(const QVariantMap& platformData) {
     if (m_bus.isConnected() && m_bus.interface())
-        return claimBusName();
+        return claimBusName(platformData);
     return claimLockFile();
 }
 
-bool SingleInstance::claimBusName() {
+bool SingleInstance::claimBusName(const QVariantMap& platformData) {
     // The object is there before the name, so a launch that finds the name can call it at once.
     m_registered = m_bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots);
     if (m_bus.registerService(serviceName))
         return true;
     m_bus.unregisterObject(objectPath);
     m_registered = false;
-    askRunningCopyForward();
+    askRunningCopyForward(platformData);
     return false;
 }
 
-void SingleInstance::askRunningCopyForward() {
+void SingleInstance::askRunningCopyForward(const QVariantMap& platformData) {
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, applicationInterface,
                                                        QStringLiteral("Activate"));
-    QVariantMap platformData;
-    if (const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN"); !token.isEmpty())
-        platformData.insert(QStringLiteral("activation-token"), QString::fromUtf8(token));
-    if (const QByteArray id = qgetenv("DESKTOP_STARTUP_ID"); !id.isEmpty())
-        platformData.insert(QStringLiteral("desktop-startup-id"), QString::fromUtf8(id));
     call << platformData;
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, activateTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage)
@@ -80,6 +84,9 @@ bool SingleInstance::claimLockFile() {
     return false;
 }
 
-void SingleInstance::Activate(const QVariantMap&) {
-    emit activationRequested();
+void SingleInstance::Activate(const QVariantMap& platformData) {
+    QString token = platformData.value(QStringLiteral("activation-token")).toString();
+    if (token.isEmpty())
+        token = platformData.value(QStringLiteral("desktop-startup-id")).toString();
+    emit activationRequested(token.toUtf8());
 }

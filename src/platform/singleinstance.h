@@ -22,22 +22,28 @@ public:
     SingleInstance(QDBusConnection sessionBus, QString lockFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is now the running copy; false when another is, after asking it to come forward.
-    bool claim();
+    // True when this process is now the running copy; false when another is, after asking it to come forward
+    // with `platformData` (see launchPlatformData).
+    bool claim(const QVariantMap& platformData = {});
+
+    // The launcher's activation token and startup id from the environment; read before the application
+    // object is made, which takes them out of it.
+    static QVariantMap launchPlatformData();
 
     // The runtime folder of the session ($XDG_RUNTIME_DIR).
     static QString defaultLockFolder();
 
 public slots:
-    // org.freedesktop.Application; the platform data (a startup token) is not needed on our side.
+    // org.freedesktop.Application; the platform data may carry the launcher's activation token.
     Q_SCRIPTABLE void Activate(const QVariantMap& platformData);
 
 signals:
-    void activationRequested();
+    // `activationToken` lets the window that comes forward take the focus; empty when none was given.
+    void activationRequested(const QByteArray& activationToken);
 
 private:
-    bool claimBusName();
-    void askRunningCopyForward();
+    bool claimBusName(const QVariantMap& platformData);
+    void askRunningCopyForward(const QVariantMap& platformData);
     bool claimLockFile();
 
     QDBusConnection m_bus;

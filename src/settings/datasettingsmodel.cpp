@@ -5,27 +5,13 @@
 #include "model/csvtext.h"
 #include "model/store.h"
 #include "model/storecontext.h"
+#include "platform/savelocation.h"
 
 #include <QDir>
 #include <QStandardPaths>
 #include <QVariantMap>
 
 #include <exception>
-
-namespace {
-
-const QString notLocalText = QStringLiteral("The chosen location is not a file on this computer.");
-
-// Qt's own save dialog hands back a bare absolute path rather than a file URL.
-QString localPath(const QUrl& location) {
-    if (location.isLocalFile())
-        return location.toLocalFile();
-    if (location.scheme().isEmpty() && QDir::isAbsolutePath(location.path()))
-        return location.path();
-    return {};
-}
-
-} // namespace
 
 DataSettingsModel::DataSettingsModel(QObject* parent)
     : QObject(parent) {}
@@ -77,8 +63,12 @@ void DataSettingsModel::setIncludeTest(bool include) {
 }
 
 QUrl DataSettingsModel::proposedFile() const {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = SaveLocation::proposedFolder(QStandardPaths::DocumentsLocation);
     return QUrl::fromLocalFile(QDir(folder).filePath(m_proposedName + QStringLiteral(".csv")));
+}
+
+QUrl DataSettingsModel::proposedFolder() const {
+    return QUrl::fromLocalFile(SaveLocation::proposedFolder(QStandardPaths::DocumentsLocation));
 }
 
 QString DataSettingsModel::proposedFileName(const QDateTime& now) {
@@ -113,9 +103,9 @@ void DataSettingsModel::exportFinished(const QUrl& location) {
         return;
     const CSVDocument document = std::move(*m_exportDocument);
     setExportDocument(std::nullopt);
-    const QString path = localPath(location);
+    const QString path = SaveLocation::localPath(location);
     if (path.isEmpty()) {
-        setExportMessage(QStringLiteral("Export failed: ") + notLocalText);
+        setExportMessage(QStringLiteral("Export failed: ") + SaveLocation::notLocalText);
         return;
     }
     try {

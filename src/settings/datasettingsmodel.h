@@ -26,8 +26,10 @@ class DataSettingsModel : public QObject {
     Q_PROPERTY(bool includeTest READ includeTest WRITE setIncludeTest NOTIFY includeTestChanged)
     Q_PROPERTY(QString exportMessage READ exportMessage NOTIFY exportMessageChanged)
     Q_PROPERTY(bool hasExportDocument READ hasExportDocument NOTIFY exportDocumentChanged)
-    // Where the save dialog starts: the documents folder and "Pennyloft sales <UTC date>.csv".
+    // Where the save dialog starts: the documents folder (home when there is none) and "Pennyloft sales
+    // <UTC date>.csv".
     Q_PROPERTY(QUrl proposedFile READ proposedFile NOTIFY exportDocumentChanged)
+    Q_PROPERTY(QUrl proposedFolder READ proposedFolder NOTIFY exportDocumentChanged)
     // "3 apps, 120 sales".
     Q_PROPERTY(QString storedText READ storedText NOTIFY countsChanged)
     Q_PROPERTY(bool resetting READ resetting NOTIFY resettingChanged)
@@ -50,6 +52,7 @@ public:
     const std::optional<CSVDocument>& exportDocument() const { return m_exportDocument; }
     bool hasExportDocument() const { return m_exportDocument.has_value(); }
     QUrl proposedFile() const;
+    QUrl proposedFolder() const;
     // "Pennyloft sales " and the UTC calendar date of `now`.
     static QString proposedFileName(const QDateTime& now);
 

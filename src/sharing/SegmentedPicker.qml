@@ -37,12 +37,11 @@ Rectangle {
                 Accessible.checkable: true
                 Accessible.checked: checked
                 onClicked: picker.picked(modelData.value)
+                Keys.onPressed: event => event.accepted = ArrowKeys.move(segment, event.key, picker.options.length)
 
                 background: Rectangle {
                     radius: height / 2
                     color: segment.checked ? Theme.accent : "transparent"
-                    border.width: segment.visualFocus ? 2 : 0
-                    border.color: Theme.accent
                 }
                 contentItem: Item {
                     Row {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Pennyloft.Design
 import Pennyloft.Sharing
 
 // The share studio over the main window for the application model's current request. Closing it by any way
@@ -20,8 +21,11 @@ Window {
     maximumWidth: 980
     maximumHeight: 640
     modality: Qt.WindowModal
+    // A dialog to the window manager, so that it stays with the window it was opened from.
+    flags: Qt.Dialog
     onClosing: window.finished()
 
+    FocusRing {}
     ShareStudioModel {
         id: studio
         appModel: window.appModel

@@ -17,8 +17,6 @@ Button {
     background: Rectangle {
         radius: height / 2
         color: button.prominent ? Theme.accent : Qt.rgba(Theme.label.r, Theme.label.g, Theme.label.b, button.down ? 0.16 : 0.08)
-        border.width: button.visualFocus ? 2 : 0
-        border.color: Theme.accent
     }
     contentItem: Row {
         spacing: 6

@@ -17,7 +17,7 @@ AbstractButton {
     background: Rectangle {
         radius: 12
         color: tile.selected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.14) : Qt.rgba(Theme.label.r, Theme.label.g, Theme.label.b, 0.05)
-        border.width: tile.selected || tile.visualFocus ? 1.5 : 0
+        border.width: tile.selected ? 1.5 : 0
         border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.6)
     }
     contentItem: Column {

@@ -27,6 +27,8 @@ Pane {
     padding: 20
     background: Rectangle { color: Theme.background }
 
+    FocusRing {}
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 12

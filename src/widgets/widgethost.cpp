@@ -1,6 +1,7 @@
 #include "widgets/widgethost.h"
 
 #include "design/theme.h"
+#include "design/windowplacement.h"
 #include "platform/appgroup.h"
 #include "platform/log.h"
 #include "shared/widget/widgetschanged.h"
@@ -293,6 +294,8 @@ QCoro::Task<> WidgetHost::openChooser(WidgetWindow* target) {
                               {"fieldTitle", SelectAppIntent::appTitle},
                               {"fieldDescription", SelectAppIntent::appDescription}},
                              {380, 190});
+        // A dialog to the window manager, so that it stays with the widget it configures.
+        m_chooser->setFlags(Qt::Dialog);
         if (QQuickItem* root = m_chooser->rootObject()) {
             connect(root, SIGNAL(rejected()), m_chooser, SLOT(close()));
             connect(root, SIGNAL(accepted(int)), this, SLOT(chooserAccepted(int)));
@@ -302,8 +305,9 @@ QCoro::Task<> WidgetHost::openChooser(WidgetWindow* target) {
     m_chooserWindow = window;
     if (QQuickItem* root = m_chooser->rootObject())
         QMetaObject::invokeMethod(root, "offer", Q_ARG(QVariant, choices), Q_ARG(QVariant, current));
-    m_chooser->show();
-    m_chooser->raise();
+    // It belongs to the widget it configures, whichever one that is this time.
+    WindowPlacement::openOver(m_chooser, window);
+    WindowPlacement::bringForward(m_chooser);
 }
 
 void WidgetHost::addFamilyByName(const QString& name) {

@@ -44,6 +44,10 @@ Popup {
         appID: sheet.appID
     }
 
+    // Whether the last move between steps came from the keyboard: the next step's first control then shows
+    // its focus.
+    property bool keyboardDriven: false
+
     function cancel() {
         flowModel.cancel();
         sheet.close();
@@ -54,14 +58,35 @@ Popup {
             nextButton.clicked();
     }
 
+    // The step's first control, or Done where the step has none, takes the keyboard.
+    function focusStep() {
+        const page = stepArea.currentItem;
+        if (!page)
+            return;
+        const reason = keyboardDriven ? Qt.TabFocusReason : Qt.OtherFocusReason;
+        const first = page.nextItemInFocusChain(true);
+        let inside = false;
+        for (let item = first; item && !inside; item = item.parent)
+            inside = item === page;
+        (inside ? first : sheet.atDone ? doneButton : nextButton).forceActiveFocus(reason);
+    }
+
+    onOpened: focusStep()
+
     contentItem: FocusScope {
         focus: true
         Keys.onEscapePressed: event => {
             if (!sheet.atDone)
                 sheet.cancel();
         }
-        Keys.onReturnPressed: sheet.atDone ? doneButton.clicked() : sheet.pressNext()
-        Keys.onEnterPressed: sheet.atDone ? doneButton.clicked() : sheet.pressNext()
+        Keys.onReturnPressed: {
+            sheet.keyboardDriven = true;
+            sheet.atDone ? doneButton.clicked() : sheet.pressNext();
+        }
+        Keys.onEnterPressed: {
+            sheet.keyboardDriven = true;
+            sheet.atDone ? doneButton.clicked() : sheet.pressNext();
+        }
 
         ColumnLayout {
             anchors.fill: parent
@@ -83,7 +108,8 @@ Popup {
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
                 Layout.bottomMargin: 8
-                clip: true
+                // Only while pages slide: at rest a focus ring may reach past the area's edge.
+                clip: busy
                 focus: true
                 Component.onCompleted: push(sheet.pageFor(flowModel.step), {}, StackView.Immediate)
 
@@ -137,61 +163,65 @@ Popup {
                 Layout.bottomMargin: 16
                 spacing: 8
 
-                Button {
+                SheetButton {
                     objectName: "cancelButton"
                     visible: !sheet.atDone
                     text: "Cancel"
-                    focusPolicy: Qt.NoFocus
+                    symbol: "xmark"
+                    focusPolicy: Qt.TabFocus
                     onClicked: sheet.cancel()
                 }
-                Button {
+                SheetButton {
                     objectName: "addAnotherButton"
                     visible: sheet.atDone
                     text: "Add another provider"
-                    focusPolicy: Qt.NoFocus
-                    onClicked: flowModel.addAnotherProvider()
+                    symbol: "plus"
+                    focusPolicy: Qt.TabFocus
+                    onClicked: {
+                        sheet.keyboardDriven = visualFocus;
+                        flowModel.addAnotherProvider();
+                    }
                 }
                 Item {
                     Layout.fillWidth: true
                 }
-                Button {
+                SheetButton {
                     objectName: "backButton"
                     visible: !sheet.atDone && flowModel.canGoBack
                     text: "Back"
-                    focusPolicy: Qt.NoFocus
-                    onClicked: flowModel.goBack()
+                    symbol: "chevron.left"
+                    focusPolicy: Qt.TabFocus
+                    onClicked: {
+                        sheet.keyboardDriven = visualFocus;
+                        flowModel.goBack();
+                    }
                 }
-                Button {
+                // While the relay is asked for an endpoint a spinner stands before the title.
+                SheetButton {
                     id: nextButton
                     objectName: "nextButton"
                     visible: !sheet.atDone
                     enabled: flowModel.canContinue && !flowModel.isCreatingEndpoint
                     highlighted: true
-                    focusPolicy: Qt.NoFocus
-                    text: flowModel.isCreatingEndpoint ? ""
-                        : flowModel.step === 2 && flowModel.pendingProviders.length > 0
+                    busy: flowModel.isCreatingEndpoint
+                    focusPolicy: Qt.TabFocus
+                    text: flowModel.step === 2 && flowModel.pendingProviders.length > 0
                           ? "Next: " + ProviderInfo.displayName(flowModel.pendingProviders[0]) : "Next"
-                    Layout.minimumWidth: 56
-                    onClicked: flowModel.next()
-
-                    BusyIndicator {
-                        objectName: "nextSpinner"
-                        anchors.centerIn: parent
-                        height: parent.height - 8
-                        width: height
-                        running: flowModel.isCreatingEndpoint
-                        visible: running
-                        // Drawn on the disabled button's fill, not in it.
-                        palette.dark: Theme.label
+                    symbol: "chevron.right"
+                    trailing: true
+                    onClicked: {
+                        sheet.keyboardDriven = sheet.keyboardDriven || visualFocus;
+                        flowModel.next();
                     }
                 }
-                Button {
+                SheetButton {
                     id: doneButton
                     objectName: "doneButton"
                     visible: sheet.atDone
                     text: "Done"
+                    symbol: "checkmark"
                     highlighted: true
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: {
                         sheet.finished();
                         sheet.close();
@@ -201,7 +231,11 @@ Popup {
         }
     }
 
-    onStepKeyChanged: stepArea.replace(pageFor(flowModel.step))
+    onStepKeyChanged: {
+        stepArea.replace(pageFor(flowModel.step));
+        focusStep();
+        keyboardDriven = false;
+    }
 
     function pageFor(step: int): Component {
         return [identityPage, providerPage, connectPage, colorPage, donePage][step];

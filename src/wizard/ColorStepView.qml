@@ -42,7 +42,7 @@ ColumnLayout {
                 objectName: "fromIconButton"
                 visible: step.flow.suggestedHex.length > 0
                 text: "From icon"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 leftPadding: 34
                 onClicked: step.flow.colorHex = step.flow.suggestedHex
 
@@ -74,12 +74,15 @@ ColumnLayout {
                         height: 34
                         // Chosen by the model alone: a click on the chosen colour leaves it chosen.
                         checked: selected
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         Accessible.name: modelData.name
                         Accessible.checkable: true
                         Accessible.checked: selected
                         scale: selected ? 1.1 : 1
                         onClicked: step.flow.colorHex = modelData.hex
+                        Keys.onPressed: event => event.accepted = ArrowKeys.move(swatch, event.key, 6)
+                        // A round swatch gets a round ring.
+                        readonly property real focusRingRadius: width / 2
                         Behavior on scale {
                             NumberAnimation {
                                 duration: Motion.snappy.duration
@@ -122,7 +125,7 @@ ColumnLayout {
             Button {
                 objectName: "customColorButton"
                 text: "Custom color"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 leftPadding: 34
                 onClicked: colorDialog.open()
 

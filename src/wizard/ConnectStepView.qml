@@ -80,7 +80,7 @@ ScrollView {
                 objectName: "dashboardButton"
                 visible: !!step.caps.dashboardURL && step.caps.dashboardURL.toString().length > 0
                 text: "Dashboard"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 onClicked: Qt.openUrlExternally(step.caps.dashboardURL)
 
                 PlainToolTip {
@@ -105,16 +105,18 @@ ScrollView {
                 ]
 
                 Button {
+                    id: modeButton
                     required property var modelData
                     objectName: "mode-" + modelData.mode
                     // Chosen by the model alone: a click on the chosen mode leaves it chosen.
                     checked: step.flow.mode === modelData.mode
                     text: modelData.title
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     Accessible.role: Accessible.RadioButton
                     Accessible.checkable: true
                     Accessible.checked: checked
                     onClicked: step.flow.mode = modelData.mode
+                    Keys.onPressed: event => event.accepted = ArrowKeys.move(modeButton, event.key, 2)
                 }
             }
         }
@@ -354,7 +356,7 @@ ScrollView {
                         objectName: "keyFileButton"
                         visible: step.caps.apiKeyIsFile || false
                         text: step.flow.apiKey.length === 0 ? "Choose JSON key…" : "Replace JSON key…"
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         onClicked: keyFileDialog.open()
                     }
                     RowLayout {
@@ -402,7 +404,7 @@ ScrollView {
                     Button {
                         objectName: "checkKeyButton"
                         text: "Check key"
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         enabled: step.flow.apiKey.length > 0 && !step.flow.isAuditing
                         onClicked: step.flow.auditKey()
                     }

@@ -65,7 +65,7 @@ Rectangle {
             objectName: "copyButton"
             implicitWidth: 28
             implicitHeight: 28
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             Accessible.name: field.copied ? "Copied" : "Copy"
             onClicked: field.copy()
 

@@ -24,7 +24,7 @@ Card {
         AbstractButton {
             objectName: "forwardingToggle"
             Layout.fillWidth: true
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             Accessible.name: "Already send notifications to your own server?"
             onClicked: card.expanded = !card.expanded
             contentItem: RowLayout {

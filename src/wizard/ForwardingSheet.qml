@@ -127,7 +127,7 @@ Popup {
                     visible: saver.forwards
                     enabled: !saver.saving
                     text: "Stop forwarding"
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     palette.buttonText: Theme.destructiveText
                     onClicked: saver.save("", "")
                 }
@@ -137,7 +137,7 @@ Popup {
                 Button {
                     objectName: "forwardCancelButton"
                     text: "Cancel"
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: sheet.close()
                 }
                 Button {
@@ -145,7 +145,7 @@ Popup {
                     enabled: !saver.saving
                     highlighted: true
                     text: "Save"
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: sheet.save()
                 }
             }

@@ -76,7 +76,7 @@ ColumnLayout {
                 visible: !step.flow.isResolving && step.flow.input.length > 0
                 implicitWidth: 24
                 implicitHeight: 24
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 Accessible.name: "Clear"
                 ToolTip.text: "Clear"
                 contentItem: SymbolIcon {
@@ -133,7 +133,7 @@ ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 104
             implicitHeight: 104
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             Accessible.name: "App icon. Choose an image"
             ToolTip.visible: step.hoveringIcon
             ToolTip.delay: 600
@@ -183,14 +183,16 @@ ColumnLayout {
                 onExited: step.isDropTargeted = false
                 onDropped: drop => {
                     step.isDropTargeted = false;
-                    if (drop.hasUrls) {
-                        // Remote addresses are refused by the model: nothing is downloaded.
-                        step.flow.importIconFile(drop.urls[0]);
-                        drop.accept();
-                    } else if (drop.formats.includes("application/x-qt-image")) {
-                        step.flow.importIcon(drop.getDataAsArrayBuffer("application/x-qt-image"));
-                        drop.accept();
+                    const format = step.flow.iconDropFormat(drop.urls, drop.formats);
+                    if (format === "") {
+                        step.flow.refuseIconDrop();
+                        return;
                     }
+                    if (format === "text/uri-list")
+                        step.flow.importIconFile(drop.urls[0]);
+                    else
+                        step.flow.importIcon(drop.getDataAsArrayBuffer(format));
+                    drop.accept();
                 }
             }
         }
@@ -249,7 +251,7 @@ ColumnLayout {
                     objectName: "chip-" + modelData.platform
                     // Chosen by the model alone: a click on the chosen platform leaves it chosen.
                     checked: selected
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     Accessible.name: modelData.title
                     Accessible.checkable: true
                     Accessible.checked: selected
@@ -258,6 +260,7 @@ ColumnLayout {
                     topPadding: 7
                     bottomPadding: 7
                     onClicked: step.flow.platform = modelData.platform
+                    Keys.onPressed: event => event.accepted = ArrowKeys.move(chip, event.key, 5)
 
                     contentItem: Row {
                         spacing: 4

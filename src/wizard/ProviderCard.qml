@@ -17,7 +17,7 @@ AbstractButton {
     objectName: "card-" + provider.kind
     // Picked by the model alone: a click asks it to toggle the provider.
     checked: isSelected
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     leftPadding: 8
     rightPadding: 8
     topPadding: 10
@@ -47,14 +47,16 @@ AbstractButton {
                 elide: Text.ElideRight
             }
             Text {
+                objectName: "cardBadges"
                 Layout.fillWidth: true
                 text: card.alreadyConnected ? "Connected" : card.provider.badges
                 textFormat: Text.PlainText
                 font: Typography.caption
+                // Shrinks to 85 % first; a line that still does not fit wraps rather than losing its end.
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: Math.round(Typography.caption.pixelSize * 0.85)
+                wrapMode: Text.Wrap
                 color: card.alreadyConnected ? Theme.positiveText : Theme.secondaryLabel
-                elide: Text.ElideRight
             }
         }
         Rectangle {

@@ -45,6 +45,7 @@ ColumnLayout {
                     model: section.modelData.providers
 
                     ProviderCard {
+                        id: card
                         required property var modelData
                         readonly property int index: step.flow.selectedProviders.indexOf(modelData.kind)
                         Layout.fillWidth: true
@@ -54,6 +55,7 @@ ColumnLayout {
                         alreadyConnected: step.flow.connectedProviders.includes(modelData.kind)
                         order: step.picked >= 2 && index >= 0 ? index + 1 : 0
                         onClicked: step.flow.toggleProvider(modelData.kind)
+                        Keys.onPressed: event => event.accepted = ArrowKeys.move(card, event.key, 3)
                     }
                 }
             }

@@ -227,3 +227,139 @@ TEST(SidebarApps, TabReachesTheSidebarAndArrowsMoveTheSelection) {
     theme->setHighContrast(false);
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
+
+namespace {
+
+// The sidebar row that shows the selection.
+QQuickItem* selectedRow(QQuickItem* root) {
+    if (root->inherits("QQuickItemDelegate") && root->property("selected").toBool() && root->isVisible())
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = selectedRow(child))
+            return found;
+    }
+    return nullptr;
+}
+
+bool wholeInside(QQuickItem* item, QQuickItem* viewport) {
+    const QRectF place = item->mapRectToItem(viewport, item->boundingRect());
+    return place.top() >= -0.5 && place.bottom() <= viewport->height() + 0.5;
+}
+
+} // namespace
+
+TEST(SidebarApps, ArrowsScrollTheSelectionIntoViewAndThePeriodMenuOpensFromTheKeyboard) {
+    ShellFixture f;
+    StoreContext& context = f.model->store().mainContext();
+    std::vector<TrackedApp> many;
+    context.write([&] {
+        for (int i = 0; i < 40; ++i) {
+            many.push_back(app(QStringLiteral("App %1").arg(i + 1, 2, 10, QChar('0')), "#5E5CE6", i, "USD"));
+            context.insert(many.back());
+        }
+    });
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    window->resize(900, 600);
+    QQuickItem* list = window->findChild<QQuickItem*>("sidebarList");
+    ASSERT_TRUE(list);
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasActiveFocus());
+
+    // Down through the screens and every app: the chosen row always shows whole.
+    for (int i = 0; i < 6 + 40; ++i) {
+        QTest::keyClick(window, Qt::Key_Down);
+        QQuickItem* row = selectedRow(list);
+        ASSERT_TRUE(row) << i;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInside(row, list); }, 1000)) << "step " << i;
+    }
+    EXPECT_EQ(f.model->sidebarAppID(), many.back().id);
+    EXPECT_GT(list->property("contentY").toDouble(), 0);
+    saveScreenshot(window, "sidebar-scrolled-to-last-app");
+    // And back up to the top.
+    for (int i = 0; i < 6 + 40; ++i)
+        QTest::keyClick(window, Qt::Key_Up);
+    QTRY_COMPARE(list->property("contentY").toDouble(), 0.0);
+
+    // Tab goes on to the period button, which the list scrolls to; Space opens its menu under it.
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Tab);
+    auto* button = window->findChild<QQuickItem*>("periodButton");
+    auto* menu = window->findChild<QObject*>("periodMenu");
+    ASSERT_TRUE(button && menu);
+    ASSERT_TRUE(button->hasActiveFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInside(button, list); }, 1000));
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    auto* menuItem = menu->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(menuItem);
+    const QRectF below = button->mapRectToScene(button->boundingRect());
+    const QRectF opened = menuItem->mapRectToScene(menuItem->boundingRect());
+    EXPECT_NEAR(opened.top(), below.bottom(), 16) << "under the button, not at the pointer";
+    EXPECT_NEAR(opened.left(), below.left(), 16);
+    saveScreenshot(window, "sidebar-period-menu-from-keyboard");
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    EXPECT_EQ(button->property("text").toString(), "7 days");
+    EXPECT_TRUE(button->hasActiveFocus()) << "the keyboard comes back to the button";
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
+namespace {
+
+int visibleCount(QQuickItem* root, const QString& name) {
+    int count = root->objectName() == name && root->isVisible() ? 1 : 0;
+    for (QQuickItem* child : root->childItems())
+        count += visibleCount(child, name);
+    return count;
+}
+
+} // namespace
+
+// The rows are made again on every period change and every sale or app that comes or goes; under ASan a row
+// read after its layout freed it fails the run. Each row drawn is one of the model's, full width.
+TEST(SidebarApps, RowsFollowPeriodsAndSales) {
+    ShellFixture f;
+    FixtureStore store(f.model->store().mainContext());
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    auto* apps = window->findChild<SidebarAppsModel*>();
+    ASSERT_TRUE(apps);
+    QQuickItem* list = window->findChild<QQuickItem*>("sidebarList");
+    const auto expectEveryRowDrawn = [&] {
+        QTest::qWait(200);
+        EXPECT_EQ(visibleCount(window->contentItem(), "sidebarAppRow"), apps->rowCount());
+        QQuickItem* row = visibleItem(window->contentItem(), "sidebarAppRow");
+        ASSERT_TRUE(row);
+        EXPECT_GE(row->width(), list->width() - 40) << "as wide as the sidebar's rows";
+    };
+    for (const char* period : {"last7", "last30", "allTime", "today"}) {
+        SCOPED_TRACE(period);
+        apps->setPeriodName(QString::fromLatin1(period));
+        expectEveryRowDrawn();
+    }
+
+    QSignalSpy bumped(f.model.get(), &AppModel::salesRevisionChanged);
+    QSignalSpy announced(&f.model->store(), &Store::changed);
+    f.model->store().mainContext().insert(sale(store.quiet, 2500, "USD", QDateTime::currentDateTimeUtc()));
+    f.model->scheduleRevisionBump();
+    ASSERT_TRUE(bumped.wait(5000));
+    expectEveryRowDrawn();
+    EXPECT_EQ(apps->amount(store.quiet).minor, 2500);
+
+    const TrackedApp late = app("Late Arrival", "#BF5AF2", 3, "USD");
+    f.model->store().mainContext().insert(late);
+    ASSERT_TRUE(announced.wait(5000));
+    expectEveryRowDrawn();
+    EXPECT_EQ(apps->rowCount(), 4);
+    announced.clear();
+    f.model->store().mainContext().removeApp(store.orchard.id);
+    ASSERT_TRUE(announced.wait(5000));
+    expectEveryRowDrawn();
+    EXPECT_EQ(apps->rowCount(), 3);
+    saveScreenshot(window, "sidebar-apps-after-changes");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}

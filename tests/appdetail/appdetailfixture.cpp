@@ -1,13 +1,16 @@
 #include "appdetailfixture.h"
 
+#include "dashboards/latestload.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "support/awayfrommidnight.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,12 @@ void AppDetailFixture::bumpRevision() {
 }
 
 void AppDetailFixture::settle() {
-    for (int turn = 0; turn < 3; ++turn)
+    // The store announces commits queued and the models start their reads in the turn after; the figures
+    // arrive from the workers later still.
+    const QDeadlineTimer deadline(10'000);
+    for (int turn = 0; (turn < 3 || LatestLoad::inFlight() > 0) && !deadline.hasExpired(); ++turn) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (LatestLoad::inFlight() > 0)
+            QThread::msleep(1);
+    }
 }

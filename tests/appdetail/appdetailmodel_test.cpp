@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QStringList seriesNames(const AppDetailModel& detail) {
@@ -30,6 +32,8 @@ struct OpenScreen {
     explicit OpenScreen(AppDetailFixture& fixture, const TrackedApp& app) {
         detail.setAppModel(fixture.model.get());
         detail.setAppIDText(uuidText(app.id));
+        // The figures arrive from the screen's worker.
+        AppDetailFixture::settle();
     }
     AppDetailModel detail;
     QAbstractItemModelTester tester{detail.sources(), QAbstractItemModelTester::FailureReportingMode::Fatal};
@@ -255,4 +259,59 @@ TEST(AppDetailModel, StatsPeriodIsSharedAndUnreadableTextIsThirtyDays) {
     EXPECT_EQ(figures.size(), 0); // the period rebuilds the statistics alone
     first.detail.stats()->setPeriod("weekly");
     EXPECT_EQ(fixture.defaults.string(AppStatsModel::periodKey), "last7");
+}
+
+namespace {
+
+// Every figure the screen shows.
+QVariantMap shown(const AppDetailModel& detail) {
+    return {{"exists", detail.exists()},
+            {"hasSales", detail.hasSales()},
+            {"currency", detail.currency()},
+            {"kpis", detail.kpis()},
+            {"chartPoints", detail.chartPoints()},
+            {"chartSeries", detail.chartSeries()},
+            {"tiles", detail.stats()->tiles()},
+            {"products", detail.stats()->products()},
+            {"subscriptions", detail.stats()->subscriptions()},
+            {"countries", detail.stats()->countries()}};
+}
+
+} // namespace
+
+// The open screen, which takes each batch in after the revision that follows it, shows what a screen
+// opened afterwards reads from scratch.
+TEST(AppDetailModel, AfterEachBatchTheOpenScreenShowsAFullRebuild) {
+    AppDetailFixture fixture;
+    const TrackedApp app = fixture.addApp("Kite");
+    fixture.addSource(app, ProviderKind::stripe);
+    fixture.addSale(app, 900, "USD", QDateTime::currentDateTimeUtc().addDays(-3));
+    OpenScreen open(fixture, app);
+
+    struct Batch {
+        const char* name;
+        std::function<void()> store;
+    };
+    const Batch batches[] = {
+        {"new sales",
+         [&] {
+             fixture.addSale(app, 1200, "EUR", QDateTime::currentDateTimeUtc().addSecs(-120),
+                             SaleKind::renewal, ProviderKind::paddle);
+             fixture.addSale(app, 500);
+         }},
+        {"refunds",
+         [&] {
+             fixture.addSale(app, -500, "USD", QDateTime::currentDateTimeUtc().addSecs(-30),
+                             SaleKind::refund);
+         }},
+        {"a deleted app", [&] { fixture.context().removeApp(app.id); }},
+    };
+    for (const Batch& batch : batches) {
+        batch.store();
+        fixture.bumpRevision();
+        OpenScreen rebuilt(fixture, app);
+        EXPECT_EQ(shown(open.detail), shown(rebuilt.detail)) << batch.name;
+    }
+    EXPECT_FALSE(open.detail.exists());
+    EXPECT_FALSE(open.detail.hasSales());
 }

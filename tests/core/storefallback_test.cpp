@@ -5,6 +5,7 @@
 #include "platform/appgroup.h"
 #include "platform/secretmemorybackend.h"
 #include "platform/userdefaults.h"
+#include "shared/widget/widgetsnapshot.h"
 #include "support/stripewebhook.h"
 #include "support/temporaryhome.h"
 #include "support/testrelay.h"
@@ -108,6 +109,37 @@ TEST(StoreFallback, DeliveriesWaitAtTheRelayUntilTheFileIsBack) {
         ASSERT_TRUE(acknowledged.wait(5000));
     EXPECT_EQ(core.model().store().mainContext().sales().size(), size_t(posted));
     EXPECT_EQ(core.announcedSales(), posted);
+}
+
+// The desktop widgets read the snapshot file, not the store: the empty fallback must not tell them $0.
+TEST(StoreFallback, TheWidgetSnapshotOnDiskIsLeftAsItIs) {
+    TemporaryHome home;
+    TestRelay relay;
+    UserDefaults defaults{QDir(home.configPath()).filePath(QStringLiteral("pennyloft/defaults.json"))};
+    KeychainStore keychain{QStringLiteral("com.pennyloft.app.secrets"),
+                           std::make_unique<SecretMemoryBackend>()};
+    const QString snapshotPath = *WidgetSnapshot::fileURL();
+    QDir().mkpath(AppGroup::containerPath());
+    const QByteArray earlier = R"({"written":"by the last run on the file store"})";
+    writeFile(snapshotPath, earlier);
+    writeFile(storePath(), QByteArray(8192, '\x5a'));
+    {
+        LiveCore core(defaults, keychain, relay.baseURL());
+        ASSERT_TRUE(core.model().store().isInMemory());
+        QSignalSpy ratesChanged(&core.model(), &AppModel::fxRatesChanged);
+        core.model().refreshWidgetSnapshot();
+        waitForTask(core.model().start());
+        // A rate change rebuilds the snapshot too.
+        ASSERT_TRUE(!ratesChanged.isEmpty() || ratesChanged.wait(5000));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(readFile(snapshotPath).toStdString(), earlier.toStdString());
+
+    QFile::remove(storePath());
+    LiveCore core(defaults, keychain, relay.baseURL());
+    ASSERT_FALSE(core.model().store().isInMemory());
+    core.model().refreshWidgetSnapshot();
+    EXPECT_NE(readFile(snapshotPath), earlier);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "dashboardfixture.h"
 
+#include "dashboards/latestload.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QThread>
 
 DashboardFixture::DashboardFixture()
     : home(std::make_unique<TemporaryHome>())
@@ -70,7 +73,12 @@ SaleEvent DashboardFixture::addSale(const QString& id, const std::optional<QUuid
 }
 
 void DashboardFixture::settle() {
-    // The store announces commits queued; the models rebuild in the turn after.
-    for (int turn = 0; turn < 3; ++turn)
+    // The store announces commits queued and the models start their reads in the turn after; the figures
+    // arrive from the workers later still.
+    const QDeadlineTimer deadline(10'000);
+    for (int turn = 0; (turn < 3 || LatestLoad::inFlight() > 0) && !deadline.hasExpired(); ++turn) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (LatestLoad::inFlight() > 0)
+            QThread::msleep(1);
+    }
 }

@@ -3,12 +3,15 @@
 #include "dashboardfixture.h"
 #include "model/calendar.h"
 #include "model/chartrange.h"
+#include "model/storecontext.h"
 #include "platform/uuidtext.h"
 
 #include <QColor>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -35,6 +38,7 @@ TEST(OverviewModel, EmptyStatesAndTheirActions) {
     DashboardFixture fixture;
     OverviewModel overview;
     overview.setAppModel(fixture.model.get());
+    DashboardFixture::settle();
     EXPECT_FALSE(overview.hasSales());
     EXPECT_FALSE(overview.hasApps());
     EXPECT_EQ(overview.emptyMessage(),
@@ -102,6 +106,7 @@ TEST(OverviewModel, DeletedAppsAndTheRangeEdge) {
 
     OverviewModel overview;
     overview.setAppModel(fixture.model.get());
+    DashboardFixture::settle();
     // Series in sort order, then the deleted apps' series for a sale outside the range.
     EXPECT_EQ(seriesNames(overview), QStringList({"Owl", "<b>Kite</b>", "Deleted apps"}));
     // A sale at the first bucket start counts; one just before it does not.
@@ -118,4 +123,81 @@ TEST(OverviewModel, DeletedAppsAndTheRangeEdge) {
     EXPECT_EQ(overview.hidden(), QStringList({uuidText(owl.id)}));
     overview.toggleSeries(uuidText(owl.id));
     EXPECT_TRUE(overview.hidden().isEmpty());
+}
+
+namespace {
+
+// Every figure the overview shows.
+QVariantMap shown(const OverviewModel& overview) {
+    return {{"hasSales", overview.hasSales()},
+            {"hasApps", overview.hasApps()},
+            {"kpis", overview.kpis()},
+            {"chartPoints", overview.chartPoints()},
+            {"chartSeries", overview.chartSeries()},
+            {"byApp", overview.byApp()},
+            {"byProvider", overview.byProvider()},
+            {"topCountries", overview.topCountries()}};
+}
+
+} // namespace
+
+// The open overview, which takes each batch in as the store announces it, shows what an overview opened
+// afterwards reads from scratch.
+TEST(OverviewModel, AfterEachBatchTheOpenScreenShowsAFullRebuild) {
+    DashboardFixture fixture;
+    const TrackedApp kite = fixture.addApp("Kite", "#5E5CE6", 0);
+    const TrackedApp owl = fixture.addApp("Owl", "#30D158", 1);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    fixture.addSale("start", kite.id, now.addDays(-3), 900);
+    OverviewModel open;
+    open.setAppModel(fixture.model.get());
+    DashboardFixture::settle();
+
+    struct Batch {
+        const char* name;
+        std::function<void()> store;
+    };
+    const Batch batches[] = {
+        {"new sales",
+         [&] {
+             fixture.addSale("kite-1", kite.id, now.addSecs(-120), 1200);
+             fixture.addSale("owl-1", owl.id, now.addDays(-40), 700, SaleKind::renewal);
+             fixture.addSale("sandbox-1", owl.id, now.addSecs(-60), 5000, SaleKind::purchase,
+                             SaleEnvironment::sandbox);
+         }},
+        {"refunds",
+         [&] { fixture.addSale("kite-refund", kite.id, now.addSecs(-30), -1200, SaleKind::refund); }},
+        {"a deleted app",
+         [&] {
+             fixture.addSale("orphan", std::nullopt, now.addDays(-2), 300);
+             fixture.context().removeApp(owl.id);
+         }},
+    };
+    for (const Batch& batch : batches) {
+        batch.store();
+        DashboardFixture::settle();
+        OverviewModel rebuilt;
+        rebuilt.setAppModel(fixture.model.get());
+        DashboardFixture::settle();
+        EXPECT_EQ(shown(open), shown(rebuilt)) << batch.name;
+    }
+    EXPECT_EQ(seriesNames(open), QStringList({"Kite", "Deleted apps"}));
+}
+
+// A read overtaken by a later one never reaches the screen: the figures are taken in once.
+TEST(OverviewModel, AnOvertakenReadIsDropped) {
+    DashboardFixture fixture;
+    const TrackedApp kite = fixture.addApp("Kite", "#5E5CE6", 0);
+    fixture.addSale("s", kite.id, QDateTime::currentDateTimeUtc().addSecs(-10), 400);
+    OverviewModel overview;
+    overview.setAppModel(fixture.model.get());
+    DashboardFixture::settle();
+    QSignalSpy changed(&overview, &OverviewModel::changed);
+    overview.reload();
+    overview.reload();
+    EXPECT_TRUE(overview.loading());
+    DashboardFixture::settle();
+    EXPECT_FALSE(overview.loading());
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(overview.kpis()[0].toMap().value("value").toMap().value("current").toLongLong(), 400);
 }

@@ -138,6 +138,8 @@ void SaleFanOut::keepWidgetSnapshot(WidgetSnapshot built) {
         m_snapshot = std::move(built);
         emit snapshotChanged();
     }
+    if (!m_environment.writesSnapshotFile)
+        return;
     try {
         WidgetSnapshot::write(m_snapshot, WidgetSnapshot::fileURL());
     } catch (const std::exception&) {

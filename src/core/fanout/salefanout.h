@@ -48,6 +48,9 @@ public:
         std::function<Calendar()> calendar;
         std::function<bool()> reducedMotion;
         IconThumbnailer thumbnail;
+        // False while the store is the empty in-memory fallback: the widgets keep the file the real
+        // store last gave them.
+        bool writesSnapshotFile = true;
     };
 
     static constexpr qint64 flashMSecs = 4000;
@@ -59,7 +62,8 @@ public:
     void handleSale(const IngestedSale& sale, StoreContext& context);
     // The sales of one stored batch in order, each judged as if the store held it and those before it only.
     void handleSales(const QList<IngestedSale>& sales, StoreContext& context);
-    // Rebuilds, keeps and writes the snapshot, then asks for a throttled reload (also when the write failed).
+    // Rebuilds, keeps and writes the snapshot, then asks for a throttled reload (also when the write failed);
+    // without writesSnapshotFile it only keeps it.
     void refreshWidgetSnapshot(StoreContext& context, const FXRates& rates);
     // The same after the sales of these ids were stored and nothing else changed, adding them to the
     // snapshot's sums where that gives the same snapshot as a rebuild.

@@ -12,6 +12,7 @@
 #include "support/quickitems.h"
 #include "support/screenshotdir.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,6 +95,9 @@ protected:
     // Chooses the file in the open save dialog as a user would: the folder, then the name typed over the
     // proposed one, then Save.
     void acceptSaveDialog(QQuickItem* tab, const QString& path) {
+        acceptSaveDialog(tab, QFileInfo(path).path(), QFileInfo(path).fileName());
+    }
+    void acceptSaveDialog(QQuickItem* tab, const QString& folder, const QString& typed) {
         QObject* dialog = tab->findChild<QObject*>("exportDialog");
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(eventually([&] { return dialog->property("visible").toBool(); }));
@@ -102,11 +106,11 @@ protected:
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->property("text").toString(),
                   DataSettingsModel::proposedFileName(clock.now()) + ".csv");
-        dialog->setProperty("currentFolder", QUrl::fromLocalFile(QFileInfo(path).path()));
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
         screenshot("data-save-dialog");
         click(field);
         QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar character : QFileInfo(path).fileName())
+        for (const QChar character : typed)
             QTest::keyClick(view.get(), character.toLatin1());
         QTest::keyClick(view.get(), Qt::Key_Return);
         frames(100);
@@ -257,6 +261,17 @@ TEST_F(SettingsTabs, ExportMessagesAndAnUnwritableFolder) {
     ASSERT_TRUE(eventually([&] { return !settings->hasExportDocument(); }));
     EXPECT_TRUE(item("exportMessage")->property("text").toString().startsWith("Export failed: "));
     bothAppearances("data-export-failed-minimum-size");
+
+    // A folder that is not there, typed with the name: the reason, and no file anywhere.
+    click(item("exportButton"));
+    acceptSaveDialog(tab, folder.path(), "gone/sales.csv");
+    ASSERT_TRUE(eventually([&] { return !settings->hasExportDocument(); }));
+    const QString message = item("exportMessage")->property("text").toString();
+    EXPECT_TRUE(message.startsWith("Export failed: ")) << message.toStdString();
+    EXPECT_GT(message.size(), QString("Export failed: ").size());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(QFileInfo::exists("gone/sales.csv")) << "nothing beside the program either";
+    EXPECT_FALSE(QFileInfo::exists("sales.csv"));
 }
 
 // Kept ahead of the tests that fill the log.
