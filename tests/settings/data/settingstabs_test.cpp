@@ -186,8 +186,11 @@ TEST_F(SettingsTabs, EachRangeIsExportedThroughTheTab) {
         ASSERT_EQ(settings->includeTest(), c.includeTest);
 
         click(item("exportButton"));
-        EXPECT_EQ(item("exportMessage")->property("text").toString(),
-                  QString("%1 sales").arg(c.ids.size() - 1));
+        // The rows are read on the tab's worker.
+        EXPECT_TRUE(eventually([&] {
+            return item("exportMessage")->property("text").toString() ==
+                   QString("%1 sales").arg(c.ids.size() - 1);
+        }));
         ASSERT_TRUE(settings->hasExportDocument());
         const QString path = folder.filePath(QString("export-%1.csv").arg(n++));
         acceptSaveDialog(tab, path);
@@ -249,12 +252,13 @@ TEST_F(SettingsTabs, ExportMessagesAndAnUnwritableFolder) {
     QQuickItem* tab = show("data", {520, 420});
     ASSERT_NE(tab, nullptr);
     click(item("exportButton"));
-    EXPECT_EQ(item("exportMessage")->property("text").toString(), "No sales in this range.");
+    EXPECT_TRUE(eventually(
+        [&] { return item("exportMessage")->property("text").toString() == "No sales in this range."; }));
     screenshot("data-no-sales");
 
     storedSale(storedApp("<b>x</b>", 0), "only", noon);
     click(item("exportButton"));
-    EXPECT_EQ(item("exportMessage")->property("text").toString(), "1 sales");
+    EXPECT_TRUE(eventually([&] { return item("exportMessage")->property("text").toString() == "1 sales"; }));
     QTemporaryDir folder;
     acceptSaveDialog(tab, folder.filePath("missing/sales.csv"));
     auto* settings = tab->property("settings").value<DataSettingsModel*>();
