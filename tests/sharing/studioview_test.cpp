@@ -132,10 +132,12 @@ TEST_F(StudioViewDialog, SavesThroughTheFileDialogAsTheUserNamesIt) {
     QTemporaryDir folder;
     QObject* dialog = view->property("saveDialog").value<QObject*>();
     ASSERT_TRUE(dialog);
-    dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
     click(named("saveButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return studio->exporting(); }));
     EXPECT_EQ(dialog->property("selectedFile").toUrl().fileName(), QStringLiteral("Pennyloft Sale.png"));
+    EXPECT_EQ(dialog->property("currentFolder").toUrl(), studio->proposedFolder());
+    // The user goes to another folder.
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
 
     QQuickItem* nameField = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (nameField = named("fileNameTextField")) != nullptr; }))
@@ -145,11 +147,11 @@ TEST_F(StudioViewDialog, SavesThroughTheFileDialogAsTheUserNamesIt) {
     for (const char c : std::string_view("Launch day"))
         QTest::keyClick(&window, c);
     QTest::keyClick(&window, Qt::Key_Return);
-    // Return only takes the name; the button accepts (Qt 6.4 labels it "Open" in save mode too).
+    // Return only takes the name; the button that says Save accepts.
     QQuickItem* accept = nullptr;
     for (QQuickItem* item : allItems(window.contentItem())) {
         if (item->isVisible() && item->inherits("QQuickAbstractButton") &&
-            item->property("text").toString() == QLatin1String("Open"))
+            item->property("text").toString() == QLatin1String("Save"))
             accept = item;
     }
     ASSERT_TRUE(accept);
