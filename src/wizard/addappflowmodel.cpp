@@ -456,11 +456,11 @@ QCoro::Task<> AddAppFlowModel::runNext() {
 void AddAppFlowModel::saveColor() {
     if (!m_app)
         return;
-    TrackedApp app = *m_app;
-    app.colorHex = m_colorHex;
     try {
-        m_model->store().mainContext().update(app);
-        m_app = std::move(app);
+        // Only the colour: the pipeline may have set the currency, Settings the alert switches.
+        if (std::optional<TrackedApp> stored = m_model->store().mainContext().editApp(
+                m_app->id, [&](TrackedApp& app) { app.colorHex = m_colorHex; }))
+            m_app = std::move(stored);
     } catch (const std::exception&) {
         // The colour stays the suggested one; nothing else depends on it.
     }

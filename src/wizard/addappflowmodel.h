@@ -286,8 +286,9 @@ private:
     // keyring refuses, and false when the round was given up meanwhile.
     QCoro::Task<bool> storeItem(QString account, std::optional<QString> value, quint64 round);
     void startBackfill(const QUuid& sourceID);
-    // Stores the record; false, with connectError set, when the store refuses.
-    bool writeSource(const Source& source);
+    // Sets the fields of the draft source this round owns, keeping what the pipeline stored on it since
+    // (a test sale's status and time); false, with connectError set, when the store refuses.
+    bool writeSource(const std::function<void(Source&)>& change);
     void saveColor();
 
     // QML adapters.

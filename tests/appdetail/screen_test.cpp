@@ -268,7 +268,8 @@ TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
     // Waiting is orange; the provider's name is a headline and "Primary" semibold.
     QQuickItem* stripeRow = find(screen.window, "sourceRow-stripe");
     ASSERT_TRUE(stripeRow);
-    EXPECT_EQ(findNamed(stripeRow, "sourceStatus")->property("color").value<QColor>(), QColor("#FF9F0A"));
+    EXPECT_EQ(findNamed(stripeRow, "sourceStatus")->property("color").value<QColor>(),
+              Theme::instance()->warningText());
     EXPECT_EQ(findNamed(stripeRow, "providerName")->property("font").value<QFont>().weight(),
               QFont::DemiBold);
     QObject* primary = findNamed(find(screen.window, "sourceRow-paddle"), "primaryBadge");
