@@ -176,6 +176,7 @@ TEST_F(IslandOnX11, UnderAShadowingCompositorNothingAroundTheFirstIslandDarkens)
         QTest::qWaitFor([&] { return X11WindowShape::compositorPresent(connection(), screen); }, 5000));
 
     controller.enqueue(fixtureIslandItem({fixtureIslandSale("Atlas", 1999)}));
+    scheduler.advance(0ms);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
     ASSERT_TRUE(panel().composited());
     const quint32 window = quint32(panel().winId());
