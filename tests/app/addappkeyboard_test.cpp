@@ -2,6 +2,7 @@
 // with the arrows, choices made with Space, steps moved with Return.
 #include "shellfixture.h"
 
+#include "design/theme.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "support/quickitems.h"
@@ -116,6 +117,9 @@ TEST_F(AddAppByKeyboard, AnAppIsAddedWithKeysOnly) {
     press(Qt::Key_Space);
     EXPECT_EQ(flow->property("selectedProviders").toStringList(), QStringList({"stripe"}));
     saveScreenshot(window, "wizard-keyboard-provider-focus");
+    Theme::instance()->setDark(true);
+    saveScreenshot(window, "wizard-keyboard-provider-focus-dark");
+    Theme::instance()->setDark(false);
     // Return presses the card that shows the focus, not Next.
     press(Qt::Key_Return);
     EXPECT_TRUE(flow->property("selectedProviders").toStringList().isEmpty());

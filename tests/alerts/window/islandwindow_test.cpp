@@ -176,7 +176,9 @@ TEST_F(IslandOnX11, UnderAShadowingCompositorNothingAroundTheFirstIslandDarkens)
         QTest::qWaitFor([&] { return X11WindowShape::compositorPresent(connection(), screen); }, 5000));
 
     controller.enqueue(fixtureIslandItem({fixtureIslandSale("Atlas", 1999)}));
+    // The queue's runner starts on the scheduler's next turn.
     scheduler.advance(0ms);
+    ASSERT_TRUE(controller.panel());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
     ASSERT_TRUE(panel().composited());
     const quint32 window = quint32(panel().winId());
