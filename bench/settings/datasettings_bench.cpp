@@ -5,6 +5,7 @@
 #include "platform/userdefaults.h"
 #include "settings/datasettingsmodel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -29,7 +30,8 @@ AppModel& modelWithSales(int total, int inWindow) {
     return *slot.second;
 }
 
-// The main thread's whole export: the rows, their CSV text and its UTF-8 bytes into the chosen file.
+// The whole export: the rows and their CSV text made on the tab's worker, then its UTF-8 bytes written into
+// the chosen file.
 void BM_ExportHundredThousandSales(benchmark::State& state) {
     AppModel& model = modelWithSales(100'000, 1'000);
     DataSettingsModel tab;
@@ -38,6 +40,8 @@ void BM_ExportHundredThousandSales(benchmark::State& state) {
     const QUrl file = QUrl::fromLocalFile(folder.filePath("sales.csv"));
     for (auto _ : state) {
         tab.exportCSV();
+        while (tab.exporting())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         tab.exportFinished(file);
     }
     if (tab.exportMessage() != QStringLiteral("Exported."))
@@ -52,6 +56,14 @@ void BM_ExportRowsAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(model.exportRows(ExportRange::allTime, true));
 }
 BENCHMARK(BM_ExportRowsAlone)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
+
+// The other floor: the CSV text of those rows alone.
+void BM_ExportCSVTextAlone(benchmark::State& state) {
+    const QList<ExportRow> rows = modelWithSales(100'000, 1'000).exportRows(ExportRange::allTime, true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(csvText(rows));
+}
+BENCHMARK(BM_ExportCSVTextAlone)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
 
 // What the tab reads again on every store change.
 void BM_StoredCountsOfAMillionSales(benchmark::State& state) {

@@ -67,14 +67,13 @@ ColumnLayout {
                         periodButton.forceActiveFocus(Qt.TabFocusReason)
                 }
 
-                // Made as the menu opens: a checkable item loads its check mark's image, and the first image
-                // of a start scans every image format.
+                // Made as the menu opens: an item loads its check mark's image, and the first image of a start
+                // scans every image format.
                 Repeater {
                     model: periodMenu.visible ? section.apps.periods : []
-                    delegate: MenuItem {
+                    delegate: ChoiceMenuItem {
                         required property var modelData
                         text: modelData.label
-                        checkable: true
                         checked: section.apps.period === modelData.period
                         onTriggered: section.apps.period = modelData.period
                     }

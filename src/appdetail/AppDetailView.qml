@@ -219,14 +219,14 @@ Item {
                 objectName: "deleteAppButton"
                 text: "Delete " + detail.name + "…"
                 enabled: !detail.deleting
-                palette.buttonText: Colors.negative
+                palette.buttonText: Theme.destructiveText
                 contentItem: Row {
                     spacing: 6
 
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "trash"
-                        color: Colors.negative
+                        color: Theme.negativeText
                         width: 14
                         height: 14
                     }
@@ -234,7 +234,7 @@ Item {
                         text: "Delete " + detail.name + "…"
                         textFormat: Text.PlainText
                         font: Typography.body
-                        color: Colors.negative
+                        color: Theme.negativeText
                     }
                 }
                 onClicked: deleteDialog.open()

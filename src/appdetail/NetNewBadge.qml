@@ -7,7 +7,7 @@ Rectangle {
 
     property int value: 0
     property string valueText: "0"
-    readonly property color tint: value >= 1 ? Colors.positive : value < 0 ? Colors.negative : Theme.secondaryLabel
+    readonly property color tint: value >= 1 ? Theme.positiveText : value < 0 ? Theme.negativeText : Theme.secondaryLabel
 
     objectName: "netNewBadge"
     implicitWidth: row.implicitWidth + 20

@@ -67,7 +67,7 @@ Card {
                 title: "New"
                 value: card.subscriptions.newSubscriptions
                 symbol: "plus"
-                tint: Colors.positive
+                tint: Theme.positiveText
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
             }
@@ -84,7 +84,7 @@ Card {
                 title: "Cancelled"
                 value: card.subscriptions.cancellations
                 symbol: "xmark"
-                tint: card.subscriptions.cancellations >= 1 ? Colors.negative : Theme.secondaryLabel
+                tint: card.subscriptions.cancellations >= 1 ? Theme.negativeText : Theme.secondaryLabel
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
             }

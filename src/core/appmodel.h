@@ -32,6 +32,7 @@
 #include <optional>
 #include <qcorotask.h>
 
+class Calendar;
 class Clock;
 class EventPipeline;
 class FXService;
@@ -42,6 +43,7 @@ class RelayClient;
 class RelayFrameRouter;
 class RelaySourceOperations;
 class RelayStream;
+class StoreContext;
 class Scheduler;
 class KeyringLock;
 class SleepWatcher;
@@ -130,6 +132,9 @@ public:
     // The stored sales of the period, oldest first; sandbox and test sales only when asked for. Throws
     // StoreError.
     QList<ExportRow> exportRows(ExportRange range, bool includeTest) const;
+    // The same on any connection, for the range as it stands at `now`.
+    static QList<ExportRow> exportRows(const StoreContext& context, ExportRange range, bool includeTest,
+                                       const QDateTime& now, const Calendar& calendar);
     // Removes every app, source and sale, their relay endpoints, this device's relay identity and every
     // secret, then starts the core again so that the device registers anew. Goals, stored rates and
     // preferences stay. Polling is paused meanwhile.

@@ -34,8 +34,12 @@ ExportRow exportRow(const SaleEvent& sale, const QString& appName) {
 } // namespace
 
 QList<ExportRow> AppModel::exportRows(ExportRange range, bool includeTest) const {
-    const StoreContext& context = m_store->mainContext();
-    const std::optional<QDateTime> start = exportRangeStart(range, m_clock->now(), Calendar::current());
+    return exportRows(m_store->mainContext(), range, includeTest, m_clock->now(), Calendar::current());
+}
+
+QList<ExportRow> AppModel::exportRows(const StoreContext& context, ExportRange range, bool includeTest,
+                                      const QDateTime& now, const Calendar& calendar) {
+    const std::optional<QDateTime> start = exportRangeStart(range, now, calendar);
     const std::vector<SaleEvent> sales = context.salesOldestFirst(start);
     std::map<QUuid, QString> appNames;
     for (const TrackedApp& app : context.apps())

@@ -25,7 +25,7 @@ Item {
     property string compactTime: ""
 
     readonly property color accentColor: Colors.readableTextColor(colorHex, Theme.dark, Theme.highContrast)
-    readonly property color amountColor: amountStyle === SaleRowsModel.Negative ? Colors.negative
+    readonly property color amountColor: amountStyle === SaleRowsModel.Negative ? Theme.negativeText
         : amountStyle === SaleRowsModel.Secondary ? Theme.secondaryLabel : Theme.label
 
     implicitWidth: layout.implicitWidth

@@ -116,7 +116,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 symbol: "checkmark.circle.fill"
                 text: "The island needs no permission."
-                tint: Colors.positive
+                tint: Theme.positiveText
             }
         }
     }
@@ -129,7 +129,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 symbol: "checkmark.circle.fill"
                 text: "Notifications are on"
-                tint: Colors.positive
+                tint: Theme.positiveText
             }
             Text {
                 width: parent.width

@@ -86,10 +86,16 @@ SettingsForm {
                 color: Theme.label
                 Layout.fillWidth: true
             }
+            SlidingProgressBar {
+                objectName: "exportProgress"
+                visible: tab.settings.exporting
+                Layout.preferredWidth: 120
+            }
             SymbolTextButton {
                 objectName: "exportButton"
                 text: "Export CSV…"
                 symbol: "square.and.arrow.up"
+                enabled: !tab.settings.exporting
                 onClicked: tab.settings.exportCSV()
             }
         }

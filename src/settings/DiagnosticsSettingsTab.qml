@@ -147,7 +147,7 @@ SettingsForm {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Typography.body
-                        color: sourceRow.modelData.failed ? Colors.negative : Theme.secondaryLabel
+                        color: sourceRow.modelData.failed ? Theme.negativeText : Theme.secondaryLabel
                         Layout.maximumWidth: 260
                     }
                 }
@@ -169,39 +169,11 @@ SettingsForm {
         footnote: "Keys, tokens, emails and webhook URLs are removed before anything is shown or copied. Nothing is sent anywhere automatically."
         Layout.fillWidth: true
 
-        ProgressBar {
+        SlidingProgressBar {
             id: logProgress
             objectName: "logProgress"
             visible: !tab.diagnostics.hasReport
-            indeterminate: true
             Layout.fillWidth: true
-
-            // The style's indeterminate stripes are a tinted image that Qt 6.4 leaks when the palette
-            // changes; a sliding bar says the same. With reduced motion it stands still.
-            contentItem: Item {
-                implicitHeight: 4
-                clip: true
-
-                Rectangle {
-                    width: parent.width / 3
-                    height: parent.height
-                    radius: height / 2
-                    color: Theme.accent
-
-                    XAnimator on x {
-                        running: logProgress.visible && !Motion.reduceMotion
-                        from: -logProgress.availableWidth / 3
-                        to: logProgress.availableWidth
-                        duration: 1200
-                        loops: Animation.Infinite
-                    }
-                }
-            }
-            background: Rectangle {
-                implicitHeight: 4
-                radius: height / 2
-                color: Theme.quaternaryFill
-            }
         }
         ScrollView {
             id: logScroll

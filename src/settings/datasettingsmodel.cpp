@@ -2,6 +2,8 @@
 
 #include "core/appmodel.h"
 #include "core/followstore.h"
+#include "dashboards/latestload.h"
+#include "model/calendar.h"
 #include "model/csvtext.h"
 #include "model/store.h"
 #include "model/storecontext.h"
@@ -13,12 +15,25 @@
 
 #include <exception>
 
+namespace {
+
+// What the worker makes of an export: the rows' count and CSV text, or why the rows could not be read.
+struct ExportText {
+    std::optional<QString> failure;
+    qsizetype rows = 0;
+    QString text;
+};
+
+} // namespace
+
 DataSettingsModel::DataSettingsModel(QObject* parent)
     : QObject(parent) {}
 
 void DataSettingsModel::setModel(AppModel* model) {
     if (!followStore(this, m_model, model, &DataSettingsModel::reloadCounts))
         return;
+    delete m_export;
+    m_export = model ? new LatestLoad(model->store(), this) : nullptr;
     reloadCounts();
     emit modelChanged();
 }
@@ -79,23 +94,42 @@ QString DataSettingsModel::storedText() const {
     return QStringLiteral("%1 apps, %2 sales").arg(m_appCount).arg(m_saleCount);
 }
 
+bool DataSettingsModel::exporting() const {
+    return m_export && m_export->loading();
+}
+
 void DataSettingsModel::exportCSV() {
-    if (!m_model)
+    if (!m_model || exporting())
         return;
-    QList<ExportRow> rows;
-    try {
-        rows = m_model->exportRows(m_range, m_includeTest);
-    } catch (const std::exception& error) {
-        setExportMessage(QStringLiteral("Couldn't read sales: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    if (rows.isEmpty()) {
-        setExportMessage(QStringLiteral("No sales in this range."));
-        return;
-    }
-    setExportMessage(QStringLiteral("%1 sales").arg(rows.size()));
-    m_proposedName = proposedFileName(m_model->clock().now());
-    setExportDocument(CSVDocument{csvText(rows)});
+    m_export->start(
+        [range = m_range, includeTest = m_includeTest, now = m_model->clock().now(),
+         calendar = Calendar::current()](const StoreContext& context) {
+            ExportText made;
+            try {
+                const QList<ExportRow> rows =
+                    AppModel::exportRows(context, range, includeTest, now, calendar);
+                made.rows = rows.size();
+                if (!rows.isEmpty())
+                    made.text = csvText(rows);
+            } catch (const std::exception& error) {
+                made.failure = QString::fromUtf8(error.what());
+            }
+            return made;
+        },
+        [this](std::shared_ptr<ExportText> made) {
+            emit exportingChanged();
+            if (made->failure)
+                setExportMessage(QStringLiteral("Couldn't read sales: ") + *made->failure);
+            else if (made->rows == 0)
+                setExportMessage(QStringLiteral("No sales in this range."));
+            else {
+                setExportMessage(QStringLiteral("%1 sales").arg(made->rows));
+                m_proposedName =
+                    proposedFileName(m_model ? m_model->clock().now() : QDateTime::currentDateTimeUtc());
+                setExportDocument(CSVDocument{std::move(made->text)});
+            }
+        });
+    emit exportingChanged();
 }
 
 void DataSettingsModel::exportFinished(const QUrl& location) {

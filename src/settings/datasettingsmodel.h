@@ -13,8 +13,11 @@
 
 #include <optional>
 
+class LatestLoad;
+
 // The Data tab: exports the sales of a chosen range as a CSV file, shows how much is stored and erases it
-// all. The save dialog is open exactly while an export document is held.
+// all. The save dialog is open exactly while an export document is held. An export's rows and text are made
+// on a worker while the tab shows its progress.
 class DataSettingsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +29,8 @@ class DataSettingsModel : public QObject {
     Q_PROPERTY(bool includeTest READ includeTest WRITE setIncludeTest NOTIFY includeTestChanged)
     Q_PROPERTY(QString exportMessage READ exportMessage NOTIFY exportMessageChanged)
     Q_PROPERTY(bool hasExportDocument READ hasExportDocument NOTIFY exportDocumentChanged)
+    // An export's rows and text are being made; its button waits meanwhile.
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
     // Where the save dialog starts: the documents folder (home when there is none) and "Pennyloft sales
     // <UTC date>.csv".
     Q_PROPERTY(QUrl proposedFile READ proposedFile NOTIFY exportDocumentChanged)
@@ -51,6 +56,7 @@ public:
     QString exportMessage() const { return m_exportMessage.value_or(QString()); }
     const std::optional<CSVDocument>& exportDocument() const { return m_exportDocument; }
     bool hasExportDocument() const { return m_exportDocument.has_value(); }
+    bool exporting() const;
     QUrl proposedFile() const;
     QUrl proposedFolder() const;
     // "Pennyloft sales " and the UTC calendar date of `now`.
@@ -61,7 +67,8 @@ public:
     QString storedText() const;
     bool resetting() const { return m_resetting; }
 
-    // Reads the range's rows; with rows, holds their CSV text as the document to save.
+    // Reads the range's rows on the worker; with rows, holds their CSV text as the document to save.
+    // Ignored while an export is being made.
     Q_INVOKABLE void exportCSV();
     // The save dialog's choice: writes the document there and drops it.
     Q_INVOKABLE void exportFinished(const QUrl& location);
@@ -79,6 +86,7 @@ signals:
     void includeTestChanged();
     void exportMessageChanged();
     void exportDocumentChanged();
+    void exportingChanged();
     void countsChanged();
     void resettingChanged();
 
@@ -88,6 +96,7 @@ private:
     void setResetting(bool resetting);
 
     QPointer<AppModel> m_model;
+    LatestLoad* m_export = nullptr;
     ExportRange m_range = ExportRange::allTime;
     bool m_includeTest = false;
     std::optional<QString> m_exportMessage;

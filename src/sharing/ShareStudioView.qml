@@ -70,7 +70,7 @@ Rectangle {
             text: view.studio.saveError
             textFormat: Text.PlainText
             font: Typography.callout
-            color: Colors.negative
+            color: Theme.negativeText
             wrapMode: Text.Wrap
         }
     }

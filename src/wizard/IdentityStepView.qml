@@ -249,10 +249,12 @@ ColumnLayout {
                     required property var modelData
                     readonly property bool selected: step.flow.platform === modelData.platform
                     objectName: "chip-" + modelData.platform
-                    checkable: true
+                    // Chosen by the model alone: a click on the chosen platform leaves it chosen.
                     checked: selected
                     focusPolicy: Qt.TabFocus
                     Accessible.name: modelData.title
+                    Accessible.checkable: true
+                    Accessible.checked: selected
                     leftPadding: 12
                     rightPadding: 12
                     topPadding: 7

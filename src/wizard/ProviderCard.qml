@@ -15,7 +15,7 @@ AbstractButton {
     property int order: 0
 
     objectName: "card-" + provider.kind
-    checkable: true
+    // Picked by the model alone: a click asks it to toggle the provider.
     checked: isSelected
     focusPolicy: Qt.TabFocus
     leftPadding: 8
@@ -23,6 +23,8 @@ AbstractButton {
     topPadding: 10
     bottomPadding: 10
     Accessible.role: Accessible.Button
+    Accessible.checkable: true
+    Accessible.checked: isSelected
     Accessible.name: provider.displayName + (alreadyConnected ? ", Connected" : "")
 
     contentItem: RowLayout {
@@ -54,7 +56,7 @@ AbstractButton {
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: Math.round(Typography.caption.pixelSize * 0.85)
                 wrapMode: Text.Wrap
-                color: card.alreadyConnected ? Colors.positive : Theme.secondaryLabel
+                color: card.alreadyConnected ? Theme.positiveText : Theme.secondaryLabel
             }
         }
         Rectangle {

@@ -10,6 +10,7 @@
 #include "support/screenshotdir.h"
 #include "support/temporaryhome.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
@@ -90,6 +91,37 @@ TEST_F(StudioView, EverySymbolItShowsIsDrawn) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return named("previewFirst")->width() > 500; }));
     QDir().mkpath(screenshotDir() + "/sharing-studio");
     EXPECT_TRUE(window.grabWindow().save(screenshotDir() + "/sharing-studio/symbols.png"));
+}
+
+// The chosen segment shows the studio's value: clicking it again leaves it chosen, and a value the studio
+// takes later moves the highlight.
+TEST_F(StudioView, AChosenSegmentClickedAgainStaysChosen) {
+    QList<QQuickItem*> segments;
+    for (QQuickItem* item : allItems(named("formatPicker"))) {
+        if (item->inherits("QQuickAbstractButton"))
+            segments.append(item);
+    }
+    ASSERT_EQ(segments.size(), 3);
+    const auto chosen = [](QQuickItem* segment) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(segment);
+        EXPECT_EQ(accessible && accessible->state().checked, segment->property("checked").toBool());
+        return segment->property("checked").toBool();
+    };
+    const QString first = studio->format();
+    ASSERT_TRUE(chosen(segments[0]));
+    for (int i = 0; i < 2; ++i) {
+        click(segments[0]);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(studio->format(), first);
+        EXPECT_TRUE(chosen(segments[0]));
+    }
+    click(segments[1]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->format() != first; }));
+    EXPECT_TRUE(chosen(segments[1]));
+    EXPECT_FALSE(chosen(segments[0]));
+    studio->setFormat(first);
+    EXPECT_TRUE(chosen(segments[0]));
+    EXPECT_FALSE(chosen(segments[1]));
 }
 
 // In a suite of its own: see tests/sharing/CMakeLists.txt.

@@ -11,6 +11,7 @@
 #include "support/screenshotdir.h"
 #include "support/waitfortask.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -112,6 +114,19 @@ protected:
         ASSERT_FALSE(image.isNull());
         const QString suffix = Theme::instance()->dark() ? "-dark" : "-light";
         EXPECT_TRUE(image.save(QDir(dir).filePath("wizard-" + name + suffix + ".png")));
+    }
+
+    // Two pictures of the same view next to each other, to compare a state with another.
+    static void sideBySide(const QString& name, const QImage& left, const QImage& right) {
+        QImage both(left.width() + right.width(), std::max(left.height(), right.height()),
+                    QImage::Format_RGB32);
+        both.fill(Qt::black);
+        QPainter painter(&both);
+        painter.drawImage(0, 0, left);
+        painter.drawImage(left.width(), 0, right);
+        painter.end();
+        const QString suffix = Theme::instance()->dark() ? "-dark" : "-light";
+        EXPECT_TRUE(both.save(QDir(screenshotDir()).filePath("wizard-" + name + suffix + ".png")));
     }
 
     QList<QQuickItem*> items() {
@@ -340,6 +355,7 @@ TEST_F(WizardViews, ProviderStep) {
                           {"backButton", "chevron.left", false},
                           {"nextButton", "chevron.right", true}});
         screenshot("provider-none");
+        const QImage nextDisabled = view->grabWindow();
         // Every card says all its capabilities: a long line wraps rather than losing its end.
         int badgeLines = 0;
         for (QQuickItem* candidate : items()) {
@@ -355,6 +371,7 @@ TEST_F(WizardViews, ProviderStep) {
         click(item("card-stripe"));
         EXPECT_TRUE(item("card-stripe")->property("isSelected").toBool());
         screenshot("provider-one");
+        sideBySide("provider-next-disabled-enabled", nextDisabled, view->grabWindow());
         click(item("card-paddle"));
         click(item("card-polar"));
         EXPECT_EQ(item("card-polar")->property("order").toInt(), 3);
@@ -454,6 +471,58 @@ TEST_F(WizardViews, StepsSlideInFromTheTrailingEdgeAndBackFromTheLeading) {
         frames();
         EXPECT_EQ(entering()->x(), 0);
     }
+}
+
+// A chip, a mode segment and a swatch show the model's choice: clicking the chosen one again leaves it
+// chosen, to the eye and to assistive technology, and a choice the model makes later still shows.
+TEST_F(WizardViews, AChoiceClickedAgainStaysChosen) {
+    const auto chosen = [this](const QString& name) {
+        QQuickItem* choice = item(name);
+        if (!choice)
+            return false;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(choice);
+        const bool shown = choice->property("checked").toBool();
+        EXPECT_EQ(accessible && accessible->state().checked, shown) << name.toStdString();
+        return shown;
+    };
+    AddAppFlowModel* flow = showSheet();
+    ASSERT_TRUE(flow);
+    flow->setInput("Tally");
+    click(item("chip-iOS"));
+    ASSERT_EQ(flow->platform(), AppPlatform::iOS);
+    click(item("chip-iOS"));
+    EXPECT_EQ(flow->platform(), AppPlatform::iOS);
+    EXPECT_TRUE(chosen("chip-iOS"));
+    flow->setPlatform(AppPlatform::android);
+    frames(150);
+    EXPECT_FALSE(chosen("chip-iOS"));
+    EXPECT_TRUE(chosen("chip-android"));
+
+    reachConnect(*flow, {ProviderKind::stripe});
+    click(item("mode-webhookOnly"));
+    EXPECT_EQ(flow->mode(), SourceMode::webhookOnly);
+    EXPECT_TRUE(chosen("mode-webhookOnly"));
+    click(item("mode-webhookAndAPI"));
+    click(item("mode-webhookAndAPI"));
+    EXPECT_EQ(flow->mode(), SourceMode::webhookAndAPI);
+    EXPECT_TRUE(chosen("mode-webhookAndAPI"));
+    flow->setMode(SourceMode::webhookOnly);
+    frames(150);
+    EXPECT_TRUE(chosen("mode-webhookOnly"));
+    EXPECT_FALSE(chosen("mode-webhookAndAPI"));
+
+    flow->setSigningSecret("whsec_test");
+    run(flow->runNext());
+    ASSERT_EQ(flow->step(), Step::color);
+    frames();
+    click(item("swatch-Teal"));
+    click(item("swatch-Teal"));
+    EXPECT_EQ(flow->colorHex().toUpper(), "#30B0A0");
+    EXPECT_TRUE(chosen("swatch-Teal"));
+    flow->setColorHex("#5E5CE6");
+    frames(300);
+    EXPECT_FALSE(chosen("swatch-Teal"));
+    EXPECT_TRUE(chosen("swatch-Indigo"));
 }
 
 TEST_F(WizardViews, ColorStep) {
@@ -845,6 +914,11 @@ TEST_F(WizardViews, ForwardingSheetShowsEachProblemAsText) {
         if (c.answer)
             expectMarkupShownAsText();
         screenshot(QString("forwarding-") + c.name);
+        // Save is the sheet's default button, in the accent; Stop forwarding reads in the loss colour.
+        Theme::instance()->setDark(true);
+        frames(100);
+        screenshot(QString("forwarding-") + c.name);
+        Theme::instance()->setDark(false);
     }
 }
 

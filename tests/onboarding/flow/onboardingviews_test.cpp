@@ -5,11 +5,11 @@
 #include "design/theme.h"
 #include "model/store.h"
 #include "model/storecontext.h"
-#include "platform/desktopnotifications.h"
-#include "platform/userdefaults.h"
 #include "onboarding/notificationsstepmodel.h"
 #include "onboarding/onboardingcompletion.h"
 #include "onboarding/onboardingflow.h"
+#include "platform/desktopnotifications.h"
+#include "platform/userdefaults.h"
 #include "support/currentlocale.h"
 #include "support/qmlwarnings.h"
 #include "support/quickitems.h"
@@ -282,6 +282,12 @@ TEST_F(OnboardingViews, TheNotificationsPageAsksOnlyWhenAStyleNeedsIt) {
     EXPECT_EQ(desktop.requests, 1);
     EXPECT_EQ(pageName(), "notificationsPage");
     screenshot("notifications-on");
+    // The green line is the gain colour made readable on the page, in either appearance.
+    EXPECT_EQ(item("notificationsOn")->property("tint").value<QColor>(), Theme::instance()->positiveText());
+    Theme::instance()->setDark(true);
+    QTest::qWait(200);
+    screenshot("notifications-on");
+    Theme::instance()->setDark(false);
     key(Qt::Key_Return);
     settle();
     EXPECT_EQ(pageName(), "privacyPage");

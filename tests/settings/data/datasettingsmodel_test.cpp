@@ -7,6 +7,8 @@
 #include "platform/savelocation.h"
 #include "settings/datasettingsmodel.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -20,6 +22,14 @@ namespace {
 class DataSettings : public SettingsFixture {
 protected:
     DataSettings() { tab.setModel(model.get()); }
+
+    // The export's rows and text are made on the tab's worker; this waits for them.
+    void exportCSV() {
+        tab.exportCSV();
+        const QDeadlineTimer deadline(10'000);
+        while (tab.exporting() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 
     void renameTable(const char* from, const char* to) {
         SQLite::Database raw(QDir(AppGroup::containerPath()).filePath("Kestrel.sqlite").toStdString(),
@@ -36,7 +46,7 @@ TEST_F(DataSettings, OneRowIsCountedWithoutSingularAndSavedAsItsCSV) {
     storedSale(app, "sale-1", noon.addSecs(-60));
     storedSale(app, "sale-test", noon.addSecs(-30), 100, "sandbox");
 
-    tab.exportCSV();
+    exportCSV();
     EXPECT_EQ(tab.exportMessage(), "1 sales");
     ASSERT_TRUE(tab.hasExportDocument());
     EXPECT_EQ(tab.exportDocument()->text, csvText(model->exportRows(ExportRange::allTime, false)));
@@ -58,19 +68,19 @@ TEST_F(DataSettings, AnEmptyRangeOpensNoDialog) {
     storedSale(app, "recent-test", noon.addDays(-1), 100, "sandbox");
     tab.setRangeName("last30");
 
-    tab.exportCSV();
+    exportCSV();
     EXPECT_EQ(tab.exportMessage(), "No sales in this range.");
     EXPECT_FALSE(tab.hasExportDocument());
 
     tab.setIncludeTest(true);
-    tab.exportCSV();
+    exportCSV();
     EXPECT_EQ(tab.exportMessage(), "1 sales");
 }
 
 TEST_F(DataSettings, AStoreThatCannotBeReadIsShownAndNothingIsOffered) {
     storedSale(storedApp("Tally", 0), "sale-1", noon);
     renameTable("sale_event", "sale_event_away");
-    tab.exportCSV();
+    exportCSV();
     renameTable("sale_event_away", "sale_event");
     EXPECT_TRUE(tab.exportMessage().startsWith("Couldn't read sales: ")) << tab.exportMessage().toStdString();
     EXPECT_GT(tab.exportMessage().size(), QString("Couldn't read sales: ").size());
@@ -95,7 +105,7 @@ TEST_F(DataSettings, AFailedSaveIsReportedAndTheDocumentDropped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        tab.exportCSV();
+        exportCSV();
         ASSERT_TRUE(tab.hasExportDocument());
         tab.exportFinished(c.location);
         EXPECT_TRUE(tab.exportMessage().startsWith("Export failed: ")) << tab.exportMessage().toStdString();
@@ -107,7 +117,7 @@ TEST_F(DataSettings, AFailedSaveIsReportedAndTheDocumentDropped) {
 
 TEST_F(DataSettings, ACancelledDialogKeepsTheCountAndDropsTheDocument) {
     storedSale(storedApp("Tally", 0), "sale-1", noon);
-    tab.exportCSV();
+    exportCSV();
     tab.exportCancelled();
     EXPECT_FALSE(tab.hasExportDocument());
     EXPECT_EQ(tab.exportMessage(), "1 sales");
@@ -126,7 +136,7 @@ TEST_F(DataSettings, TheProposedNameCarriesTheDateInUTC) {
 
     clock.set(justAfterMidnight);
     storedSale(storedApp("Tally", 0), "sale-1", justAfterMidnight.addSecs(-60));
-    tab.exportCSV();
+    exportCSV();
     EXPECT_EQ(tab.proposedFile().fileName(), "Pennyloft sales 2026-03-10.csv");
     // In Documents when it exists, else at home.
     const QString folder = SaveLocation::proposedFolder(QStandardPaths::DocumentsLocation);

@@ -186,8 +186,11 @@ TEST_F(SettingsTabs, EachRangeIsExportedThroughTheTab) {
         ASSERT_EQ(settings->includeTest(), c.includeTest);
 
         click(item("exportButton"));
-        EXPECT_EQ(item("exportMessage")->property("text").toString(),
-                  QString("%1 sales").arg(c.ids.size() - 1));
+        // The rows are read on the tab's worker.
+        EXPECT_TRUE(eventually([&] {
+            return item("exportMessage")->property("text").toString() ==
+                   QString("%1 sales").arg(c.ids.size() - 1);
+        }));
         ASSERT_TRUE(settings->hasExportDocument());
         const QString path = folder.filePath(QString("export-%1.csv").arg(n++));
         acceptSaveDialog(tab, path);
@@ -222,16 +225,40 @@ TEST_F(SettingsTabs, ResetEmptiesTheCountsLive) {
     screenshot("data-empty");
 }
 
+// The range picker's popup with the pointer over an entry: the entry takes the selection under its label.
+TEST_F(SettingsTabs, TheRangePopupHighlightsTheEntryUnderThePointer) {
+    for (const bool dark : {false, true}) {
+        Theme::instance()->setDark(dark);
+        ASSERT_NE(show("data"), nullptr);
+        QQuickItem* picker = item("rangePicker");
+        ASSERT_NE(picker, nullptr);
+        click(picker);
+        auto* popup = picker->property("popup").value<QObject*>();
+        ASSERT_TRUE(eventually([&] { return popup->property("opened").toBool(); }));
+        auto* list = popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 1));
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseMove(view.get(), entry->mapToScene(entry->boundingRect().center()).toPoint());
+        ASSERT_TRUE(eventually([&] { return picker->property("highlightedIndex").toInt() == 1; }));
+        EXPECT_EQ(entry->property("background").value<QQuickItem*>()->property("color").value<QColor>(),
+                  Theme::instance()->selectionFill());
+        screenshot("data-range-popup-highlighted");
+    }
+    Theme::instance()->setDark(false);
+}
+
 TEST_F(SettingsTabs, ExportMessagesAndAnUnwritableFolder) {
     QQuickItem* tab = show("data", {520, 420});
     ASSERT_NE(tab, nullptr);
     click(item("exportButton"));
-    EXPECT_EQ(item("exportMessage")->property("text").toString(), "No sales in this range.");
+    EXPECT_TRUE(eventually(
+        [&] { return item("exportMessage")->property("text").toString() == "No sales in this range."; }));
     screenshot("data-no-sales");
 
     storedSale(storedApp("<b>x</b>", 0), "only", noon);
     click(item("exportButton"));
-    EXPECT_EQ(item("exportMessage")->property("text").toString(), "1 sales");
+    EXPECT_TRUE(eventually([&] { return item("exportMessage")->property("text").toString() == "1 sales"; }));
     QTemporaryDir folder;
     acceptSaveDialog(tab, folder.filePath("missing/sales.csv"));
     auto* settings = tab->property("settings").value<DataSettingsModel*>();
@@ -298,7 +325,8 @@ TEST_F(SettingsTabs, DiagnosticsBeforeAndAfterTheReport) {
               Theme::instance()->secondaryLabel().rgba());
     EXPECT_EQ(statuses[1]->property("color").value<QColor>().rgba(),
               Theme::instance()->secondaryLabel().rgba());
-    EXPECT_EQ(statuses[2]->property("color").value<QColor>().rgba(), Palette::negative().rgba());
+    EXPECT_EQ(statuses[2]->property("color").value<QColor>().rgba(),
+              Theme::instance()->negativeText().rgba());
     // Outside text shows its tags as text.
     const QList<QQuickItem*> titles = visibleNamed(view->contentItem(), "sourceTitle");
     EXPECT_EQ(titles[2]->property("text").toString(), "<b>x</b> · Polar");
