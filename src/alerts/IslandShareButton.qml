@@ -1,31 +1,46 @@
 import QtQuick
 import Pennyloft.Design
 
-// "Share" on a capsule in the app's colour.
+// "Share" with its symbol on a capsule in the app's colour.
 Rectangle {
     id: button
 
     property color accent: Colors.positive
     signal clicked()
 
-    implicitWidth: label.implicitWidth + 24
-    implicitHeight: label.implicitHeight + 10
+    implicitWidth: row.implicitWidth + 24
+    implicitHeight: row.implicitHeight + 10
     radius: height / 2
     gradient: Gradient {
         GradientStop { position: 0; color: Qt.lighter(button.accent, 1.15) }
         GradientStop { position: 1; color: button.accent }
     }
 
-    Text {
-        id: label
+    Row {
+        id: row
 
         anchors.centerIn: parent
-        text: qsTr("Share")
-        textFormat: Text.PlainText
-        color: "white"
-        font.family: Typography.family
-        font.pointSize: 12
-        font.weight: Font.DemiBold
+        spacing: 5
+
+        SymbolIcon {
+            objectName: "shareSymbol"
+            anchors.verticalCenter: parent.verticalCenter
+            name: "square.and.arrow.up"
+            color: "white"
+            width: 12
+            height: 12
+        }
+        Text {
+            id: label
+
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Share")
+            textFormat: Text.PlainText
+            color: "white"
+            font.family: Typography.family
+            font.pointSize: 12
+            font.weight: Font.DemiBold
+        }
     }
 
     MouseArea {

@@ -9,6 +9,11 @@ import Pennyloft.Design
 // The sidebar of screens and apps beside the detail column of the chosen one.
 SplitView {
     id: split
+
+    // What the window's title names: the chosen app, else the chosen screen.
+    readonly property string screenTitle: selectedApp.exists ? selectedApp.name
+        : (AppCommands.screens.find(s => s.item === AppModel.sidebarSelection) || AppCommands.screens[0]).title
+
     orientation: Qt.Horizontal
 
     handle: Rectangle {

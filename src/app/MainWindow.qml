@@ -7,7 +7,7 @@ import Pennyloft.Design
 ApplicationWindow {
     id: window
 
-    title: "Pennyloft"
+    title: rootView.screenTitle
     width: 1240
     height: 860
     minimumWidth: 900
@@ -88,6 +88,7 @@ ApplicationWindow {
     FocusRing {}
 
     RootView {
+        id: rootView
         anchors.fill: parent
     }
 }

@@ -8,6 +8,9 @@ import Pennyloft.Onboarding
 Item {
     id: root
 
+    // The screen on view, for the window's title; the product's name while onboarding shows.
+    readonly property string screenTitle: completion.completed && main.item ? main.item.screenTitle : "Pennyloft"
+
     OnboardingCompletion {
         id: completion
         model: AppModel

@@ -5,13 +5,14 @@ import Pennyloft.App
 import Pennyloft.Design
 import Pennyloft.Settings
 
-// The application's settings in five tabs. Each window keeps its own tab, restored at the next launch.
+// The application's settings in five tabs, four when the build has no update feed. Each window keeps its own
+// tab, restored at the next launch; a kept Updates tab shows General while there is none.
 Pane {
     id: view
 
     // "settings" for the Settings window, "main" for the main window's Settings screen.
     property string host: "settings"
-    readonly property alias tab: selection.tab
+    readonly property string tab: selection.tab === "updates" && !AppUpdater.isAvailable ? "general" : selection.tab
 
     padding: 0
     background: Rectangle {
@@ -45,7 +46,7 @@ Pane {
         }
         onClicked: {
             selection.tab = tabName
-            bar.currentIndex = Qt.binding(() => selection.tabs.indexOf(selection.tab))
+            bar.currentIndex = Qt.binding(() => selection.tabs.indexOf(view.tab))
         }
     }
 
@@ -56,7 +57,7 @@ Pane {
         TabBar {
             id: bar
             objectName: "settingsTabBar"
-            currentIndex: selection.tabs.indexOf(selection.tab)
+            currentIndex: selection.tabs.indexOf(view.tab)
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 12
             Layout.bottomMargin: 12
@@ -71,7 +72,14 @@ Pane {
             SettingsTabButton { tabName: "notifications"; text: "Notifications"; symbol: "bell.badge" }
             SettingsTabButton { tabName: "data"; text: "Data"; symbol: "externaldrive" }
             SettingsTabButton { tabName: "diagnostics"; text: "Diagnostics"; symbol: "stethoscope" }
-            SettingsTabButton { tabName: "updates"; text: "Updates"; symbol: "arrow.triangle.2.circlepath" }
+            // The last tab, so that leaving it out moves no other tab.
+            SettingsTabButton {
+                tabName: "updates"
+                text: "Updates"
+                symbol: "arrow.triangle.2.circlepath"
+                visible: AppUpdater.isAvailable
+                width: visible ? implicitWidth : 0
+            }
         }
 
         StackLayout {

@@ -90,6 +90,8 @@ void AppCommands::checkForUpdates() {
 
 QStringList AppCommands::bundledLicences() {
     return {QStringLiteral("Lato type by Łukasz Dziedzic, SIL Open Font License 1.1."),
+            QStringLiteral("DejaVu Sans Mono by the DejaVu fonts team, Bitstream Vera Fonts licence with "
+                           "the DejaVu changes in the public domain."),
             QStringLiteral("Adwaita symbolic icons by the GNOME Project, CC BY-SA 3.0.")};
 }
 

@@ -99,12 +99,20 @@ RowLayout {
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.name
 
+                    // The ring springs onto the chosen swatch.
                     Rectangle {
+                        objectName: "swatchRing"
                         anchors.fill: parent
                         radius: 8
                         color: "transparent"
                         border.color: Theme.label
                         border.width: swatch.chosen ? 2 : 0
+
+                        Behavior on border.width {
+                            MotionAnimation {
+                                curve: Motion.snappy
+                            }
+                        }
                     }
                     TapHandler {
                         onTapped: header.model.setColorHex(swatch.modelData.hex)
@@ -119,13 +127,20 @@ RowLayout {
                 Accessible.name: "Custom"
                 onClicked: colorDialog.open()
 
+                // A well that shows the app's colour as it is now, whether a swatch's or a picked one.
                 background: Rectangle {
+                    objectName: "customColorWell"
                     radius: 8
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0.0; color: "#FF453A" }
-                        GradientStop { position: 0.5; color: "#30D158" }
-                        GradientStop { position: 1.0; color: "#0A84FF" }
+                    color: Colors.color(header.model.colorHex)
+                    border.width: 1
+                    border.color: Theme.separator
+
+                    Behavior on color {
+                        ColorAnimation {
+                            duration: Motion.snappy.duration
+                            easing.type: Easing.BezierSpline
+                            easing.bezierCurve: Motion.snappy.bezierCurve
+                        }
                     }
                 }
             }

@@ -44,9 +44,10 @@ RowLayout {
             spacing: 8
 
             Text {
+                objectName: "providerName"
                 text: row.displayName
                 textFormat: Text.PlainText
-                font: Typography.subheadline
+                font: Typography.headline
                 color: Theme.label
             }
             Label {
@@ -55,7 +56,9 @@ RowLayout {
                 visible: row.isPrimary
                 text: "Primary"
                 textFormat: Text.PlainText
-                font: Typography.caption
+                font.family: Typography.caption.family
+                font.pixelSize: Typography.caption.pixelSize
+                font.weight: Font.DemiBold
                 color: Theme.accentSymbol
                 leftPadding: 6
                 rightPadding: 6
@@ -85,7 +88,7 @@ RowLayout {
                 objectName: "sourceStatus"
                 text: row.statusText
                 color: row.status === "connected" ? Theme.positiveText
-                    : row.status === "error" ? Theme.negativeText : Theme.goldText
+                    : row.status === "error" ? Theme.negativeText : Theme.warningText
                 maximumWidth: Math.max(60, row.width * 0.4)
 
                 HoverHandler {

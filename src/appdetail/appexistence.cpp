@@ -5,6 +5,7 @@
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "model/storeerror.h"
+#include "model/trackedapp.h"
 
 #include <QUuid>
 
@@ -31,16 +32,25 @@ void AppExistence::setAppID(const QString& appID) {
 
 void AppExistence::check() {
     bool exists = false;
+    QString name;
     const QUuid id(m_appID);
     if (m_model && !id.isNull()) {
         try {
-            exists = m_model->store().mainContext().app(id).has_value();
+            const std::optional<TrackedApp> app = m_model->store().mainContext().app(id);
+            exists = app.has_value();
+            name = app ? app->name : QString();
         } catch (const StoreError&) {
-            exists = m_exists; // unknown: keep what was shown
+            // Unknown: keep what was shown.
+            exists = m_exists;
+            name = m_name;
         }
     }
-    if (exists == m_exists)
-        return;
-    m_exists = exists;
-    emit existsChanged();
+    if (name != m_name) {
+        m_name = name;
+        emit nameChanged();
+    }
+    if (exists != m_exists) {
+        m_exists = exists;
+        emit existsChanged();
+    }
 }

@@ -346,20 +346,45 @@ Item {
             // The row a dragged row is over; -1 outside the list.
             property int dropTarget: -1
 
+            // -1 or 1 while a dragged row's pointer rests near the top or bottom edge, which scrolls the list.
+            property int edgeDirection: 0
+            readonly property real lowestY: originY - topMargin
+            readonly property real highestY: Math.max(lowestY, originY + contentHeight + bottomMargin - height)
+
+            // Scrolls by `delta` pixels, never past either end.
+            function scrollBy(delta) {
+                contentY = Math.max(lowestY, Math.min(highestY, contentY + delta));
+            }
+
             model: appsModel
             topMargin: 12
             bottomMargin: 12
             leftMargin: 16
             rightMargin: 16
-            // A pointer drag on a row moves the row, so the list scrolls by wheel and scroll bar only.
+            // A pointer drag on a row moves the row, so the list scrolls by wheel, touchpad and scroll bar.
             interactive: false
+            // Every row stays made while a dragged row scrolls the list past the visible ones.
+            cacheBuffer: 100000
             ScrollBar.vertical: ScrollBar {
-                id: listBar
                 policy: ScrollBar.AsNeeded
-                stepSize: 0.1
             }
+            // A touchpad's pixel deltas move the list as far as the fingers; a wheel's notches by 48 pixels
+            // each. A sideways-only turn leaves the list where it is.
             WheelHandler {
-                onWheel: event => event.angleDelta.y > 0 ? listBar.decrease() : listBar.increase()
+                onWheel: event => {
+                    const delta = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 48;
+                    if (delta === 0) {
+                        event.accepted = false;
+                        return;
+                    }
+                    list.scrollBy(-delta);
+                }
+            }
+            Timer {
+                interval: 16
+                repeat: true
+                running: list.edgeDirection !== 0
+                onTriggered: list.scrollBy(list.edgeDirection * 8)
             }
 
             delegate: Item {
@@ -415,17 +440,47 @@ Item {
                         summary: slot.summary
                     }
 
+                    // The row follows the pointer, also while the list scrolls under it at an edge, so a
+                    // row can be moved past the visible ones. Meanwhile it is the list's own child: the
+                    // list stops drawing a row whose place has scrolled out of view.
                     DragHandler {
                         id: drag
+
+                        // Where in the row it was taken.
+                        property real grabY: 0
+
+                        function follow() {
+                            const inList = list.mapFromItem(null, 0, centroid.scenePosition.y).y;
+                            content.y = inList - grabY;
+                            list.edgeDirection = inList < 40 ? -1 : inList > list.height - 40 ? 1 : 0;
+                        }
+
+                        target: null
                         xAxis.enabled: false
+                        onCentroidChanged: if (active) follow()
                         onActiveChanged: {
-                            if (active)
+                            if (active) {
+                                grabY = centroid.pressPosition.y;
+                                content.x = slot.mapToItem(list, 0, 0).x;
+                                content.parent = list;
+                                follow();
                                 return;
+                            }
+                            list.edgeDirection = 0;
                             const target = list.dropTarget;
                             list.dropTarget = -1;
+                            content.parent = slot;
+                            content.x = 0;
                             content.y = 0;
                             if (target >= 0 && target !== slot.index)
                                 appsModel.moveApps([slot.index], target > slot.index ? target + 1 : target);
+                        }
+                    }
+                    Connections {
+                        target: list
+                        enabled: drag.active
+                        function onContentYChanged() {
+                            drag.follow();
                         }
                     }
                     TapHandler {

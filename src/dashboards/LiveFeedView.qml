@@ -275,6 +275,34 @@ Item {
         }
     }
 
+    // A row menu's entry: its symbol before its title. Neither entry is checkable or opens a submenu.
+    component SymbolMenuItem: MenuItem {
+        id: entry
+
+        property string symbol: ""
+
+        indicator: null
+        arrow: null
+        contentItem: Row {
+            spacing: 8
+
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: entry.symbol
+                color: Theme.label
+                width: 14
+                height: 14
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: entry.text
+                textFormat: Text.PlainText
+                font: entry.font
+                color: Theme.label
+            }
+        }
+    }
+
     // One menu for every row: the row that was clicked names its sale.
     Menu {
         id: rowMenu
@@ -287,19 +315,16 @@ Item {
                 list.forceActiveFocus(Qt.TabFocusReason);
         }
 
-        MenuItem {
+        SymbolMenuItem {
             objectName: "shareSale"
-            // Neither item is checkable or opens a submenu.
-            indicator: null
-            arrow: null
             text: "Share…"
+            symbol: "square.and.arrow.up"
             onTriggered: feed.share(rowMenu.saleID)
         }
-        MenuItem {
+        SymbolMenuItem {
             objectName: "copyAmount"
-            indicator: null
-            arrow: null
             text: "Copy amount"
+            symbol: "doc.on.doc"
             onTriggered: feed.copyAmount(rowMenu.saleID)
         }
     }

@@ -72,6 +72,10 @@ QFont Typography::sectionTitle() {
     return font(title3Size, QFont::DemiBold);
 }
 
+QFont Typography::headline() {
+    return font(bodySize, QFont::DemiBold);
+}
+
 QFont Typography::subheadline() {
     return font(subheadlineSize, QFont::Medium);
 }

@@ -16,6 +16,7 @@ class Typography : public QObject {
     Q_PROPERTY(QFont bodyNumber READ bodyNumber CONSTANT)
     Q_PROPERTY(QFont largeTitle READ largeTitle CONSTANT)
     Q_PROPERTY(QFont sectionTitle READ sectionTitle CONSTANT)
+    Q_PROPERTY(QFont headline READ headline CONSTANT)
     Q_PROPERTY(QFont subheadline READ subheadline CONSTANT)
     Q_PROPERTY(QFont body READ body CONSTANT)
     Q_PROPERTY(QFont callout READ callout CONSTANT)
@@ -42,6 +43,7 @@ public:
     static QFont bodyNumber();
     static QFont largeTitle();
     static QFont sectionTitle();
+    static QFont headline();
     static QFont subheadline();
     static QFont body();
     static QFont callout();

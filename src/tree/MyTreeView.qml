@@ -48,8 +48,14 @@ Item {
         anchors.margins: 24
         spacing: 0
 
-        TreeHeaderCard {
-            figures: figures
+        // Made with the first computed figures, so that it never shows a stage or total that stands for
+        // nothing and its amount rolls only on later changes.
+        Loader {
+            objectName: "treeHeader"
+            active: figures.ready
+            sourceComponent: TreeHeaderCard {
+                figures: figures
+            }
             Layout.alignment: Qt.AlignLeft | Qt.AlignTop
         }
 

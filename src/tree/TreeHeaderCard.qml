@@ -10,9 +10,12 @@ Card {
 
     required property MyTreeModel figures
 
+    // One element for assistive technology: the stage, the total (masked in privacy mode) and the apps.
+    readonly property string accessibleName: figures.stageName + ", " + total.text + " " + figures.earnedText
+
     cornerRadius: 24
     Accessible.role: Accessible.StaticText
-    Accessible.name: figures.stageName + ", " + figures.earnedText
+    Accessible.name: accessibleName
 
     contentItem: ColumnLayout {
         spacing: 8
@@ -27,14 +30,22 @@ Card {
             color: Theme.secondaryLabel
         }
 
-        AmountText {
-            objectName: "total"
-            minor: card.figures.totalMinor
-            currency: card.figures.currency
-            wholeUnitsAbove: 10000
-            font.family: Typography.hero.family
-            font.pixelSize: 44
-            font.weight: Font.Bold
+        // The roll of a changed total stays within the amount's own line, clear of the line below.
+        Item {
+            clip: true
+            implicitWidth: total.implicitWidth
+            implicitHeight: total.implicitHeight
+
+            AmountText {
+                id: total
+                objectName: "total"
+                minor: card.figures.totalMinor
+                currency: card.figures.currency
+                wholeUnitsAbove: 10000
+                font.family: Typography.hero.family
+                font.pixelSize: 44
+                font.weight: Font.Bold
+            }
         }
 
         Label {

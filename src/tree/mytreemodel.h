@@ -29,6 +29,8 @@ class MyTreeModel : public QObject {
     Q_PROPERTY(bool animate MEMBER m_animate NOTIFY animateChanged)
     Q_PROPERTY(QStringList refreshKey READ refreshKey NOTIFY appsChanged)
     Q_PROPERTY(int appCount READ appCount NOTIFY appsChanged)
+    // False until the first input is computed: the figures below stand for nothing before.
+    Q_PROPERTY(bool ready READ ready NOTIFY computedChanged)
     Q_PROPERTY(QString currency READ currency NOTIFY computedChanged)
     Q_PROPERTY(QString stageName READ stageName NOTIFY computedChanged)
     Q_PROPERTY(double totalMinor READ totalMinor NOTIFY computedChanged)
@@ -53,6 +55,7 @@ public:
 
     QStringList refreshKey() const;
     int appCount() const { return static_cast<int>(m_apps.size()); }
+    bool ready() const { return m_computed.has_value(); }
     QString currency() const;
     QString stageName() const;
     double totalMinor() const;

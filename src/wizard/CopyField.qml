@@ -78,11 +78,42 @@ Rectangle {
                 color: Theme.cardFill
                 border.color: Theme.separator
             }
-            contentItem: SymbolIcon {
+            // The symbols replace each other: the leaving one shrinks as it fades, the coming one grows in;
+            // under reduced motion they only cross-fade.
+            contentItem: Item {
                 implicitWidth: 14
                 implicitHeight: 14
-                name: field.copied ? "checkmark" : "doc.on.doc"
-                color: Theme.label
+
+                component SwappedSymbol: SymbolIcon {
+                    property bool shown: false
+
+                    anchors.fill: parent
+                    color: Theme.label
+                    opacity: shown ? 1 : 0
+                    scale: shown || Motion.reduceMotion ? 1 : 0.4
+
+                    Behavior on opacity {
+                        MotionAnimation {
+                            curve: Motion.snappy
+                        }
+                    }
+                    Behavior on scale {
+                        MotionAnimation {
+                            curve: Motion.snappy
+                        }
+                    }
+                }
+
+                SwappedSymbol {
+                    objectName: "copySymbol"
+                    name: "doc.on.doc"
+                    shown: !field.copied
+                }
+                SwappedSymbol {
+                    objectName: "copiedSymbol"
+                    name: "checkmark"
+                    shown: field.copied
+                }
             }
         }
     }

@@ -96,8 +96,9 @@ void PreviewStackedChart::paint(QPainter* painter) {
     for (int s = 0; s < seriesCount; ++s) {
         const QList<QPointF> upper = place(tops[s]);
         QPainterPath band = monotonePath(upper);
-        // Along the top edge, then back along the one below it.
-        band.connectPath(monotonePath(QList<QPointF>(lower.rbegin(), lower.rend())));
+        // Along the top edge, then back along the one below it: that edge is the curve the band below drew
+        // as its top, made in ascending x as the curve needs and then reversed, so the bands meet exactly.
+        band.connectPath(monotonePath(lower).toReversed());
         band.closeSubpath();
         QColor fill = s < m_apps.size() ? colorFromHex(m_apps[s].colorHex) : m_highlightColor;
         if (s < m_apps.size())

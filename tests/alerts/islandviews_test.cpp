@@ -143,6 +143,9 @@ TEST_F(IslandViews, NotchIslandCollapsedExpandedAndMilestone) {
     showAt(fixtureIslandItem({fixtureIslandSale("Atlas", 120000)}, Milestone{Milestone::Goal{"Rent paid"}}),
            300);
     EXPECT_EQ(root()->property("outline").toRectF().size(), QSizeF(476, 160));
+    QObject* shareSymbol = root()->findChild<QObject*>(QStringLiteral("shareSymbol"));
+    ASSERT_TRUE(shareSymbol);
+    EXPECT_EQ(shareSymbol->property("name").toString(), "square.and.arrow.up");
     screenshot("notch-milestone");
 
     // The Share button shares, a click elsewhere on the island opens.

@@ -1,6 +1,8 @@
 #include "shellfixture.h"
 
 #include "app/appcommands.h"
+#include "model/store.h"
+#include "model/storecontext.h"
 #include "support/keyringcontrol.h"
 
 #include <QAction>
@@ -89,7 +91,7 @@ TEST(Shell, MainWindowOpensAtItsDefaultSizeOnTheTree) {
     QQuickWindow* window = f.openMainWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->objectName(), "main");
-    EXPECT_EQ(window->title(), "Pennyloft");
+    EXPECT_EQ(window->title(), "My Tree");
     EXPECT_EQ(window->size(), QSize(1240, 860));
     EXPECT_EQ(window->minimumWidth(), 900);
     EXPECT_GE(window->minimumHeight(), 600);
@@ -171,6 +173,7 @@ TEST(Shell, ControlDigitsSwitchScreensAndClearTheChosenApp) {
         QTest::keyClick(window, static_cast<Qt::Key>(Qt::Key_1 + i), Qt::ControlModifier);
         EXPECT_EQ(f.model->sidebarSelection(), expected[i]);
         EXPECT_FALSE(f.model->sidebarAppID());
+        EXPECT_EQ(window->title(), AppCommands::title(expected[i]));
         if (expected[i] == SidebarItem::liveFeed)
             saveScreenshot(window, "main-window-ctrl-4");
     }
@@ -188,6 +191,24 @@ TEST(Shell, NoSelectionShowsMyTree) {
     f.model->selectSidebarItem(QStringLiteral("later"));
     EXPECT_FALSE(f.model->sidebarSelection());
     EXPECT_TRUE(screen->property("source").toUrl().toString().endsWith("screens/TreeScreen.qml"));
+    EXPECT_EQ(window->title(), "My Tree");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
+// An app's screen is titled with the app's name, and follows a rename.
+TEST(Shell, AnAppsScreenIsTitledWithItsName) {
+    ShellFixture f;
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    TrackedApp app = f.addAppWithSales(1, 999);
+    f.model->setSidebarAppID(app.id);
+    QTRY_COMPARE(window->title(), QString("Orchard Notes"));
+    app.name = "<b>x</b>";
+    StoreContext& context = f.model->store().mainContext();
+    context.write([&] { context.update(app); });
+    QTRY_COMPARE(window->title(), QString("<b>x</b>"));
+    f.model->selectSidebarItem(SidebarItem::apps);
+    QTRY_COMPARE(window->title(), QString("Apps"));
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 

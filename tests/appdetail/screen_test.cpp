@@ -9,6 +9,8 @@
 #include "support/awayfrommidnight.h"
 #include "support/waitfortask.h"
 
+#include <QColor>
+#include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -70,7 +72,9 @@ TrackedApp fillStore(StoreContext& context) {
     TrackedApp app;
     context.write([&] {
         app = insertApp(context, QStringLiteral("Orchard <b>Notes</b>"));
-        insertSource(context, app, "stripe", "webhookAndAPI", 90);
+        Source stripe = insertSource(context, app, "stripe", "webhookAndAPI", 90);
+        stripe.setStatus(SourceStatus::waiting());
+        context.update(stripe);
         Source paddle = insertSource(context, app, "paddle", "webhookOnly", 60);
         paddle.isPrimary = true;
         paddle.lastEventAt = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
@@ -261,6 +265,15 @@ TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
               thirtyDays);
 
     // The App Store source's forwarding button asks for its sheet, which opens with the stored address.
+    // Waiting is orange; the provider's name is a headline and "Primary" semibold.
+    QQuickItem* stripeRow = find(screen.window, "sourceRow-stripe");
+    ASSERT_TRUE(stripeRow);
+    EXPECT_EQ(findNamed(stripeRow, "sourceStatus")->property("color").value<QColor>(),
+              Theme::instance()->warningText());
+    EXPECT_EQ(findNamed(stripeRow, "providerName")->property("font").value<QFont>().weight(),
+              QFont::DemiBold);
+    QObject* primary = findNamed(find(screen.window, "sourceRow-paddle"), "primaryBadge");
+    EXPECT_EQ(primary->property("font").value<QFont>().weight(), QFont::DemiBold);
     QQuickItem* appleRow = find(screen.window, "sourceRow-appStore");
     ASSERT_TRUE(appleRow);
     EXPECT_TRUE(findNamed(appleRow, "forwardingButton")->property("visible").toBool());
@@ -277,6 +290,17 @@ TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
     EXPECT_TRUE(waitFor([&] { return find<QObject>(screen.window, "forwardingSheet") == nullptr; }));
 
     scrollTo(screen.window, find(screen.window, "appHeader"));
+    // The custom well shows the app's colour, also after a swatch is tapped, whose ring springs on.
+    QQuickItem* well = find(screen.window, "customColorWell");
+    ASSERT_TRUE(well);
+    EXPECT_EQ(well->property("color").value<QColor>(), QColor("#5E5CE6"));
+    click(screen.window, find(screen.window, "swatch-Blue"));
+    EXPECT_TRUE(waitFor([&] { return well->property("color").value<QColor>() == QColor("#0A84FF"); }));
+    QObject* ring = findNamed(find(screen.window, "swatch-Blue"), "swatchRing");
+    EXPECT_TRUE(waitFor(
+        [&] { return ring->property("border").value<QObject*>()->property("width").toDouble() == 2; }));
+    click(screen.window, find(screen.window, "swatch-Indigo"));
+    EXPECT_TRUE(waitFor([&] { return well->property("color").value<QColor>() == QColor("#5E5CE6"); }));
     UserDefaults::standard().set("privacyMode", true);
     drawn(screen.window);
     saveScreenshot(screen.window, "appdetail-privacy");

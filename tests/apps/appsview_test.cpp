@@ -11,15 +11,19 @@
 
 #include <QDir>
 #include <QFont>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_DashboardsPlugin)
@@ -367,6 +371,85 @@ TEST_F(AppsScreen, TheListIsKeptAndReorderedByDragging) {
     }
     EXPECT_EQ(order, (QStringList{"Kite", "Drift Photo Studio", "Owl Notes", "<b>x</b>", "Tally", "Moss"}));
     EXPECT_EQ(stackDepth(), 1) << "a drag is no click";
+}
+
+// Forty apps in the list at the main window's smallest detail area: rows side by side without overlap, a
+// touchpad or a wheel scrolls it and a sideways turn does not, and the first row dragged to the bottom edge
+// scrolls the list until it can be dropped on the last.
+TEST_F(AppsScreen, FortyAppsScrollAndTheFirstRowDragsPastTheVisibleOnesToTheLast) {
+    fixture->context().write([&] {
+        for (int i = 0; i < 40; ++i)
+            fixture->addApp(QStringLiteral("App %1").arg(i + 1, 2, 10, QLatin1Char('0')), i);
+    });
+    fixture->defaults.set(QStringLiteral("appsLayout"), QStringLiteral("list"));
+    ASSERT_NE(show({640, 600}), nullptr);
+    QQuickItem* list = item("appsList");
+    ASSERT_NE(list, nullptr);
+    // The rows by their place in the list.
+    const auto rows = [&] {
+        QList<QQuickItem*> found = visibleNamed(view->contentItem(), QStringLiteral("appRow"));
+        std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->parentItem()->property("index").toInt() < b->parentItem()->property("index").toInt();
+        });
+        return found;
+    };
+    ASSERT_EQ(rows().size(), 40);
+    for (int i = 1; i < 40; ++i) {
+        const QRectF above =
+            rows()[i - 1]->mapRectToScene(QRectF(0, 0, rows()[i - 1]->width(), rows()[i - 1]->height()));
+        const QRectF below = rows()[i]->mapRectToScene(QRectF(0, 0, rows()[i]->width(), rows()[i]->height()));
+        EXPECT_LE(above.bottom(), below.top() + 0.5) << i;
+    }
+    screenshot("apps-list-forty-smallest");
+
+    const auto wheel = [&](QPoint pixels, QPoint angle) {
+        const QPointF at = QPointF(centreOf(list));
+        QWheelEvent event(at, view->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(view.get(), &event);
+        settleFrames(50);
+    };
+    const double top = list->property("contentY").toDouble();
+    wheel({0, 0}, {120, 0});
+    EXPECT_EQ(list->property("contentY").toDouble(), top) << "a sideways turn";
+    wheel({0, -30}, {0, -30});
+    EXPECT_EQ(list->property("contentY").toDouble(), top + 30) << "the touchpad's own pixels";
+    wheel({0, 0}, {0, 120});
+    EXPECT_EQ(list->property("contentY").toDouble(), top) << "a wheel notch back up";
+
+    const QPoint from = centreOf(rows().first());
+    const QPoint edge(from.x(), view->height() - 12);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 20; ++step) {
+        QTest::mouseMove(view.get(), from + (edge - from) * step / 20);
+        QTest::qWait(15);
+    }
+    // Held at the edge, the list scrolls to its end.
+    const double end = list->property("highestY").toDouble();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->property("contentY").toDouble() >= end; }, 10000));
+    const QPoint last = centreOf(rows().last());
+    QTest::mouseMove(view.get(), QPoint(from.x(), (edge.y() + last.y()) / 2));
+    QTest::qWait(15);
+    QTest::mouseMove(view.get(), QPoint(from.x(), last.y()));
+    QTest::qWait(15);
+    screenshot("apps-list-forty-dragging");
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(from.x(), last.y()));
+    settleFrames();
+
+    QStringList order;
+    for (const TrackedApp& app : fixture->context().apps())
+        order.append(app.name);
+    std::sort(order.begin(), order.end(), [&](const QString& a, const QString& b) {
+        const auto apps = fixture->context().apps();
+        const auto index = [&](const QString& name) {
+            return std::find_if(apps.begin(), apps.end(), [&](const TrackedApp& t) { return t.name == name; })
+                ->sortIndex;
+        };
+        return index(a) < index(b);
+    });
+    EXPECT_EQ(order.first(), "App 02");
+    EXPECT_EQ(order.last(), "App 01");
+    screenshot("apps-list-forty-dropped");
 }
 
 // The card and the row by themselves: figures only with a summary, whole units from 1000 up, masked in

@@ -529,6 +529,8 @@ TEST_F(Screens, KeyboardOnlyFeed) {
     QGuiApplication::clipboard()->clear();
     key(Qt::Key_Menu);
     EXPECT_TRUE(popupOpen("rowMenu"));
+    EXPECT_EQ(item("shareSale")->property("symbol").toString(), "square.and.arrow.up");
+    EXPECT_EQ(item("copyAmount")->property("symbol").toString(), "doc.on.doc");
     screenshot("feed-keyboard-row-menu-light");
     key(Qt::Key_Down);
     key(Qt::Key_Down);

@@ -1,5 +1,12 @@
 #include "wizard/previewstackedchart.h"
 
+#include "support/screenshotdir.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QVariantMap>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +48,37 @@ TEST(PreviewStackedChart, LabelKeepsTheNameAsText) {
     PreviewStackedChart chart;
     chart.setHighlightName("<b>x</b>");
     EXPECT_EQ(chart.accessibilityLabel(), "Preview chart showing <b>x</b> among your apps");
+}
+
+// The stacked bands meet without a gap: up every column, from the chart's foot to the top of the stack, no
+// pixel shows the white under the chart.
+TEST(PreviewStackedChart, BandsMeetWithoutSlivers) {
+    PreviewStackedChart chart;
+    chart.setSize(QSizeF(420, 160));
+    chart.setApps({QVariantMap{{"name", "Red"}, {"colorHex", "#FF0000"}},
+                   QVariantMap{{"name", "Green"}, {"colorHex", "#00C000"}}});
+    chart.setHighlightName("New");
+    chart.setHighlightColor(QColor("#0000FF"));
+    QImage image(420, 160, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        chart.paint(&painter);
+    }
+    const auto white = [](QRgb pixel) {
+        return qRed(pixel) > 235 && qGreen(pixel) > 235 && qBlue(pixel) > 235;
+    };
+    int gaps = 0;
+    for (int x = 1; x < image.width() - 1; ++x) {
+        int top = 0;
+        while (top < image.height() && white(image.pixel(x, top)))
+            ++top;
+        for (int y = top + 1; y < image.height(); ++y)
+            gaps += white(image.pixel(x, y));
+    }
+    EXPECT_EQ(gaps, 0);
+    EXPECT_TRUE(image.save(QDir(screenshotDir()).filePath("wizard-preview-bands.png")));
 }
 
 } // namespace

@@ -770,6 +770,17 @@ TEST_F(WizardViews, CopyFieldPutsOnlyItsTextOnTheClipboard) {
     EXPECT_EQ(held->text(), url);
     EXPECT_FALSE(held->hasImage()) << "the earlier image is gone";
     EXPECT_TRUE(field->property("copied").toBool());
+    // The check mark has replaced the copy symbol.
+    const auto symbol = [&](const char* name) -> QQuickItem* {
+        for (QQuickItem* candidate : items())
+            if (candidate->objectName() == name && button->isAncestorOf(candidate))
+                return candidate;
+        return nullptr;
+    };
+    ASSERT_TRUE(symbol("copiedSymbol") && symbol("copySymbol"));
+    EXPECT_TRUE(symbol("copiedSymbol")->property("shown").toBool());
+    EXPECT_FALSE(symbol("copySymbol")->property("shown").toBool());
+    screenshot("copy-field-copied");
 
     // Two presses 300 ms apart: the first one's reset ends the check mark, 600 ms after it.
     QTest::qWait(700);

@@ -126,8 +126,8 @@ TEST_F(SettingsViewTest, TheWindowOpensOnGeneralAndEachHostKeepsItsTab) {
     QQuickWindow* main = f.openMainWindow();
     ASSERT_TRUE(main);
     EXPECT_TRUE(item(main, "generalTab"));
-    chooseTab(main, "updates");
-    EXPECT_EQ(f.defaults.string("main.settingsTab"), "updates");
+    chooseTab(main, "data");
+    EXPECT_EQ(f.defaults.string("main.settingsTab"), "data");
     EXPECT_EQ(f.defaults.string("settings.settingsTab"), "notifications");
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
@@ -138,7 +138,8 @@ TEST_F(SettingsViewTest, EveryTabInBothHostsLightAndDark) {
     f.model->selectSidebarItem(SidebarItem::settings);
     QQuickWindow* main = f.openMainWindow();
     ASSERT_TRUE(settings && main);
-    const auto tabs = {"general", "notifications", "data", "diagnostics", "updates"};
+    // A build without an update feed has no Updates tab.
+    const auto tabs = {"general", "notifications", "data", "diagnostics"};
     const auto hosts = {std::pair(settings, "window"), std::pair(main, "main")};
     // A first round lets the switches' knobs settle where their values put them.
     for (const char* tab : tabs)
@@ -298,6 +299,20 @@ TEST_F(SettingsViewTest, TheWarningsLinkStartsTheDesktopsNotificationSettings) {
     EXPECT_EQ(started.readAll(), "notifications\n");
 }
 
+// Without an update feed there is no Updates tab, and a window left on it comes back on General.
+TEST_F(SettingsViewTest, AnUnconfiguredBuildHasNoUpdatesTab) {
+    f.defaults.set("settings.settingsTab", QStringLiteral("updates"));
+    QQuickWindow* window = openSettings();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(visibleNamed(window->contentItem(), "tab-updates").isEmpty());
+    EXPECT_TRUE(item(window, "generalTab"));
+    EXPECT_TRUE(item(window, "tab-general")->property("checked").toBool());
+    for (QAction* action : f.shell->tray().contextMenu()->actions())
+        EXPECT_NE(action->text(), "Check for Updates…");
+    saveSettingsScreenshot(window, "window-no-updates");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
 TEST(SettingsUpdates, TheLastTabChecksWhenUpdatingIsConfigured) {
     FakeProviderAPI feed;
     feed.respond("/feed.json", {.status = 503, .body = "busy"});
@@ -312,6 +327,7 @@ TEST(SettingsUpdates, TheLastTabChecksWhenUpdatingIsConfigured) {
     ASSERT_TRUE(window);
     QQuickItem* section = item(window, "updatesSection");
     ASSERT_TRUE(section);
+    EXPECT_TRUE(item(window, "tab-updates")->property("checked").toBool());
     EXPECT_FALSE(switchOf(item(window, "automaticChecks"))->property("checked").toBool());
     QSignalSpy failed(f.updater.get(), &AppUpdater::checkFailed);
     click(window, item(window, "checkNow"));

@@ -92,6 +92,8 @@ protected:
         view.setInitialProperties({{QStringLiteral("appModel"), QVariant::fromValue<QObject*>(model.get())}});
         view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Tree/MyTreeView.qml")));
         ASSERT_TRUE(view.rootObject()) << warnings.join('\n').toStdString();
+        // The input is read off the main thread: until it arrives the header has no figures to show.
+        EXPECT_EQ(text("stageName"), "<none>");
         figures = view.rootObject()->property("figures").value<MyTreeModel*>();
         scene = view.rootObject()->property("scene").value<TreeSceneHolder*>();
         orbit = view.rootObject()->findChild<TreeOrbitView*>();
@@ -259,6 +261,18 @@ TEST_F(TreeScreen, OneAppHasOneBranchAndAChip) {
     EXPECT_EQ(text("stageName"), "Young tree");
     EXPECT_EQ(text("total"), "$1,250");
     EXPECT_EQ(figures->chips().size(), 1);
+    QObject* header = view.rootObject()->findChild<QObject*>(QStringLiteral("treeHeader"));
+    ASSERT_TRUE(header);
+    auto* card = header->property("item").value<QQuickItem*>();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->property("accessibleName").toString(), "Young tree, $1,250 earned all time across 1 app");
+    // The first total stood still; its roll would stay inside its own line.
+    auto* total = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("total"));
+    ASSERT_TRUE(total);
+    EXPECT_TRUE(total->parentItem()->clip());
+    for (QObject* child : total->children())
+        if (child->inherits("QQuickAbstractAnimation"))
+            EXPECT_FALSE(child->property("running").toBool());
     screenshot(QStringLiteral("tree-one-app"));
 
     const QString id = figures->chips().front().toMap().value("id").toString();
