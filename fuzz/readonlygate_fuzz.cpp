@@ -28,6 +28,18 @@ HttpRequest requestFrom(const QByteArray& input) {
     return request;
 }
 
+// RFC 9110's token, and a value that cannot end its field early.
+bool isOneField(const QString& name, const QString& value) {
+    static const QString punctuation = QStringLiteral("!#$%&'*+-.^_`|~");
+    if (name.isEmpty() || value.contains(u'\r') || value.contains(u'\n') || value.contains(QChar(u'\0')))
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() > 0x7E || !(c.isLetterOrNumber() || punctuation.contains(c)))
+            return false;
+    }
+    return true;
+}
+
 bool isBodilessGet(const HttpRequest& request) {
     return (request.method.isEmpty() || request.method.toUpper() == u"GET") &&
            (!request.body || request.body->isEmpty()) && request.url.scheme().toLower() == u"https";
@@ -47,7 +59,8 @@ bool isTheTokenPost(const HttpRequest& request) {
 
 } // namespace
 
-// Whatever the gate lets through must be, as it would be sent, a bodiless https GET or the one token POST.
+// Whatever the gate lets through must be, as it would be sent, a bodiless https GET or the one token POST,
+// each header one well-formed field.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const ReadOnlyHTTPClient gate({ReadOnlyPOSTRule::googleOAuthToken()});
     const HttpRequest request =
@@ -59,5 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!isBodilessGet(request) && !isTheTokenPost(request))
         std::abort();
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it) {
+        if (!isOneField(it.key(), it.value()))
+            std::abort();
+    }
     return 0;
 }

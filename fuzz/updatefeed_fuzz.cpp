@@ -34,8 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         feed.is_discarded()
             ? QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))
             : QByteArray::fromStdString(feed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    const auto entry = newestSignedEntry(bytes, key.publicKey(), current);
-    if (entry && (entry->version <= current || entry->page.scheme() != u"https"))
+    const NewerEntries newer = newestSignedEntry(bytes, key.publicKey(), current);
+    if (newer.newest && (newer.newest->version <= current || newer.newest->page.scheme() != u"https"))
+        std::abort();
+    // Whatever a stranger's key signed proves nothing: nothing is picked, and a newer entry is never quiet.
+    static const TestSigningKey stranger;
+    const NewerEntries unproven = newestSignedEntry(bytes, stranger.publicKey(), current);
+    if (unproven.newest || (newer.newest && !unproven.badlySigned))
         std::abort();
     return 0;
 }

@@ -63,6 +63,8 @@ IslandController::IslandController(Scheduler& scheduler, GeometrySource geometry
 
 IslandController::~IslandController() {
     *m_alive = false;
+    if (m_startCall)
+        m_scheduler.cancel(*m_startCall);
     if (m_sleeper) {
         m_scheduler.cancel(m_sleepCall);
         // The runner sees that the controller is gone and ends without touching it.
@@ -79,9 +81,14 @@ void IslandController::enqueue(const IslandItem& item) {
     if (m_running)
         return;
     m_running = true;
-    // The runner outlives its task handle: it frees itself when it ends.
-    QCoro::Task<> runner = runQueue();
-    Q_UNUSED(runner);
+    // The runner starts after the caller's turn, so that the sales of one stored batch wait together and
+    // four or more of them become one card.
+    m_startCall = m_scheduler.after(0ms, this, [this] {
+        m_startCall.reset();
+        // The runner outlives its task handle: it frees itself when it ends.
+        QCoro::Task<> runner = runQueue();
+        Q_UNUSED(runner);
+    });
 }
 
 QCoro::Task<> IslandController::runQueue() {

@@ -128,6 +128,8 @@ private:
     bool m_running = false;
     std::unique_ptr<IslandWindow> m_panel;
 
+    // The runner's start, due after the turn that enqueued the first item.
+    std::optional<quint64> m_startCall;
     // The runner's one pending sleep, resumed early (with `m_alive` false) when the controller goes.
     std::coroutine_handle<> m_sleeper;
     quint64 m_sleepCall = 0;

@@ -1,7 +1,6 @@
 #include "alerts/islandgrain.h"
 
 #include <QPainter>
-#include <QQuickWindow>
 
 namespace {
 
@@ -48,15 +47,4 @@ QImage islandGrainImage(const QSizeF& size, qreal ratio) {
         painter.fillRect(QRectF(dot.position, QSizeF(0.7, 0.7)), Qt::white);
     }
     return image;
-}
-
-IslandGrain::IslandGrain(QQuickItem* parent)
-    : QQuickPaintedItem(parent) {}
-
-void IslandGrain::paint(QPainter* painter) {
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSizeF size(width(), height());
-    if (m_image.isNull() || m_image.deviceIndependentSize() != size || m_image.devicePixelRatio() != ratio)
-        m_image = islandGrainImage(size, ratio);
-    painter->drawImage(QPointF(0, 0), m_image);
 }

@@ -3,9 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
-#include <QQuickPaintedItem>
 #include <QSizeF>
-#include <QtQml/qqmlregistration.h>
 
 // One speck of the island's noise.
 struct GrainDot {
@@ -18,16 +16,3 @@ QList<GrainDot> islandGrainDots(const QSizeF& size);
 
 // The dots as white squares of 0.7 points on a transparent image of `size` at `ratio`.
 QImage islandGrainImage(const QSizeF& size, qreal ratio);
-
-// Fine white noise over the island's body; drawn once per size and kept, so redraws do not flicker.
-class IslandGrain : public QQuickPaintedItem {
-    Q_OBJECT
-    QML_ELEMENT
-public:
-    explicit IslandGrain(QQuickItem* parent = nullptr);
-
-    void paint(QPainter* painter) override;
-
-private:
-    QImage m_image;
-};

@@ -49,8 +49,6 @@ IslandPanel::IslandPanel(QQmlEngine& engine, const QUrl& view, QObject* owner, c
         qCInfo(Log::app) << "The island needs X11 or XWayland; it is not shown on this display";
         return;
     }
-    create();
-    ignoreInput();
     connect(this, &QQuickWindow::afterAnimating, this, &IslandPanel::updateMask);
 }
 
@@ -69,6 +67,13 @@ void IslandPanel::place(const QRect& frame) {
 void IslandPanel::orderFront() {
     if (!m_connection)
         return;
+    // Made at its first show, in its place: a window that a compositor sees moved before it was ever
+    // mapped gets the shadow of an opaque one (xcompmgr works it out then, before it knows the window has
+    // an alpha channel, and keeps it until the window is unmapped), seen through the transparent panel.
+    if (!handle()) {
+        create();
+        ignoreInput();
+    }
     // Checked at each show: a compositor may have started or stopped since the last one.
     m_composited = X11WindowShape::compositorPresent(m_connection, m_screen);
     if (m_root)
@@ -79,6 +84,8 @@ void IslandPanel::orderFront() {
     } else {
         updateMask();
     }
+    // Before each mapping, which is when compositors read them.
+    X11WindowShape::setNotificationSurface(m_connection, quint32(winId()));
     show();
     raise();
 }
@@ -88,12 +95,12 @@ void IslandPanel::orderOut() {
 }
 
 void IslandPanel::acceptInput(const QRectF& hitFrame) {
-    if (m_connection)
+    if (m_connection && handle())
         X11WindowShape::setInputRegion(m_connection, quint32(winId()), {hitFrame.toAlignedRect()});
 }
 
 void IslandPanel::ignoreInput() {
-    if (m_connection)
+    if (m_connection && handle())
         X11WindowShape::setInputRegion(m_connection, quint32(winId()), {});
 }
 

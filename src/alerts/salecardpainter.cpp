@@ -40,12 +40,19 @@ QColor withOpacity(QColor color, double opacity) {
 }
 
 // The hero font at the size that fits `width`, down to 60 % of it; the caller elides what still does not.
+// The size stays in pixels, the unit the design's fonts are set in.
 QFont fittedHeroFont(const QString& text, double width) {
-    QFont font = Typography::font(heroSize, QFont::Bold);
+    const QFont font = Typography::font(heroSize, QFont::Bold);
     const double natural = QFontMetricsF(font).horizontalAdvance(text);
-    if (natural > width && natural > 0)
-        font.setPointSizeF(std::max(heroSize * 0.6, heroSize * width / natural));
-    return font;
+    if (natural <= width || natural <= 0)
+        return font;
+    const double smallest = std::ceil(heroSize * 0.6);
+    double size = std::max(smallest, std::floor(heroSize * width / natural));
+    QFont fitted = Typography::font(size, QFont::Bold);
+    // Glyph advances do not scale exactly with the size.
+    while (size > smallest && QFontMetricsF(fitted).horizontalAdvance(text) > width)
+        fitted = Typography::font(--size, QFont::Bold);
+    return fitted;
 }
 
 // A flag drawn once per text and pixel ratio: colour emoji glyphs are scaled bitmaps, the dearest part of
@@ -92,6 +99,28 @@ QString SaleCardPainter::headline(const State& state) const {
                       total.currency};
     const QString text = shown.formatted({.showSign = true});
     return state.privacy ? maskedAmount(text) : text;
+}
+
+double SaleCardPainter::iconAreaWidth() const {
+    return m_icons.size() > 1 ? 50 : 44;
+}
+
+const QImage* SaleCardPainter::flagPicture(qreal ratio) const {
+    const std::optional<QString> flag = m_card.flag();
+    return flag ? &flagImage(*flag, Typography::font(22, QFont::Normal), ratio) : nullptr;
+}
+
+double SaleCardPainter::flagWidth(const QImage* flagPicture) {
+    return flagPicture ? flagPicture->deviceIndependentSize().width() + 12 : 0;
+}
+
+SaleCardPainter::FittedHeadline SaleCardPainter::fitHeadline(double contentWidth, const State& state,
+                                                             qreal ratio) const {
+    const double textWidth =
+        std::max(0.0, contentWidth - iconAreaWidth() - 12 - flagWidth(flagPicture(ratio)));
+    const QString text = headline(state);
+    const QFont font = fittedHeroFont(text, textWidth);
+    return {font, QFontMetricsF(font).elidedText(text, Qt::ElideRight, textWidth)};
 }
 
 void SaleCardPainter::paintIcons(QPainter* painter, const QRectF& area, qreal ratio) const {
@@ -148,13 +177,10 @@ void SaleCardPainter::paint(QPainter* painter, const QRectF& rect, const State& 
         top += badgeHeight + 8;
     }
 
-    const double iconWidth = m_icons.size() > 1 ? 50 : 44;
+    const double iconWidth = iconAreaWidth();
     paintIcons(painter, QRectF(rect.left(), top, iconWidth, rowHeight), ratio);
 
-    const std::optional<QString> flag = m_card.flag();
-    const QFont flagFont = Typography::font(22, QFont::Normal);
-    const QImage* flagPicture = flag ? &flagImage(*flag, flagFont, ratio) : nullptr;
-    const double flagWidth = flagPicture ? flagPicture->deviceIndependentSize().width() + 12 : 0;
+    const QImage* flagPicture = this->flagPicture(ratio);
     if (flagPicture) {
         const QSizeF size = flagPicture->deviceIndependentSize();
         painter->drawImage(QPointF(rect.right() - size.width(), top + (rowHeight - size.height()) / 2),
@@ -162,20 +188,18 @@ void SaleCardPainter::paint(QPainter* painter, const QRectF& rect, const State& 
     }
 
     const double textLeft = rect.left() + iconWidth + 12;
-    const double textWidth = std::max(0.0, rect.right() - flagWidth - textLeft);
-    const QString headlineText = headline(state);
-    const QFont heroFont = fittedHeroFont(headlineText, textWidth);
-    const QFontMetricsF heroMetrics(heroFont);
+    const double textWidth = std::max(0.0, rect.right() - flagWidth(flagPicture) - textLeft);
+    const FittedHeadline hero = fitHeadline(rect.width(), state, ratio);
+    const QFontMetricsF heroMetrics(hero.font);
     const QFontMetricsF subtitleMetrics(subtitleFont);
     const double linesHeight = heroMetrics.height() + 2 + subtitleMetrics.height();
     const double linesTop = top + (rowHeight - linesHeight) / 2;
 
-    painter->setFont(heroFont);
+    painter->setFont(hero.font);
     painter->setPen(m_card.reversal() ? withOpacity(state.foreground, reversalTextOpacity)
                                       : state.foreground);
     painter->drawText(QRectF(textLeft, linesTop, textWidth, heroMetrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      heroMetrics.elidedText(headlineText, Qt::ElideRight, textWidth));
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, hero.text);
 
     painter->setFont(subtitleFont);
     painter->setPen(withOpacity(state.foreground, 0.65));

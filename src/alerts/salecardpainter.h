@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 
@@ -29,6 +30,14 @@ public:
     // The headline as shown at this point of the roll.
     QString headline(const State& state) const;
 
+    // The headline's font and text as drawn in content `contentWidth` wide: shrunk down to 60 % to fit,
+    // then elided.
+    struct FittedHeadline {
+        QFont font;
+        QString text;
+    };
+    FittedHeadline fitHeadline(double contentWidth, const State& state, qreal ratio) const;
+
     void paint(QPainter* painter, const QRectF& rect, const State& state, qreal ratio) const;
 
     // The card on its background (each brush filled in turn over the card's rounded shape), for a
@@ -36,6 +45,9 @@ public:
     QImage render(const QSizeF& size, const State& state, const QList<QBrush>& background, qreal ratio) const;
 
 private:
+    double iconAreaWidth() const;
+    const QImage* flagPicture(qreal ratio) const;
+    static double flagWidth(const QImage* flagPicture);
     void paintIcons(QPainter* painter, const QRectF& area, qreal ratio) const;
 
     IslandCard m_card;

@@ -10,6 +10,9 @@ MenuItem {
 
     property string shortcut: ""
 
+    background: MenuHighlight {
+        entry: item
+    }
     contentItem: RowLayout {
         spacing: 24
 

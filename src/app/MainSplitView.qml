@@ -51,10 +51,9 @@ SplitView {
                 : AppModel.sidebarSelection === "settings" ? "screens/SettingsScreen.qml"
                 : AppModel.sidebarSelection === "overview" ? "screens/OverviewScreen.qml"
                 : AppModel.sidebarSelection === "liveFeed" ? "screens/LiveFeedScreen.qml"
-                : AppModel.sidebarSelection === "myTree" ? "screens/TreeScreen.qml"
                 : AppModel.sidebarSelection === "apps" ? "screens/AppsScreen.qml"
                 : AppModel.sidebarSelection === "milestones" ? "screens/MilestonesScreen.qml"
-                : "screens/LaterScreen.qml"
+                : "screens/TreeScreen.qml"
         }
     }
 

@@ -67,14 +67,13 @@ ColumnLayout {
                         periodButton.forceActiveFocus(Qt.TabFocusReason)
                 }
 
-                // Made as the menu opens: a checkable item loads its check mark's image, and the first image
-                // of a start scans every image format.
+                // Made as the menu opens: an item loads its check mark's image, and the first image of a start
+                // scans every image format.
                 Repeater {
                     model: periodMenu.visible ? section.apps.periods : []
-                    delegate: MenuItem {
+                    delegate: ChoiceMenuItem {
                         required property var modelData
                         text: modelData.label
-                        checkable: true
                         checked: section.apps.period === modelData.period
                         onTriggered: section.apps.period = modelData.period
                     }
@@ -83,57 +82,71 @@ ColumnLayout {
         }
     }
 
-    Repeater {
-        model: section.apps
-        delegate: SidebarRow {
-            id: row
-            required property string appID
-            required property string name
-            required property string colorHex
-            required property string platform
-            required property var iconData
-            required property real amountMinor
-            required property string currency
-            required property string accessibleLabel
+    // The rows sit in a positioner: on Qt 6.4 a Repeater placed straight in a layout can read a freed
+    // delegate when its model changes. The item around it keeps the rows' width out of the layout's.
+    Item {
+        implicitHeight: rows.height
+        Layout.fillWidth: true
 
-            Layout.fillWidth: true
-            selected: AppModel.sidebarAppID === appID
-            onSelectedChanged: if (selected) section.revealRequested(row)
-            showsFocus: section.showsFocus
-            onClicked: {
-                section.rowClicked()
-                AppModel.setSidebarAppID(appID)
-            }
-            Accessible.name: accessibleLabel
+        Column {
+            id: rows
+            width: parent.width
+            spacing: section.spacing
 
-            contentItem: RowLayout {
-                spacing: 8
+            Repeater {
+                model: section.apps
+                delegate: SidebarRow {
+                    id: row
+                    objectName: "sidebarAppRow"
+                    required property string appID
+                    required property string name
+                    required property string colorHex
+                    required property string platform
+                    required property var iconData
+                    required property real amountMinor
+                    required property string currency
+                    required property string accessibleLabel
 
-                AppIconView {
-                    size: 18
-                    name: row.name
-                    colorHex: row.colorHex
-                    platform: row.platform
-                    iconData: row.iconData
-                }
-                Label {
-                    Layout.fillWidth: true
-                    Layout.minimumWidth: 4
-                    text: row.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font: row.font
-                    color: row.foreground
-                }
-                AmountText {
-                    minor: row.amountMinor
-                    currency: row.currency
-                    compact: true
-                    font: Typography.callout
-                    color: row.selected ? row.foreground
-                                        : (row.amountMinor !== 0 ? Theme.secondaryLabel : Theme.tertiaryLabel)
-                    Accessible.ignored: true
+                    width: rows.width
+                    selected: AppModel.sidebarAppID === appID
+                    onSelectedChanged: if (selected) section.revealRequested(row)
+                    showsFocus: section.showsFocus
+                    onClicked: {
+                        section.rowClicked()
+                        AppModel.setSidebarAppID(appID)
+                    }
+                    Accessible.name: accessibleLabel
+
+                    contentItem: RowLayout {
+                        spacing: 8
+
+                        AppIconView {
+                            size: 18
+                            name: row.name
+                            colorHex: row.colorHex
+                            platform: row.platform
+                            iconData: row.iconData
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            Layout.minimumWidth: 4
+                            text: row.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font: row.font
+                            color: row.foreground
+                        }
+                        AmountText {
+                            minor: row.amountMinor
+                            currency: row.currency
+                            compact: true
+                            font: Typography.callout
+                            color: row.selected ? row.foreground
+                                                : (row.amountMinor !== 0 ? Theme.secondaryLabel : Theme.tertiaryLabel)
+                            Accessible.ignored: true
+                        }
+                    }
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "app/appshell.h"
 
 #include "app/appupdater.h"
+#include "app/idlememory.h"
 #include "core/appmodel.h"
 #include "design/theme.h"
 #include "design/windowplacement.h"
@@ -118,8 +119,12 @@ void AppShell::openMainWindow(const QByteArray& activationToken) {
         m_mainWindow = createWindow(mainWindowFile, "main");
     if (!showWindow(m_mainWindow, mainWindowFile, "main", activationToken) || !opening)
         return;
+    // The closed window's scene, the tree's meshes and the screens' caches go with it; what they leave in
+    // the engine and the heap is handed back once it is gone.
+    connect(
+        m_mainWindow, &QObject::destroyed, this, [this] { releaseIdleMemory(m_engine); },
+        Qt::QueuedConnection);
     runRootTask();
-    emit mainWindowOpened();
 }
 
 QUrl AppShell::mainWindowUrl() {

@@ -44,9 +44,6 @@ public:
     QAction& openAction() const { return *m_openAction; }
     TrayItem& trayItem() const { return *m_trayItem; }
 
-signals:
-    void mainWindowOpened();
-
 private:
     QQuickWindow* createWindow(const char* file, const char* identifier);
     // Shows the window kept in `slot`, creating it first when it is closed.

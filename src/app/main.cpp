@@ -37,6 +37,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pennyloft_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_AppPlugin)
@@ -86,8 +87,9 @@ int main(int argc, char** argv) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     GraphicsDriverPreload driver;
     Theme::installOnApplication();
-    // Compiled while the driver loads; opening the window finds it ready.
-    const QQmlComponent mainWindow(&engine, AppShell::mainWindowUrl());
+    // Compiled while the driver loads; opening the window finds it ready. Let go once the window is made,
+    // so that a window closed to the tray takes its compiled screens with it.
+    auto mainWindow = std::make_unique<QQmlComponent>(&engine, AppShell::mainWindowUrl());
 
     QNetworkAccessManager network;
     SystemScheduler scheduler;
@@ -134,5 +136,6 @@ int main(int argc, char** argv) {
     // Opening the window runs its root task: the widget snapshot, a revision bump and, once the event loop
     // runs, the live core's start.
     shell.openMainWindow();
+    mainWindow.reset();
     return end.code = QApplication::exec();
 }

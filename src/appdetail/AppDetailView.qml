@@ -40,9 +40,12 @@ Item {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
+        // The content's own height leaves out its offset: the margin below matches the one above.
+        contentHeight: content.implicitHeight + 48
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
         ColumnLayout {
+            id: content
             width: scroll.availableWidth - 48
             x: 24
             y: 24
@@ -216,14 +219,14 @@ Item {
                 objectName: "deleteAppButton"
                 text: "Delete " + detail.name + "…"
                 enabled: !detail.deleting
-                palette.buttonText: Colors.negative
+                palette.buttonText: Theme.destructiveText
                 contentItem: Row {
                     spacing: 6
 
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "trash"
-                        color: Colors.negative
+                        color: Theme.negativeText
                         width: 14
                         height: 14
                     }
@@ -231,11 +234,10 @@ Item {
                         text: "Delete " + detail.name + "…"
                         textFormat: Text.PlainText
                         font: Typography.body
-                        color: Colors.negative
+                        color: Theme.negativeText
                     }
                 }
                 onClicked: deleteDialog.open()
-                Layout.bottomMargin: 24
             }
         }
     }

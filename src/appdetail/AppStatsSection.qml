@@ -31,15 +31,18 @@ ColumnLayout {
         }
     }
 
-    RowLayout {
-        spacing: 12
+    // Four tiles in a row, two rows of two where four would squeeze their captions.
+    GridLayout {
+        columns: section.width >= 4 * 120 + 3 * columnSpacing ? 4 : 2
+        columnSpacing: 12
+        rowSpacing: 12
         Layout.fillWidth: true
 
         StatTile {
             objectName: "salesTile"
             title: "Sales"
             symbol: "cart"
-            count: Formats.integer(section.stats.tiles.sales)
+            count: Formats.count(section.stats.tiles.sales)
             currency: section.currency
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -59,7 +62,7 @@ ColumnLayout {
             objectName: "refundsTile"
             title: "Refunds"
             symbol: "arrow.uturn.backward"
-            count: Formats.integer(section.stats.tiles.refunds)
+            count: Formats.count(section.stats.tiles.refunds)
             detail: section.stats.tiles.refundDetail
             currency: section.currency
             Layout.fillWidth: true
@@ -70,7 +73,7 @@ ColumnLayout {
             objectName: "countriesTile"
             title: "Countries"
             symbol: "globe"
-            count: Formats.integer(section.stats.tiles.countries)
+            count: Formats.count(section.stats.tiles.countries)
             currency: section.currency
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -78,8 +81,11 @@ ColumnLayout {
         }
     }
 
-    RowLayout {
-        spacing: 12
+    // Side by side, one above the other where the subscriptions' tiles would not fit their counts.
+    GridLayout {
+        columns: section.width >= 2 * 270 + columnSpacing ? 2 : 1
+        columnSpacing: 12
+        rowSpacing: 12
         Layout.fillWidth: true
 
         ProductsCard {

@@ -15,7 +15,7 @@ Rectangle {
     radius: 12
     color: Theme.quaternaryFill
     Accessible.role: Accessible.StaticText
-    Accessible.name: title + " " + Formats.integer(value)
+    Accessible.name: title + " " + Formats.count(value)
 
     ColumnLayout {
         id: column
@@ -37,18 +37,24 @@ Rectangle {
                 height: 12
             }
         }
-        Text {
+        RollingText {
             objectName: "countValue"
-            text: Formats.integer(tile.value)
-            textFormat: Text.PlainText
-            font: Typography.title2
+            text: Formats.count(tile.value)
+            font: Typography.statValue
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 12
             color: Theme.label
+            Layout.fillWidth: true
+            onTextChanged: roll()
         }
         Text {
             text: tile.title
             textFormat: Text.PlainText
             font: Typography.caption
             color: Theme.secondaryLabel
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
+            Layout.fillWidth: true
         }
     }
 }

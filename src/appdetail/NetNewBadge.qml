@@ -7,7 +7,7 @@ Rectangle {
 
     property int value: 0
     property string valueText: "0"
-    readonly property color tint: value >= 1 ? Colors.positive : value < 0 ? Colors.negative : Theme.secondaryLabel
+    readonly property color tint: value >= 1 ? Theme.positiveText : value < 0 ? Theme.negativeText : Theme.secondaryLabel
 
     objectName: "netNewBadge"
     implicitWidth: row.implicitWidth + 20
@@ -34,7 +34,9 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: badge.valueText
             textFormat: Text.PlainText
-            font: Typography.callout
+            font.family: Typography.callout.family
+            font.pixelSize: Typography.callout.pixelSize
+            font.weight: Font.DemiBold
             color: badge.tint
         }
         Text {

@@ -53,7 +53,7 @@ Button {
         objectName: picker.objectName + "Menu"
         y: picker.height
 
-        PlainMenuItem {
+        ChoiceMenuItem {
             objectName: picker.leadingOption ? "option-" + picker.leadingOption.value : ""
             visible: picker.leadingOption !== null
             height: visible ? implicitHeight : 0
@@ -69,7 +69,7 @@ Button {
         Instantiator {
             model: picker.options
 
-            delegate: PlainMenuItem {
+            delegate: ChoiceMenuItem {
                 required property var modelData
                 objectName: "option-" + modelData.value
                 text: modelData.label

@@ -56,7 +56,7 @@ Dialog {
             Button {
                 objectName: "dialogConfirm"
                 text: dialog.actionTitle
-                palette.buttonText: Colors.negative
+                palette.buttonText: Theme.destructiveText
                 onClicked: {
                     dialog.accept()
                     dialog.confirmed()

@@ -84,8 +84,8 @@ RowLayout {
                 id: statusLabel
                 objectName: "sourceStatus"
                 text: row.statusText
-                color: row.status === "connected" ? Colors.positive
-                    : row.status === "error" ? Colors.negative : Colors.gold
+                color: row.status === "connected" ? Theme.positiveText
+                    : row.status === "error" ? Theme.negativeText : Theme.goldText
                 maximumWidth: Math.max(60, row.width * 0.4)
 
                 HoverHandler {

@@ -21,36 +21,52 @@ Card {
     contentItem: ColumnLayout {
         spacing: 4
 
-        Row {
+        // A narrow tile wraps or shrinks its caption rather than let it run past the edge.
+        RowLayout {
             spacing: 5
+            Layout.fillWidth: true
 
             SymbolIcon {
-                anchors.verticalCenter: parent.verticalCenter
                 name: tile.symbol
                 color: Theme.secondaryLabel
-                width: 13
-                height: 13
+                Layout.preferredWidth: 13
+                Layout.preferredHeight: 13
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 2
             }
             Text {
+                objectName: "statTitle"
                 text: tile.title
                 textFormat: Text.PlainText
                 font: Typography.callout
                 color: Theme.secondaryLabel
+                wrapMode: Text.WordWrap
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
+                Layout.fillWidth: true
             }
         }
-        Text {
+        // The figure shrinks to the tile's width instead of overflowing it.
+        RollingText {
             objectName: "statValue"
             visible: tile.amount === null
             text: tile.count === null ? "—" : tile.count
-            textFormat: Text.PlainText
-            font: Typography.title2
+            font: Typography.statValue
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 12
             color: tile.count === null ? Theme.secondaryLabel : Theme.label
+            Layout.fillWidth: true
+            onTextChanged: roll()
         }
         AmountText {
+            objectName: "statAmount"
             visible: tile.amount !== null
             minor: tile.amount === null ? 0 : tile.amount
             currency: tile.currency
-            font: Typography.title2
+            font: Typography.statValue
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 12
+            Layout.fillWidth: true
         }
         AmountText {
             objectName: "statDetail"

@@ -20,10 +20,20 @@ Card {
     contentItem: ColumnLayout {
         spacing: 16
 
-        RowLayout {
+        // The badge moves under the title when both do not fit on one line, so it never covers it.
+        GridLayout {
+            id: header
+
+            readonly property bool fits: width >= title.implicitWidth + badge.implicitWidth + columnSpacing
+
+            columns: fits ? 2 : 1
+            columnSpacing: 8
+            rowSpacing: 6
             Layout.fillWidth: true
 
             Text {
+                id: title
+                objectName: "subscriptionsTitle"
                 text: "Subscriptions"
                 textFormat: Text.PlainText
                 font: Typography.sectionTitle
@@ -31,9 +41,11 @@ Card {
                 Layout.fillWidth: true
             }
             NetNewBadge {
+                id: badge
                 visible: card.subscriptions.activity >= 1
                 value: card.subscriptions.netNew
                 valueText: card.subscriptions.netNewText
+                Layout.alignment: header.fits ? Qt.AlignRight | Qt.AlignVCenter : Qt.AlignLeft
             }
         }
 
@@ -55,7 +67,7 @@ Card {
                 title: "New"
                 value: card.subscriptions.newSubscriptions
                 symbol: "plus"
-                tint: Colors.positive
+                tint: Theme.positiveText
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
             }
@@ -72,7 +84,7 @@ Card {
                 title: "Cancelled"
                 value: card.subscriptions.cancellations
                 symbol: "xmark"
-                tint: card.subscriptions.cancellations >= 1 ? Colors.negative : Theme.secondaryLabel
+                tint: card.subscriptions.cancellations >= 1 ? Theme.negativeText : Theme.secondaryLabel
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
             }

@@ -53,18 +53,14 @@ std::optional<QString> detectedAppCurrency(const StoreContext& context, const QU
 }
 
 void applyCurrencySelection(StoreContext& context, const QUuid& appID, const QString& selection) {
-    context.write([&] {
-        std::optional<TrackedApp> app = context.app(appID);
-        if (!app)
-            return;
+    context.editApp(appID, [&](TrackedApp& app) {
         if (selection == automaticCurrency) {
-            app->currencyIsManual = false;
+            app.currencyIsManual = false;
             if (const auto detected = detectedAppCurrency(context, appID))
-                app->currencyCode = *detected;
+                app.currencyCode = *detected;
         } else {
-            app->currencyIsManual = true;
-            app->currencyCode = selection;
+            app.currencyIsManual = true;
+            app.currencyCode = selection;
         }
-        context.update(*app);
     });
 }

@@ -74,13 +74,7 @@ void AppHeaderModel::edit(const std::function<void(TrackedApp&)>& change) {
         return;
     StoreContext& context = m_model->store().mainContext();
     try {
-        context.write([&] {
-            std::optional<TrackedApp> app = context.app(m_app.id);
-            if (!app)
-                return;
-            change(*app);
-            context.update(*app);
-        });
+        context.editApp(m_app.id, change);
     } catch (const StoreError&) {
         // The record stays as it was; the header keeps showing it.
     }

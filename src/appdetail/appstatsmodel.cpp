@@ -13,8 +13,8 @@ template <typename T> QVariant optionalValue(const std::optional<T>& value) {
     return value ? QVariant::fromValue(*value) : QVariant::fromValue(nullptr);
 }
 
-QString countText(qint64 count, const char* one, const char* many) {
-    return integerText(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
+QString countedText(qint64 count, const char* one, const char* many) {
+    return countText(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
 }
 
 QVariantMap productEntries(const ProductsView& view) {
@@ -22,16 +22,16 @@ QVariantMap productEntries(const ProductsView& view) {
     for (const ProductLineView& line : view.lines)
         lines.append(QVariantMap{{"name", line.name},
                                  {"units", line.units},
-                                 {"soldText", integerText(line.units) + QStringLiteral(" sold")},
+                                 {"soldText", countText(line.units) + QStringLiteral(" sold")},
                                  {"total", line.total},
                                  {"average", optionalValue(line.average)},
                                  {"share", line.share},
                                  {"opacity", line.opacity}});
     return {{"lines", lines},
             {"countText",
-             view.productCount == 0 ? QString() : countText(view.productCount, "product", "products")},
+             view.productCount == 0 ? QString() : countedText(view.productCount, "product", "products")},
             {"moreText", view.moreCount > 0
-                             ? QStringLiteral("+ ") + integerText(view.moreCount) + QStringLiteral(" more")
+                             ? QStringLiteral("+ ") + countText(view.moreCount) + QStringLiteral(" more")
                              : QString()},
             {"other", view.other},
             {"denominator", view.denominator}};
@@ -42,7 +42,7 @@ QVariantMap subscriptionEntries(const AppStats& stats, const SubscriptionsView& 
     for (const PlanView& plan : view.plans)
         plans.append(QVariantMap{{"id", storedText(plan.period)},
                                  {"title", planTitle(plan.period)},
-                                 {"chargesText", countText(plan.charges, "charges", "charges")},
+                                 {"chargesText", countedText(plan.charges, "charges", "charges")},
                                  {"total", plan.total},
                                  {"share", plan.share},
                                  {"opacity", plan.opacity}});
@@ -54,8 +54,8 @@ QVariantMap subscriptionEntries(const AppStats& stats, const SubscriptionsView& 
             {"cancellations", stats.cancellations},
             {"showsTrials", view.showsTrials},
             {"trialRate", optionalValue(view.trialRate)},
-            {"trialsText", integerText(stats.trialsConverted) + QStringLiteral(" of ") +
-                               integerText(stats.trialsStarted) + QStringLiteral(" trials converted")},
+            {"trialsText", countText(stats.trialsConverted) + QStringLiteral(" of ") +
+                               countText(stats.trialsStarted) + QStringLiteral(" trials converted")},
             {"plans", plans},
             {"planDenominator", view.planDenominator}};
 }

@@ -14,6 +14,9 @@ Menu {
         id: item
         property string symbol: ""
 
+        background: MenuHighlight {
+            entry: item
+        }
         contentItem: RowLayout {
             spacing: 8
 

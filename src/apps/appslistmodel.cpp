@@ -160,14 +160,9 @@ bool AppsListModel::moveApps(const QList<int>& rows, int destination) {
     StoreContext& context = m_model->store().mainContext();
     try {
         context.write([&] {
-            for (size_t position = 0; position < order.size(); ++position) {
-                // Read inside the write, so that no other field of a stale copy is written back.
-                std::optional<TrackedApp> app = context.app(order[position].id);
-                if (!app)
-                    continue;
-                app->sortIndex = qint64(position);
-                context.update(*app);
-            }
+            for (size_t position = 0; position < order.size(); ++position)
+                context.editApp(order[position].id,
+                                [&](TrackedApp& app) { app.sortIndex = qint64(position); });
         });
     } catch (const StoreError&) {
         return false;

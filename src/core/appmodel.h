@@ -69,7 +69,6 @@ class AppModel : public QObject {
     Q_PROPERTY(bool hasShareRequest READ hasShareRequest NOTIFY shareRequestChanged)
     // A new id for every request, so that each opens a fresh studio.
     Q_PROPERTY(QString shareRequestID READ shareRequestID NOTIFY shareRequestChanged)
-    Q_PROPERTY(QString relayStateText READ relayStateText NOTIFY relayStateChanged)
     Q_PROPERTY(bool keyringLocked READ keyringLocked NOTIFY keyringLockedChanged)
 
 public:
@@ -242,7 +241,6 @@ private:
     QString highlightedEventIDText() const { return m_highlightedEventID.value_or(QString()); }
     bool hasShareRequest() const { return m_shareRequest.has_value(); }
     QString shareRequestID() const { return m_shareRequest ? m_shareRequest->id.toString() : QString(); }
-    QString relayStateText() const { return m_relayState.displayText(); }
     void setRelayState(RelayConnectionState state);
     // The widget snapshot and the revision after stored sales, once for every batch stored until it runs:
     // the frames of a batch are acknowledged meanwhile.

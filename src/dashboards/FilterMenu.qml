@@ -92,6 +92,9 @@ AbstractButton {
                 // The row draws its own check mark and never opens a submenu.
                 indicator: null
                 arrow: null
+                background: MenuHighlight {
+                    entry: item
+                }
                 contentItem: RowLayout {
                     spacing: 6
 

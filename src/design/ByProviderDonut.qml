@@ -33,47 +33,57 @@ Card {
                 Accessible.description: ChartDescriptions.providerShare(card.rows)
             }
 
-            ColumnLayout {
-                spacing: 6
+            // The legend's rows sit in a positioner: on Qt 6.4 a Repeater placed straight in a layout can read
+            // a freed delegate when its model changes. The item around it keeps the rows' width out of the
+            // layout's.
+            Item {
+                implicitHeight: legend.height
                 Layout.fillWidth: true
 
-                Repeater {
-                    model: card.rows
+                Column {
+                    id: legend
+                    width: parent.width
+                    spacing: 6
 
-                    RowLayout {
-                        id: entry
-                        required property var modelData
-                        spacing: 6
-                        Layout.fillWidth: true
+                    Repeater {
+                        model: card.rows
 
-                        Rectangle {
-                            Layout.preferredWidth: 8
-                            Layout.preferredHeight: 8
-                            radius: 4
-                            color: Colors.color(ProviderInfo.brandColorHex(entry.modelData.provider))
-                        }
+                        RowLayout {
+                            id: entry
+                            objectName: "providerRow"
+                            required property var modelData
+                            spacing: 6
+                            width: legend.width
 
-                        Text {
-                            text: ProviderInfo.displayName(entry.modelData.provider)
-                            font: Typography.callout
-                            color: Theme.label
-                            elide: Text.ElideRight
-                            Layout.fillWidth: true
-                        }
+                            Rectangle {
+                                Layout.preferredWidth: 8
+                                Layout.preferredHeight: 8
+                                radius: 4
+                                color: Colors.color(ProviderInfo.brandColorHex(entry.modelData.provider))
+                            }
 
-                        Text {
-                            text: Formats.share(entry.modelData.total / card.divisor)
-                            font: Typography.callout
-                            color: Theme.secondaryLabel
+                            Text {
+                                text: ProviderInfo.displayName(entry.modelData.provider)
+                                font: Typography.callout
+                                color: Theme.label
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+
+                            Text {
+                                text: Formats.share(entry.modelData.total / card.divisor)
+                                font: Typography.callout
+                                color: Theme.secondaryLabel
+                            }
                         }
                     }
-                }
 
-                Text {
-                    visible: card.rows.length === 0
-                    text: "No revenue yet"
-                    font: Typography.callout
-                    color: Theme.secondaryLabel
+                    Text {
+                        visible: card.rows.length === 0
+                        text: "No revenue yet"
+                        font: Typography.callout
+                        color: Theme.secondaryLabel
+                    }
                 }
             }
         }

@@ -8,7 +8,7 @@ Row {
     property var fraction: null
     readonly property bool hasFraction: fraction !== null && fraction !== undefined
     readonly property bool rising: hasFraction && fraction >= 0
-    readonly property color tone: !hasFraction ? Theme.secondaryLabel : (rising ? Colors.positive : Colors.negative)
+    readonly property color tone: !hasFraction ? Theme.secondaryLabel : (rising ? Theme.positiveText : Theme.negativeText)
 
     spacing: 3
     Accessible.role: Accessible.StaticText

@@ -76,6 +76,7 @@ Item {
             padding: 10
             leftPadding: 18
             rightPadding: 18
+            highlighted: true
             onClicked: view.actionTriggered()
             Accessible.name: view.actionTitle
 
@@ -85,7 +86,7 @@ Item {
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: view.actionSymbol
-                    color: "white"
+                    color: actionButton.palette.brightText
                     width: Typography.body.pixelSize
                     height: width
                 }
@@ -97,14 +98,8 @@ Item {
                     font.family: Typography.body.family
                     font.pixelSize: Typography.body.pixelSize
                     font.weight: Font.DemiBold
-                    color: "white"
+                    color: actionButton.palette.brightText
                 }
-            }
-
-            background: Rectangle {
-                radius: height / 2
-                color: Colors.color(Colors.swatches[1].hex)
-                opacity: actionButton.down ? 0.8 : 1
             }
         }
     }

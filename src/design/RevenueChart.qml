@@ -41,6 +41,7 @@ ColumnLayout {
             range: chart.range
             hidden: chart.hidden
             privacy: Privacy.enabled
+            title: chart.title
             accentColor: Theme.accentSymbol
             secondaryColor: Theme.secondaryLabel
             axisFont: Typography.caption

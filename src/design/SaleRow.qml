@@ -25,7 +25,7 @@ Item {
     property string compactTime: ""
 
     readonly property color accentColor: Colors.readableTextColor(colorHex, Theme.dark, Theme.highContrast)
-    readonly property color amountColor: amountStyle === SaleRowsModel.Negative ? Colors.negative
+    readonly property color amountColor: amountStyle === SaleRowsModel.Negative ? Theme.negativeText
         : amountStyle === SaleRowsModel.Secondary ? Theme.secondaryLabel : Theme.label
 
     implicitWidth: layout.implicitWidth
@@ -64,11 +64,11 @@ Item {
             Layout.fillWidth: true
 
             RowLayout {
-                id: nameRow
                 spacing: 8
                 Layout.fillWidth: true
 
                 Text {
+                    objectName: "saleRowName"
                     text: row.appName
                     textFormat: Text.PlainText
                     font.family: Typography.family
@@ -77,11 +77,12 @@ Item {
                     color: Theme.label
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    // As wide as the name, until the badge needs the rest of the line.
-                    Layout.preferredWidth: Math.min(implicitWidth,
-                                                    nameRow.width - (relaxedBadge.visible ? relaxedBadge.width + 8 : 0))
+                    // As wide as the name, until the badge needs the rest of the line; whole pixels, as the
+                    // layout hands them out.
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                 }
-                EnvironmentBadge { id: relaxedBadge; text: row.environmentBadge }
+                EnvironmentBadge { text: row.environmentBadge }
                 Item { Layout.fillWidth: true }
             }
 
@@ -107,6 +108,7 @@ Item {
 
             Text {
                 id: compactName
+                objectName: "saleRowCompactName"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, nameBlock.width)
                 text: row.appName

@@ -21,68 +21,83 @@ Card {
             color: Theme.label
         }
 
-        Repeater {
-            model: card.rows
+        // The rows sit in a positioner: on Qt 6.4 a Repeater placed straight in a layout can read a freed
+        // delegate when its model changes. The item around it keeps the rows' width out of the layout's.
+        Item {
+            visible: card.rows.length > 0
+            implicitHeight: rowsColumn.height
+            Layout.fillWidth: true
 
-            RowLayout {
-                id: entry
-                required property var modelData
-                readonly property string countryName: Formats.countryName(modelData.country)
-                spacing: 8
-                Layout.fillWidth: true
-                Accessible.role: Accessible.StaticText
-                Accessible.name: countryName + ", " + count.text + ", " + amountText.text
+            Column {
+                id: rowsColumn
+                width: parent.width
+                spacing: 12
 
-                Text {
-                    text: Formats.countryFlag(entry.modelData.country)
-                    textFormat: Text.PlainText
-                    font.pixelSize: Typography.title3.pixelSize
-                }
-
-                ColumnLayout {
-                    spacing: 3
-                    Layout.fillWidth: true
+                Repeater {
+                    model: card.rows
 
                     RowLayout {
-                        Layout.fillWidth: true
+                        id: entry
+                        objectName: "countryRow"
+                        required property var modelData
+                        readonly property string countryName: Formats.countryName(modelData.country)
+                        spacing: 8
+                        width: rowsColumn.width
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: countryName + ", " + count.text + ", " + amountText.text
 
                         Text {
-                            text: entry.countryName
+                            text: Formats.countryFlag(entry.modelData.country)
                             textFormat: Text.PlainText
-                            font: Typography.callout
-                            color: Theme.label
-                            elide: Text.ElideRight
+                            font.pixelSize: Typography.title3.pixelSize
                         }
 
-                        Text {
-                            id: count
-                            text: Formats.integer(entry.modelData.count)
-                            font: Typography.caption
-                            color: Theme.secondaryLabel
-                        }
+                        ColumnLayout {
+                            spacing: 3
+                            Layout.fillWidth: true
 
-                        Item { Layout.fillWidth: true }
+                            RowLayout {
+                                Layout.fillWidth: true
 
-                        AmountText {
-                            id: amountText
-                            minor: entry.modelData.total
-                            currency: card.currency.toUpperCase()
-                            font: Typography.callout
-                        }
-                    }
+                                Text {
+                                    text: entry.countryName
+                                    textFormat: Text.PlainText
+                                    font: Typography.callout
+                                    color: Theme.label
+                                    elide: Text.ElideRight
+                                }
 
-                    Item {
-                        id: lane
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 4
+                                Text {
+                                    id: count
+                                    text: Formats.integer(entry.modelData.count)
+                                    font: Typography.caption
+                                    color: Theme.secondaryLabel
+                                }
 
-                        Rectangle {
-                            // A later row larger than the first stops at the card's edge.
-                            width: lane.width * Math.min(1, Math.max(0, entry.modelData.total) / card.scale)
-                            height: parent.height
-                            radius: 2
-                            color: card.tint
-                            opacity: 0.6
+                                Item { Layout.fillWidth: true }
+
+                                AmountText {
+                                    id: amountText
+                                    minor: entry.modelData.total
+                                    currency: card.currency.toUpperCase()
+                                    font: Typography.callout
+                                }
+                            }
+
+                            Item {
+                                id: lane
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 4
+
+                                Rectangle {
+                                    // A later row larger than the first stops at the card's edge.
+                                    width: lane.width * Math.min(1, Math.max(0, entry.modelData.total) / card.scale)
+                                    height: parent.height
+                                    radius: 2
+                                    color: card.tint
+                                    opacity: 0.6
+                                }
+                            }
                         }
                     }
                 }

@@ -67,6 +67,11 @@ Rgb contrastAdjusted(const Rgb& color, const Rgb& background, double minimum) {
     return target;
 }
 
+Rgb textOn(const Rgb& fill) {
+    const Rgb white{1, 1, 1};
+    return contrastRatio(relativeLuminance(fill), 1.0) >= 4.5 ? white : Rgb{0, 0, 0};
+}
+
 Rgb windowBackground(const Appearance& appearance) {
     return appearance.dark ? Rgb{0.16, 0.16, 0.17} : Rgb{0.95, 0.95, 0.96};
 }

@@ -29,6 +29,9 @@ double contrastRatio(double luminanceA, double luminanceB);
 // whose contrast against `background` reaches `minimum`, in steps of 0.02; the end of the way when none does.
 Rgb contrastAdjusted(const Rgb& color, const Rgb& background, double minimum);
 
+// White when white text on `fill` reaches 4.5:1, else black, which then does: one of the two always does.
+Rgb textOn(const Rgb& fill);
+
 Rgb windowBackground(const Appearance& appearance);
 double minimumTextContrast(const Appearance& appearance);
 

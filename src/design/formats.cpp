@@ -33,10 +33,6 @@ QString Formats::amount(qint64 minor, const QString& currency, bool showSign, bo
     return privacy ? maskedAmount(text) : text;
 }
 
-double Formats::amountValue(qint64 minor, const QString& currency) const {
-    return Money{minor, currency.toUpper()}.doubleValue();
-}
-
 QVariant Formats::deltaFraction(qint64 current, qint64 previous) const {
     const std::optional<double> fraction = ::deltaFraction(current, previous);
     return fraction ? QVariant(*fraction) : QVariant::fromValue(nullptr);
@@ -56,6 +52,10 @@ QString Formats::share(double fraction) const {
 
 QString Formats::integer(qint64 value) const {
     return integerText(value);
+}
+
+QString Formats::count(qint64 value) const {
+    return countText(value);
 }
 
 QString Formats::countryFlag(const QString& code) const {

@@ -37,6 +37,13 @@ QString integerText(qint64 value) {
                   icu::Locale::getDefault(), double(value));
 }
 
+QString countText(qint64 value) {
+    const auto with = icu::number::NumberFormatter::with()
+                          .precision(icu::number::Precision::integer())
+                          .grouping(UNUM_GROUPING_OFF);
+    return format(with, icu::Locale::getDefault(), double(value));
+}
+
 QString signedIntegerText(qint64 value) {
     const auto with = icu::number::NumberFormatter::with()
                           .precision(icu::number::Precision::integer())

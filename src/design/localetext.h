@@ -9,6 +9,8 @@
 // always, zero included.
 QString percentText(double fraction, int maxFractionDigits, bool showSign);
 QString integerText(qint64 value);
+// A count in the locale's digits without grouping separators: "1234 sold".
+QString countText(qint64 value);
 // With a plus or minus sign, none for zero.
 QString signedIntegerText(qint64 value);
 // A currency amount in major units, in the locale the money formatter uses for that currency.

@@ -57,6 +57,11 @@ QColor Palette::readableTextColor(const QString& hex, bool dark, bool highContra
     return ::readableTextColor(hex, Appearance{dark, highContrast});
 }
 
+QColor Palette::textOn(const QColor& fill) const {
+    const Rgb ink = ::textOn({fill.redF(), fill.greenF(), fill.blueF()});
+    return QColor::fromRgbF(float(ink.red), float(ink.green), float(ink.blue));
+}
+
 QString Palette::nextFreeSwatch(const QStringList& taken) const {
     return ::nextFreeSwatch(taken);
 }

@@ -38,6 +38,8 @@ public:
 
     // Callers pass the appearance so that a binding follows a change of it.
     Q_INVOKABLE QColor readableTextColor(const QString& hex, bool dark, bool highContrast) const;
+    // Text and symbols drawn on a fill of this colour: white, or black where white would not read.
+    Q_INVOKABLE QColor textOn(const QColor& fill) const;
     Q_INVOKABLE QString nextFreeSwatch(const QStringList& taken) const;
     // The shared reader of stored colour text ("#RRGGBB" or "#RRGGBBAA"; unreadable text gives black).
     Q_INVOKABLE QColor color(const QString& hex) const;

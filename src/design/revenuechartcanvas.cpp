@@ -82,6 +82,13 @@ void RevenueChartCanvas::setPrivacy(bool privacy) {
     rebuild();
 }
 
+void RevenueChartCanvas::setTitle(const QString& title) {
+    if (title == m_title)
+        return;
+    m_title = title;
+    emit inputChanged();
+}
+
 void RevenueChartCanvas::setAccentColor(const QColor& color) {
     if (color == m_accentColor)
         return;
@@ -133,7 +140,6 @@ void RevenueChartCanvas::geometryChange(const QRectF& newGeometry, const QRectF&
     if (newGeometry.size() != oldGeometry.size()) {
         measurePlot();
         m_base = QImage();
-        emit geometryChanged();
         emit hoverChanged();
     }
 }
@@ -221,13 +227,11 @@ QPointF RevenueChartCanvas::tooltipCenter() const {
 }
 
 QString RevenueChartCanvas::accessibilityLabel() const {
-    return m_model->accessibilityLabel(QStringLiteral("Revenue by app"));
+    return m_model->accessibilityLabel(m_title);
 }
 
 QString RevenueChartCanvas::accessibilityDescription() const {
-    return m_model->descriptor(QStringLiteral("Revenue by app"), m_privacy)
-        .makeChartDescriptor()
-        .accessibleText();
+    return m_model->descriptor(m_title, m_privacy).makeChartDescriptor().accessibleText();
 }
 
 void RevenueChartCanvas::paintBase(QPainter& painter) const {

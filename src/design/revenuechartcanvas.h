@@ -26,6 +26,8 @@ class RevenueChartCanvas : public QQuickPaintedItem {
     Q_PROPERTY(QString range READ range WRITE setRange NOTIFY inputChanged)
     Q_PROPERTY(QStringList hidden READ hidden WRITE setHidden NOTIFY inputChanged)
     Q_PROPERTY(bool privacy READ privacy WRITE setPrivacy NOTIFY inputChanged)
+    // The chart's name in what it announces.
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY inputChanged)
     Q_PROPERTY(QColor accentColor MEMBER m_accentColor WRITE setAccentColor NOTIFY inputChanged)
     Q_PROPERTY(QColor secondaryColor MEMBER m_secondaryColor WRITE setSecondaryColor NOTIFY inputChanged)
     Q_PROPERTY(QFont axisFont MEMBER m_axisFont WRITE setAxisFont NOTIFY inputChanged)
@@ -39,7 +41,6 @@ class RevenueChartCanvas : public QQuickPaintedItem {
     Q_PROPERTY(QVariantList tooltipRows READ tooltipRows NOTIFY hoverChanged)
     Q_PROPERTY(qint64 tooltipTotal READ tooltipTotal NOTIFY hoverChanged)
     Q_PROPERTY(QPointF tooltipCenter READ tooltipCenter NOTIFY hoverChanged)
-    Q_PROPERTY(QRectF plotArea READ plotArea NOTIFY geometryChanged)
     Q_PROPERTY(double areaTopOpacity READ areaTopOpacity NOTIFY inputChanged)
     Q_PROPERTY(int segmentCount READ segmentCount NOTIFY inputChanged)
     Q_PROPERTY(QString accessibilityLabel READ accessibilityLabel NOTIFY inputChanged)
@@ -59,6 +60,8 @@ public:
     void setHidden(const QStringList& hidden);
     bool privacy() const { return m_privacy; }
     void setPrivacy(bool privacy);
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
     void setAccentColor(const QColor& color);
     void setSecondaryColor(const QColor& color);
     void setAxisFont(const QFont& font);
@@ -88,7 +91,6 @@ public:
 signals:
     void inputChanged();
     void hoverChanged();
-    void geometryChanged();
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
@@ -109,6 +111,7 @@ private:
     QString m_rangeText = QStringLiteral("d30");
     QStringList m_hidden;
     bool m_privacy = false;
+    QString m_title;
     QColor m_accentColor = QColor("#0A84FF");
     QColor m_secondaryColor = Qt::gray;
     QFont m_axisFont;

@@ -228,11 +228,24 @@ QList<RevenueChartModel::Tick> RevenueChartModel::xTicks() const {
     QList<Tick> ticks;
     if (m_dates.isEmpty())
         return ticks;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (m_range == ChartRange::d7) {
+        // Six-hour buckets: one weekday per day, on the day's start.
+        const auto [first, last] = xDomain(m_dates.first());
+        for (QDate date = first.toTimeZone(zone).date(); date <= last.toTimeZone(zone).date();
+             date = date.addDays(1)) {
+            const QDateTime midnight = date.startOfDay(zone);
+            if (midnight >= first && midnight <= last)
+                ticks.append({double(midnight.toMSecsSinceEpoch()) / 1000.0,
+                              skeletonDateText(midnight, zone, axisSkeleton(m_range))});
+        }
+        return ticks;
+    }
     const qsizetype every = std::max<qsizetype>(1, (m_dates.size() + 5) / 6);
     for (qsizetype i = 0; i < m_dates.size(); i += every) {
         const QDateTime mark = markDate(m_dates[i]);
         ticks.append({double(mark.toMSecsSinceEpoch()) / 1000.0,
-                      skeletonDateText(m_dates[i], QTimeZone::systemTimeZone(), axisSkeleton(m_range))});
+                      skeletonDateText(m_dates[i], zone, axisSkeleton(m_range))});
     }
     return ticks;
 }

@@ -75,7 +75,7 @@ public:
 
     // About four round values from 0 up to at least the highest segment; the last is the y domain's top.
     QList<Tick> yTicks(bool privacy) const;
-    // About six of the chart dates, labelled by range.
+    // About six of the chart dates, labelled by range; over seven days one weekday per day, on its start.
     QList<Tick> xTicks() const;
 
     RevenueChartDescriptor descriptor(const QString& title, bool privacy) const;

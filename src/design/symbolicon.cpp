@@ -64,7 +64,6 @@ const QHash<QString, QString>& bundledIcons() {
         {"calendar", ":/symbols/calendar.svg"},
         {"calendar.day.timeline.left", ":/symbols/calendar.day.timeline.left.svg"},
         {"calendar.circle", ":/symbols/calendar.circle.svg"},
-        {"infinity", ":/symbols/infinity.svg"},
         {"pencil", ":/symbols/pencil.svg"},
         {"trash", ":/symbols/trash.svg"},
         // The outlined and filled forms share one icon.
@@ -84,7 +83,7 @@ const QHash<QString, QString>& bundledIcons() {
         {"arrow.up.right.square", ":/symbols/arrow.up.right.square.svg"},
         {"exclamationmark.triangle", ":/symbols/exclamationmark.triangle.fill.svg"},
         {"arrow.triangle.branch", ":/symbols/arrow.triangle.branch.svg"},
-        {"pencil.circle.fill", ":/symbols/pencil.circle.fill.svg"},
+        {"pencil.circle.fill", ":/symbols/pencil.svg"},
         {"arrow.triangle.2.circlepath", ":/symbols/arrow.triangle.2.circlepath.svg"},
         {"square.and.arrow.down", ":/symbols/square.and.arrow.down.svg"},
         {"paintpalette", ":/symbols/paintpalette.svg"},
@@ -440,6 +439,26 @@ void drawEye(QPainter* painter, const QRectF& box, const QBrush& brush) {
     painter->drawEllipse(c, s * 0.15, s * 0.15);
 }
 
+// The lemniscate of "All time": two loops that cross at the centre, in one stroke.
+void drawInfinity(QPainter* painter, const QRectF& box, const QBrush& brush) {
+    const QRectF r = centredSquare(box);
+    const double s = r.width();
+    const QPointF c = r.center();
+    const double reach = s * 0.44;
+    const double rise = s * 0.22;
+    QPainterPath path;
+    path.moveTo(c);
+    path.cubicTo(c.x() + reach * 0.5, c.y() - rise * 1.6, c.x() + reach * 1.1, c.y() - rise, c.x() + reach,
+                 c.y());
+    path.cubicTo(c.x() + reach * 1.1, c.y() + rise, c.x() + reach * 0.5, c.y() + rise * 1.6, c.x(), c.y());
+    path.cubicTo(c.x() - reach * 0.5, c.y() - rise * 1.6, c.x() - reach * 1.1, c.y() - rise, c.x() - reach,
+                 c.y());
+    path.cubicTo(c.x() - reach * 1.1, c.y() + rise, c.x() - reach * 0.5, c.y() + rise * 1.6, c.x(), c.y());
+    painter->setPen(QPen(brush, std::max(1.0, s * 0.1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(path);
+}
+
 // A rounded app tile with a badge on its top right corner.
 void drawAppBadge(QPainter* painter, const QRectF& box, const QBrush& brush) {
     const QRectF r = centredSquare(box);
@@ -568,6 +587,7 @@ const QHash<QString, Drawing>& drawnSymbols() {
          [](QPainter* p, const QRectF& r, const QBrush& c) { drawFrame(p, r, c, 9.0 / 16); }},
         {"rectangle.on.rectangle", &drawStackedFrames},
         {"eye", &drawEye},
+        {"infinity", &drawInfinity},
         {"app.badge", &drawAppBadge},
         {"briefcase", &drawBriefcase},
         {"dollarsign.circle", &drawDollarCircle},
@@ -615,6 +635,10 @@ bool SymbolIcon::known() const {
 
 QString SymbolIcon::iconResource(const QString& name) {
     return bundledIcons().value(name);
+}
+
+QStringList SymbolIcon::bundledSymbols() {
+    return bundledIcons().keys();
 }
 
 void SymbolIcon::paint(QPainter* painter) {

@@ -24,6 +24,8 @@ public:
 
     // The resource of a bundled icon for a symbol name; empty for drawn or unknown symbols.
     static QString iconResource(const QString& name);
+    // Every symbol name drawn from a bundled icon.
+    static QStringList bundledSymbols();
 
     void paint(QPainter* painter) override;
 

@@ -1,6 +1,7 @@
 #include "design/theme.h"
 
 #include "design/contrast.h"
+#include "design/palette.h"
 #include "design/typography.h"
 #include "platform/desktopsettings.h"
 
@@ -20,6 +21,10 @@ const QString contrastKey = QStringLiteral("contrast");
 constexpr uint preferDark = 1;
 constexpr uint preferLight = 2;
 constexpr uint highContrastValue = 1;
+// Added to a minimum contrast so that it still holds once the colours are rounded to 8-bit pixels.
+constexpr double roundingMargin = 0.05;
+// Text is made for 4.5:1 with room to spare: thin strokes anti-alias towards the fill they are drawn on.
+constexpr double textContrast = 5.0;
 
 QColor gray(double white, double alpha = 1.0) {
     return QColor::fromRgbF(float(white), float(white), float(white), float(alpha));
@@ -81,6 +86,27 @@ Theme* Theme::instance() {
     return theme;
 }
 
+namespace {
+
+// Gives every Qt Quick window the theme's palette as it is first shown, whoever made the window.
+class WindowPainter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* window = qobject_cast<QQuickWindow*>(watched))
+                Theme::paintWindow(window);
+        }
+        return false;
+    }
+};
+
+const char* const paintedProperty = "pennyloftThemePainted";
+
+} // namespace
+
 void Theme::installOnApplication() {
     static bool installed = false;
     if (std::exchange(installed, true))
@@ -91,6 +117,7 @@ void Theme::installOnApplication() {
     Theme* theme = instance();
     QGuiApplication::setPalette(theme->palette());
     connect(theme, &Theme::changed, qApp, [theme] { QGuiApplication::setPalette(theme->palette()); });
+    qApp->installEventFilter(new WindowPainter(qApp));
 }
 
 void Theme::paintWindow(QQuickWindow* window) {
@@ -130,6 +157,10 @@ void Theme::paintWindow(QQuickWindow* window) {
             }
         }
     };
+    // Painted once: a window told again before it shows keeps the one connection.
+    if (window->property(paintedProperty).toBool())
+        return;
+    window->setProperty(paintedProperty, true);
     paint();
     connect(instance(), &Theme::changed, window, paint);
 }
@@ -194,13 +225,75 @@ QColor Theme::separator() const {
     return m_dark ? gray(1.0, m_highContrast ? 0.45 : 0.12) : gray(0.0, m_highContrast ? 0.45 : 0.1);
 }
 
+QColor Theme::opaque(const QColor& color) const {
+    // Alpha over the window background, so that widgets drawing it without blending get the same colour.
+    const QColor base = background();
+    const float a = color.alphaF();
+    return QColor::fromRgbF(base.redF() + (color.redF() - base.redF()) * a,
+                            base.greenF() + (color.greenF() - base.greenF()) * a,
+                            base.blueF() + (color.blueF() - base.blueF()) * a);
+}
+
+QColor Theme::baseFill() const {
+    return m_dark ? QColor::fromRgbF(0.2f, 0.2f, 0.21f) : gray(1.0);
+}
+
+QColor Theme::buttonFill() const {
+    return m_dark ? QColor::fromRgbF(0.3f, 0.3f, 0.31f) : QColor::fromRgbF(0.87f, 0.87f, 0.89f);
+}
+
+QColor Theme::readableOnSurfaces(const QColor& color, double minimum) const {
+    // The window, the sidebar, a card and a field all lie on one side of mid-grey, so each step keeps what
+    // the ones before it reached.
+    Rgb readable = toRgb(color);
+    for (const QColor& surface : {background(), sidebarBackground(), opaque(cardFill()), baseFill()})
+        readable = contrastAdjusted(readable, toRgb(surface), minimum + roundingMargin);
+    return fromRgb(readable);
+}
+
 QColor Theme::accent() const {
-    // Darkened towards black until white text on it reaches 4.5:1.
-    return fromRgb(contrastAdjusted(toRgb(m_desktopHighlight), Rgb{1, 1, 1}, 4.5));
+    // Light: darkened until white text on it reaches 4.5:1 with room to spare, which also sets it apart
+    // from every light surface. Dark: lightened until a switch or a default button in it
+    // stands out from every dark surface; text on it is then black.
+    if (!m_dark)
+        return fromRgb(contrastAdjusted(toRgb(m_desktopHighlight), Rgb{1, 1, 1}, textContrast));
+    return readableOnSurfaces(m_desktopHighlight, 3.0);
 }
 
 QColor Theme::accentText() const {
-    return gray(1.0);
+    // The dark appearance's accent, bright enough to stand out, takes black text; the light one white.
+    return fromRgb(textOn(toRgb(accent())));
+}
+
+QColor Theme::selectionFill() const {
+    // The accent a quarter over the window: the label stays readable on it.
+    QColor tint = accent();
+    tint.setAlphaF(0.25f);
+    return opaque(tint);
+}
+
+QColor Theme::controlTrack() const {
+    return readableOnSurfaces(opaque(secondaryFill()), 3.0);
+}
+
+QColor Theme::positiveText() const {
+    return readableOnSurfaces(Palette::positive(), textContrast);
+}
+
+QColor Theme::negativeText() const {
+    return readableOnSurfaces(Palette::negative(), textContrast);
+}
+
+QColor Theme::warningText() const {
+    return readableOnSurfaces(Palette::orange(), textContrast);
+}
+
+QColor Theme::goldText() const {
+    return readableOnSurfaces(Palette::gold(), textContrast);
+}
+
+QColor Theme::destructiveText() const {
+    return fromRgb(contrastAdjusted(toRgb(negativeText()), toRgb(buttonFill()), textContrast));
 }
 
 QColor Theme::accentSymbol() const {
@@ -212,42 +305,34 @@ QColor Theme::accentSymbol() const {
 }
 
 QPalette Theme::palette() const {
-    const auto opaque = [this](const QColor& color) {
-        // Alpha over the window background, so that widgets drawing it without blending get the same colour.
-        const QColor base = background();
-        const float a = color.alphaF();
-        return QColor::fromRgbF(base.redF() + (color.redF() - base.redF()) * a,
-                                base.greenF() + (color.greenF() - base.greenF()) * a,
-                                base.blueF() + (color.blueF() - base.blueF()) * a);
-    };
     const QColor window = background();
     const QColor text = opaque(label());
     const QColor secondary = opaque(secondaryLabel());
-    const QColor base = m_dark ? QColor::fromRgbF(0.2f, 0.2f, 0.21f) : gray(1.0);
-    // Buttons and switch tracks stand apart from the window they sit on.
-    const QColor button =
-        m_dark ? QColor::fromRgbF(0.3f, 0.3f, 0.31f) : QColor::fromRgbF(0.87f, 0.87f, 0.89f);
+    // Basic controls paint a default or checked button and an on switch with `Dark` and its text with
+    // `BrightText`, an off switch with `Midlight`, and a highlighted menu or list entry with `Light` under
+    // the window text.
     QPalette palette;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool disabled = group == QPalette::Disabled;
         palette.setColor(group, QPalette::Window, window);
         palette.setColor(group, QPalette::WindowText, disabled ? secondary : text);
-        palette.setColor(group, QPalette::Base, base);
+        palette.setColor(group, QPalette::Base, baseFill());
         palette.setColor(group, QPalette::AlternateBase, opaque(quaternaryFill()));
         palette.setColor(group, QPalette::Text, disabled ? secondary : text);
         palette.setColor(group, QPalette::PlaceholderText, secondary);
-        palette.setColor(group, QPalette::Button, button);
-        palette.setColor(group, QPalette::ButtonText, disabled ? secondary : text);
-        palette.setColor(group, QPalette::BrightText, accentText());
+        // A disabled control keeps its shape but loses its fill's weight and its text's strength.
+        palette.setColor(group, QPalette::Button, disabled ? opaque(quaternaryFill()) : buttonFill());
+        palette.setColor(group, QPalette::ButtonText, disabled ? opaque(tertiaryLabel()) : text);
+        palette.setColor(group, QPalette::BrightText, disabled ? opaque(tertiaryLabel()) : accentText());
         palette.setColor(group, QPalette::Highlight, accent());
         palette.setColor(group, QPalette::HighlightedText, accentText());
-        palette.setColor(group, QPalette::ToolTipBase, base);
+        palette.setColor(group, QPalette::ToolTipBase, baseFill());
         palette.setColor(group, QPalette::ToolTipText, text);
         palette.setColor(group, QPalette::Link, accentSymbol());
-        palette.setColor(group, QPalette::Light, m_dark ? gray(0.35) : gray(1.0));
-        palette.setColor(group, QPalette::Midlight, m_dark ? gray(0.4) : gray(0.8));
+        palette.setColor(group, QPalette::Light, selectionFill());
+        palette.setColor(group, QPalette::Midlight, disabled ? opaque(quaternaryFill()) : controlTrack());
         palette.setColor(group, QPalette::Mid, opaque(separator()));
-        palette.setColor(group, QPalette::Dark, m_dark ? gray(0.08) : gray(0.62));
+        palette.setColor(group, QPalette::Dark, disabled ? opaque(secondaryFill()) : accent());
         palette.setColor(group, QPalette::Shadow, gray(0.0));
     }
     return palette;

@@ -32,14 +32,22 @@ class Theme : public QObject {
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     Q_PROPERTY(QColor accentText READ accentText NOTIFY changed)
     Q_PROPERTY(QColor accentSymbol READ accentSymbol NOTIFY changed)
+    Q_PROPERTY(QColor selectionFill READ selectionFill NOTIFY changed)
+    Q_PROPERTY(QColor positiveText READ positiveText NOTIFY changed)
+    Q_PROPERTY(QColor negativeText READ negativeText NOTIFY changed)
+    Q_PROPERTY(QColor warningText READ warningText NOTIFY changed)
+    Q_PROPERTY(QColor goldText READ goldText NOTIFY changed)
+    Q_PROPERTY(QColor destructiveText READ destructiveText NOTIFY changed)
 public:
     static Theme* create(QQmlEngine*, QJSEngine*);
     // The one instance QML uses, for C++ that sets the appearance.
     static Theme* instance();
-    // One Controls style, the type scale's body font and this theme's palette for every window.
+    // One Controls style, the type scale's body font and this theme's palette for every window: the app
+    // and every view test call it before their first QML loads, so both render alike.
     static void installOnApplication();
     // Gives a Qt Quick window this theme's palette, now and whenever the theme changes. Quick windows keep
-    // the style's own palette rather than the application's, so each window is told.
+    // the style's own palette rather than the application's, so each is told: as it first shows, or earlier
+    // by its maker, before its bindings first run.
     static void paintWindow(QQuickWindow* window);
 
     bool dark() const { return m_dark; }
@@ -61,11 +69,22 @@ public:
     QColor secondaryFill() const;
     QColor cardFill() const;
     QColor separator() const;
-    // Selected rows and default buttons; `accentText` is drawn on it.
+    // Selected rows, default buttons, chosen segments and on switches; `accentText` is drawn on it.
     QColor accent() const;
     QColor accentText() const;
     // The accent as a symbol or a focus ring, readable on the sidebar and on the window.
     QColor accentSymbol() const;
+    // The highlighted entry of a menu or a list, under the label colour.
+    QColor selectionFill() const;
+    // The track of a switch that is off, standing out from the surface it sits on.
+    QColor controlTrack() const;
+    // The gain, loss, warning and milestone colours as text and symbols, readable on every surface.
+    QColor positiveText() const;
+    QColor negativeText() const;
+    QColor warningText() const;
+    QColor goldText() const;
+    // The loss colour as the text of a destructive button, readable on the button.
+    QColor destructiveText() const;
     QPalette palette() const;
 
 signals:
@@ -75,6 +94,12 @@ private:
     // One instance for QML and C++ alike, so that C++ can set the appearance QML shows.
     Theme();
     void desktopSettingChanged(const QString& group, const QString& key, const QVariant& value);
+    // A colour with alpha as it shows over the window background.
+    QColor opaque(const QColor& color) const;
+    QColor baseFill() const;
+    QColor buttonFill() const;
+    // `color` darkened or lightened until it reaches `minimum` on every surface of the window.
+    QColor readableOnSurfaces(const QColor& color, double minimum) const;
 
     bool m_paletteDark = false;
     bool m_dark = false;

@@ -107,3 +107,7 @@ QFont Typography::title2() {
 QFont Typography::title3() {
     return font(title3Size, QFont::Normal);
 }
+
+QFont Typography::statValue() {
+    return font(title2Size, QFont::DemiBold);
+}

@@ -25,6 +25,8 @@ class Typography : public QObject {
     Q_PROPERTY(QFont title READ title CONSTANT)
     Q_PROPERTY(QFont title2 READ title2 CONSTANT)
     Q_PROPERTY(QFont title3 READ title3 CONSTANT)
+    // The figures of statistics tiles: title 2, semibold.
+    Q_PROPERTY(QFont statValue READ statValue CONSTANT)
 public:
     using QObject::QObject;
 
@@ -49,4 +51,5 @@ public:
     static QFont title();
     static QFont title2();
     static QFont title3();
+    static QFont statValue();
 };

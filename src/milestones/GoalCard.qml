@@ -68,7 +68,7 @@ Card {
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "checkmark.seal.fill"
-                        color: Colors.gold
+                        color: Theme.goldText
                         width: Typography.caption.pixelSize
                         height: width
                     }
@@ -77,7 +77,7 @@ Card {
                         font.family: Typography.caption.family
                         font.pixelSize: Typography.caption.pixelSize
                         font.weight: Font.Bold
-                        color: Colors.gold
+                        color: Theme.goldText
                     }
                 }
             }
@@ -140,7 +140,7 @@ Card {
                 font.family: Typography.callout.family
                 font.pixelSize: Typography.callout.pixelSize
                 font.weight: Font.DemiBold
-                color: card.reached ? Colors.gold : Theme.label
+                color: card.reached ? Theme.goldText : Theme.label
             }
             Item { Layout.fillWidth: true }
             Text {
@@ -159,7 +159,7 @@ Card {
                 text: card.paceText
                 textFormat: Text.PlainText
                 font: Typography.callout
-                color: card.paceMet ? Colors.positive : Theme.secondaryLabel
+                color: card.paceMet ? Theme.positiveText : Theme.secondaryLabel
                 elide: Text.ElideRight
                 Layout.maximumWidth: implicitWidth
             }

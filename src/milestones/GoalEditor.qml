@@ -117,7 +117,6 @@ Dialog {
                 RowLayout {
                     spacing: 4
 
-                    ButtonGroup { id: periods }
                     Repeater {
                         model: sheet.editor.periods
 
@@ -126,9 +125,11 @@ Dialog {
                             objectName: "period_" + modelData.key
                             required property var modelData
                             text: modelData.title
-                            checkable: true
+                            // Chosen by the editor alone: a click on the chosen period leaves it chosen.
                             checked: sheet.editor.period === modelData.key
-                            ButtonGroup.group: periods
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.checkable: true
+                            Accessible.checked: checked
                             padding: 5
                             leftPadding: 12
                             rightPadding: 12
@@ -136,7 +137,7 @@ Dialog {
                             contentItem: Text {
                                 text: periodButton.text
                                 font: Typography.callout
-                                color: periodButton.checked ? Theme.accentText : Theme.label
+                                color: periodButton.checked ? Colors.textOn(sheet.editor.tint) : Theme.label
                                 horizontalAlignment: Text.AlignHCenter
                             }
                             background: Rectangle {
@@ -274,7 +275,14 @@ Dialog {
                     objectName: "editorCelebrate"
                     text: "Celebrate when reached"
                     checked: sheet.editor.celebrate
-                    onToggled: sheet.editor.setCelebrate(checked)
+                    // The editor keeps the value; the box follows it again after each toggle.
+                    onToggled: {
+                        sheet.editor.setCelebrate(checked)
+                        checked = Qt.binding(() => sheet.editor.celebrate)
+                    }
+                    indicator: CheckIndicator {
+                        control: celebrate
+                    }
                     contentItem: Text {
                         leftPadding: celebrate.indicator.width + celebrate.spacing
                         text: celebrate.text
@@ -307,7 +315,7 @@ Dialog {
                 visible: sheet.editor.isEditing
                 text: "Delete"
                 symbol: "trash"
-                tint: Colors.negative
+                tint: Theme.negativeText
                 onClicked: sheet.editor.deleteGoal()
             }
             Item { Layout.fillWidth: true }
@@ -345,7 +353,7 @@ Dialog {
                 visible: button.symbol.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 name: button.symbol
-                color: button.tint
+                color: button.prominent ? Colors.textOn(button.tint) : button.tint
                 width: Typography.body.pixelSize
                 height: width
             }
@@ -353,7 +361,7 @@ Dialog {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 font: Typography.body
-                color: button.prominent ? Theme.accentText : button.tint
+                color: button.prominent ? Colors.textOn(button.tint) : button.tint
             }
         }
         background: Rectangle {

@@ -116,7 +116,7 @@ ColumnLayout {
                     objectName: "goalMenuDelete"
                     text: "Delete"
                     symbol: "trash"
-                    tint: Colors.negative
+                    tint: Theme.negativeText
                     onTriggered: section.deleteRequested(cell.key)
                 }
             }

@@ -32,7 +32,7 @@ Item {
             SymbolIcon {
                 anchors.centerIn: parent
                 name: "flag.checkered"
-                color: Colors.gold
+                color: Theme.goldText
                 width: 52
                 height: 52
             }

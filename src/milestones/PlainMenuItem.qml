@@ -10,6 +10,9 @@ MenuItem {
     property string symbol: ""
     property color tint: Theme.label
 
+    background: MenuHighlight {
+        entry: item
+    }
     contentItem: RowLayout {
         spacing: 8
 

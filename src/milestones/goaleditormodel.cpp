@@ -139,12 +139,9 @@ void GoalEditorModel::save() {
             }
             // Read again: the core may have recorded a reached period while the sheet was open, and
             // writing the copy back would celebrate it twice. A goal deleted meanwhile stays deleted.
-            const std::vector<RevenueGoal> stored = context.goals();
-            const auto current =
-                std::find_if(stored.begin(), stored.end(),
-                             [&](const RevenueGoal& candidate) { return candidate.id == m_draft.goal->id; });
-            if (current != stored.end())
-                context.update(GoalEditorRules::applied(*current, m_draft, *goal));
+            context.editGoal(m_draft.goal->id, [&](RevenueGoal& current) {
+                current = GoalEditorRules::applied(current, m_draft, *goal);
+            });
         });
     } catch (const std::exception&) {
         // Nothing to show: the sheet closes and the screen shows what the store holds.

@@ -235,13 +235,18 @@ std::optional<QString> evaluateGoals(const IngestedSale& sale,
     if (!label)
         return std::nullopt;
     try {
+        // Only the keys this evaluation added: the goal editor may have changed the rest since.
+        UnsavedReachedKeys added = unsaved;
+        for (const auto& [goal, key] : reached)
+            added[goal->id].append(key);
         context.write([&] {
-            QSet<QUuid> changed(unsaved.keyBegin(), unsaved.keyEnd());
-            for (const auto& entry : reached)
-                changed.insert(entry.first->id);
-            for (const RevenueGoal& goal : goals) {
-                if (changed.contains(goal.id))
-                    context.update(goal);
+            for (auto it = added.cbegin(); it != added.cend(); ++it) {
+                context.editGoal(it.key(), [&](RevenueGoal& stored) {
+                    for (const QString& key : it.value()) {
+                        if (!stored.reachedKeys.contains(key))
+                            stored.reachedKeys.append(key);
+                    }
+                });
             }
         });
         unsaved.clear();

@@ -2,6 +2,7 @@
 
 #include "model/storecontext.h"
 #include "model/storeerror.h"
+#include "model/storestatements.h"
 #include "model/walcheckpointer.h"
 #include "platform/appgroup.h"
 #include "platform/log.h"
@@ -10,12 +11,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,7 +152,7 @@ void useFileSettings(SQLite::Database& database) {
 int readableSchemaVersion(SQLite::Database& database) {
     const int version = database.execAndGet("PRAGMA user_version").getInt();
     if (version != 0 && version != Store::schemaVersion)
-        throw StoreError(QStringLiteral("The sales database was written by a newer version of Pennyloft."));
+        throw StoreError(StoreError::Case::newerVersion, StoreError::Stage::opening);
     return version;
 }
 
@@ -215,6 +218,14 @@ void keepSaleCounts(SQLite::Database& database) {
     transaction.commit();
 }
 
+// Whether this process may write the file, or create it in its folder.
+bool writable(const QString& path) {
+    const auto mayWrite = [](const QString& name) {
+        return ::access(QFile::encodeName(name).constData(), W_OK) == 0;
+    };
+    return mayWrite(QFileInfo(path).absolutePath()) && (!QFile::exists(path) || mayWrite(path));
+}
+
 } // namespace
 
 Store::Store(QString location, bool inMemory)
@@ -247,8 +258,10 @@ std::unique_ptr<Store> Store::makeSharedContainer(bool inMemoryOnly) {
             QStringLiteral("file:kestrel-%1?mode=memory&cache=shared").arg(uuidText(QUuid::createUuid()));
     } else {
         const QString folder = AppGroup::containerPath();
-        if (!QDir().mkpath(folder))
-            throw StoreError(QStringLiteral("The folder %1 could not be created.").arg(folder));
+        if (!QDir().mkpath(folder)) {
+            qCWarning(Log::app).noquote() << "Could not create the folder" << folder;
+            throw StoreError(StoreError::Case::noFolder, StoreError::Stage::opening);
+        }
         location = QDir(folder).filePath(QStringLiteral("Kestrel.sqlite"));
         keepOwnerOnly(folder, location);
     }
@@ -263,7 +276,10 @@ std::unique_ptr<Store> Store::makeSharedContainer(bool inMemoryOnly) {
         keepSaleCounts(*database);
         store->m_mainContext = std::make_unique<StoreContext>(*store, std::move(database));
     } catch (const SQLite::Exception& error) {
-        throw StoreError(QString::fromUtf8(error.what()));
+        // SQLite tells a folder or file it may not write only as one it cannot open.
+        if (!inMemoryOnly && !writable(store->m_location))
+            storesql::fail(error, StoreError::Case::readOnly, StoreError::Stage::opening);
+        storesql::fail(error, StoreError::Stage::opening);
     }
     return store;
 }
@@ -283,7 +299,7 @@ std::unique_ptr<StoreContext> Store::openContext() {
     try {
         return std::make_unique<StoreContext>(*this, connect());
     } catch (const SQLite::Exception& error) {
-        throw StoreError(QString::fromUtf8(error.what()));
+        storesql::fail(error, StoreError::Stage::saving);
     }
 }
 

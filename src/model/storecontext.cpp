@@ -20,7 +20,7 @@ void StoreContext::begin() {
         m_database->exec("BEGIN IMMEDIATE");
     } catch (const SQLite::Exception& error) {
         --m_depth;
-        fail(error);
+        fail(error, StoreError::Stage::saving);
     }
 }
 
@@ -29,13 +29,13 @@ void StoreContext::commit() {
         return;
     if (m_failed) {
         m_database->tryExec("ROLLBACK");
-        throw StoreError(QStringLiteral("A change in the transaction failed; nothing was saved."));
+        throw StoreError(StoreError::Case::rolledBack);
     }
     try {
         m_database->exec("COMMIT");
     } catch (const SQLite::Exception& error) {
         m_database->tryExec("ROLLBACK");
-        fail(error);
+        fail(error, StoreError::Stage::saving);
     }
     m_store.announceCommit();
 }
@@ -57,7 +57,7 @@ int StoreContext::change(const std::string& sql, const std::function<void(SQLite
             bind(statement);
             changes = statement.exec();
         } catch (const SQLite::Exception& error) {
-            fail(error);
+            fail(error, StoreError::Stage::saving);
         }
     });
     return changes;
@@ -74,7 +74,7 @@ qint64 StoreContext::dataVersion() const {
         statement.executeStep();
         return statement.getColumn(0).getInt64();
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }
 

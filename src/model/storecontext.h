@@ -5,6 +5,7 @@
 #include "model/revenuegoal.h"
 #include "model/saleevent.h"
 #include "model/source.h"
+#include "model/storeerror.h"
 #include "model/trackedapp.h"
 
 #include <QDateTime>
@@ -34,11 +35,15 @@ public:
     StoreContext(const StoreContext&) = delete;
     StoreContext& operator=(const StoreContext&) = delete;
 
-    // Runs `changes` in one transaction: all of them are committed, or none when it throws.
+    // Runs `changes` in one transaction: all of them are committed, or none when it throws. Whatever fails
+    // in it, a read included, failed a save.
     template <typename Changes> void write(Changes&& changes) {
         begin();
         try {
             changes();
+        } catch (const StoreError& error) {
+            rollback();
+            throw error.asSaveFailure();
         } catch (...) {
             rollback();
             throw;
@@ -47,7 +52,13 @@ public:
     }
 
     void insert(const TrackedApp& app);
+    // Sets every column from `app`: right only for a copy read in the same transaction. Screens and the
+    // pipeline change records through editApp, editSource and editGoal.
     void update(const TrackedApp& app);
+    // Reads the stored app, lets `change` set the fields its caller owns and writes it back, all in one
+    // transaction, so that what another connection stored since the caller last read the app is kept.
+    // Gives the app as now stored; none, writing nothing, when it no longer exists.
+    std::optional<TrackedApp> editApp(const QUuid& id, const std::function<void(TrackedApp&)>& change);
     // Its sources and sales go with it.
     void removeApp(const QUuid& id);
     std::optional<TrackedApp> app(const QUuid& id) const;
@@ -56,6 +67,8 @@ public:
 
     void insert(const Source& source);
     void update(const Source& source);
+    // As editApp.
+    std::optional<Source> editSource(const QUuid& id, const std::function<void(Source&)>& change);
     // Its sales stay, without a source.
     void removeSource(const QUuid& id);
     std::optional<Source> source(const QUuid& id) const;
@@ -112,7 +125,10 @@ public:
 
     void insert(const RevenueGoal& goal);
     void update(const RevenueGoal& goal);
+    // As editApp.
+    std::optional<RevenueGoal> editGoal(const QUuid& id, const std::function<void(RevenueGoal&)>& change);
     void removeGoal(const QUuid& id);
+    std::optional<RevenueGoal> goal(const QUuid& id) const;
     // In creation order.
     std::vector<RevenueGoal> goals() const;
 
@@ -144,6 +160,19 @@ public:
                             const std::function<void(int reader, const SaleEvent&)>& visit) const;
 
 private:
+    template <typename Record>
+    std::optional<Record> edit(std::optional<Record> (StoreContext::*read)(const QUuid&) const,
+                               const QUuid& id, const std::function<void(Record&)>& change) {
+        std::optional<Record> stored;
+        write([&] {
+            stored = (this->*read)(id);
+            if (!stored)
+                return;
+            change(*stored);
+            update(*stored);
+        });
+        return stored;
+    }
     void begin();
     void commit();
     void rollback();

@@ -47,6 +47,11 @@ void StoreContext::update(const TrackedApp& app) {
     write([&] { requireRow(change(sql, [&](SQLite::Statement& s) { bindApp(s, app); })); });
 }
 
+std::optional<TrackedApp> StoreContext::editApp(const QUuid& id,
+                                                const std::function<void(TrackedApp&)>& change) {
+    return edit(&StoreContext::app, id, change);
+}
+
 void StoreContext::removeApp(const QUuid& id) {
     change("DELETE FROM tracked_app WHERE id = ?", [&](SQLite::Statement& s) { Binder(s) << id; });
 }
@@ -68,6 +73,6 @@ qint64 StoreContext::appCount() const {
         statement.executeStep();
         return statement.getColumn(0).getInt64();
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }

@@ -40,8 +40,19 @@ void StoreContext::update(const RevenueGoal& goal) {
     write([&] { requireRow(change(sql, [&](SQLite::Statement& s) { bindGoal(s, goal); })); });
 }
 
+std::optional<RevenueGoal> StoreContext::editGoal(const QUuid& id,
+                                                  const std::function<void(RevenueGoal&)>& change) {
+    return edit(&StoreContext::goal, id, change);
+}
+
 void StoreContext::removeGoal(const QUuid& id) {
     change("DELETE FROM revenue_goal WHERE id = ?", [&](SQLite::Statement& s) { Binder(s) << id; });
+}
+
+std::optional<RevenueGoal> StoreContext::goal(const QUuid& id) const {
+    return first(select(*m_statements,
+                        std::string("SELECT ") + goalColumns + " FROM revenue_goal WHERE id = ?", readGoal,
+                        [&](Binder& b) { b << id; }));
 }
 
 std::vector<RevenueGoal> StoreContext::goals() const {

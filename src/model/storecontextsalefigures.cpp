@@ -138,7 +138,7 @@ void StoreContext::forEachSaleFigures(const QString& environmentRaw, const QDate
     try {
         readRange(m_database->getHandle(), environmentRaw, first, last, true, visit);
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }
 
@@ -216,6 +216,6 @@ void StoreContext::forEachSaleFigures(const QString& environmentRaw,
         if (failure)
             std::rethrow_exception(failure);
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }

@@ -177,7 +177,7 @@ std::vector<SaleEvent> StoreContext::salesOldestFirst(const std::optional<QDateT
                              " FROM sale_event WHERE occurred_at >= ? ORDER BY +occurred_at, rowid",
                          [&](RawStatement& statement) { statement.bind(1, since->toMSecsSinceEpoch()); });
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }
 
@@ -195,7 +195,7 @@ std::vector<SaleEvent> StoreContext::newestSales(int limit) const {
                              " FROM sale_event ORDER BY occurred_at DESC LIMIT ?",
                          [&](RawStatement& statement) { statement.bind(1, static_cast<qint64>(limit)); });
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }
 
@@ -224,7 +224,7 @@ QList<EventPoint> StoreContext::productionEventPoints(const QDateTime& since,
                            .product = texts.products(statement.text(6))});
         return points;
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }
 
@@ -257,7 +257,7 @@ std::vector<SaleEvent> StoreContext::productionAppSales(const QUuid& appID, cons
                              .occurredAt = dateValue(statement.integer(0))});
         return sales;
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }
 
@@ -305,7 +305,7 @@ qint64 StoreContext::keptSaleCount(const QString& environmentRaw) const {
         Binder(statement) << environmentRaw;
         return statement.executeStep() ? statement.getColumn(0).getInt64() : 0;
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }
 
@@ -318,6 +318,6 @@ std::vector<QString> StoreContext::saleEnvironments() const {
             environments.push_back(QString::fromUtf8(statement.getColumn(0).getText()));
         return environments;
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }

@@ -53,6 +53,10 @@ void StoreContext::update(const Source& source) {
     write([&] { requireRow(change(sql, [&](SQLite::Statement& s) { bindSource(s, source); })); });
 }
 
+std::optional<Source> StoreContext::editSource(const QUuid& id, const std::function<void(Source&)>& change) {
+    return edit(&StoreContext::source, id, change);
+}
+
 void StoreContext::removeSource(const QUuid& id) {
     change("DELETE FROM source WHERE id = ?", [&](SQLite::Statement& s) { Binder(s) << id; });
 }

@@ -1,5 +1,7 @@
 #include "model/storestatements.h"
 
+#include "platform/log.h"
+
 namespace storesql {
 
 namespace {
@@ -38,13 +40,19 @@ std::string updateSQL(const char* table, const char* columns) {
     return std::string("UPDATE ") + table + " SET " + sets + " WHERE id = ?1";
 }
 
-[[noreturn]] void fail(const std::exception& error) {
-    throw StoreError(QString::fromUtf8(error.what()));
+void fail(const SQLite::Exception& error, StoreError::Stage stage) {
+    fail(error, StoreError::caseOfResult(error.getExtendedErrorCode()), stage);
+}
+
+void fail(const SQLite::Exception& error, StoreError::Case errorCase, StoreError::Stage stage) {
+    qCWarning(Log::app).noquote() << "Sales database failure:" << QString::fromUtf8(error.what())
+                                  << QStringLiteral("(%1)").arg(error.getExtendedErrorCode());
+    throw StoreError(errorCase, stage);
 }
 
 void requireRow(int changes) {
     if (changes == 0)
-        throw StoreError(QStringLiteral("The record no longer exists."));
+        throw StoreError(StoreError::Case::missingRecord);
 }
 
 } // namespace storesql
@@ -57,7 +65,10 @@ SQLite::Statement& PreparedStatements::operator[](const std::string& sql) {
         slot->tryReset();
         slot->clearBindings();
     } catch (const SQLite::Exception& error) {
-        storesql::fail(error);
+        // A statement that cannot be compiled fails the read or the change it was for.
+        storesql::fail(error, sql.starts_with("SELECT") || sql.starts_with("PRAGMA")
+                                  ? StoreError::Stage::reading
+                                  : StoreError::Stage::saving);
     }
     return *slot;
 }

@@ -132,7 +132,10 @@ std::string insertSQL(const char* table, const char* columns);
 // Binds in the same order as the insert: the id is ?1 and matches the row, the rest are assigned.
 std::string updateSQL(const char* table, const char* columns);
 
-[[noreturn]] void fail(const std::exception& error);
+// Throws the StoreError of SQLite's failure and logs what SQLite said.
+[[noreturn]] void fail(const SQLite::Exception& error, StoreError::Stage stage);
+// The same when the caller knows better than the result code what went wrong.
+[[noreturn]] void fail(const SQLite::Exception& error, StoreError::Case errorCase, StoreError::Stage stage);
 
 // Resets a statement once its use ends, however it ends, so that no half-read query keeps a snapshot open.
 class StatementUse {
@@ -202,7 +205,7 @@ std::vector<Record> select(PreparedStatements& statements, const std::string& sq
             records.push_back(read(statement));
         return records;
     } catch (const SQLite::Exception& error) {
-        fail(error);
+        fail(error, StoreError::Stage::reading);
     }
 }
 

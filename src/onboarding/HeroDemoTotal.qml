@@ -12,8 +12,9 @@ Item {
     implicitWidth: Math.max(before.implicitWidth, after.implicitWidth)
     clip: true
 
+    // Stepped on a software rasteriser, the total flips at once: a roll would draw frames of its own.
     Behavior on progress {
-        enabled: !total.frame.still
+        enabled: !total.frame.still && !total.frame.stepped
 
         MotionAnimation {
             curve: total.frame.totalCurve

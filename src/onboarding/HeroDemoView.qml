@@ -8,7 +8,10 @@ Item {
     id: view
 
     property bool running: true
-    readonly property bool playing: cycle.running
+    readonly property bool playing: cycle.running || frame.stepping
+    readonly property bool shown: view.running && view.visible && !Motion.reduceMotion
+                                  && view.Window.visibility !== Window.Hidden
+                                  && view.Window.visibility !== Window.Minimized
 
     implicitWidth: scene.width
     implicitHeight: scene.height
@@ -20,6 +23,7 @@ Item {
         id: frame
 
         still: Motion.reduceMotion
+        stepping: view.shown && frame.stepped
     }
 
     HeroDemoScene {
@@ -38,7 +42,6 @@ Item {
         to: frame.cycle
         duration: frame.cycle * 1000
         loops: Animation.Infinite
-        running: view.running && view.visible && !Motion.reduceMotion
-                 && view.Window.visibility !== Window.Hidden && view.Window.visibility !== Window.Minimized
+        running: view.shown && !frame.stepped
     }
 }

@@ -107,11 +107,17 @@ Item {
 
     Component {
         id: islandRow
-        OnboardingStatusLabel {
-            objectName: "islandNeedsNoPermission"
-            symbol: "checkmark.circle.fill"
-            text: "The island needs no permission."
-            tint: Colors.positive
+        // Centred in the area as its sibling rows are; the loader's width would stretch the row itself.
+        Item {
+            implicitHeight: islandLabel.implicitHeight
+            OnboardingStatusLabel {
+                id: islandLabel
+                objectName: "islandNeedsNoPermission"
+                anchors.horizontalCenter: parent.horizontalCenter
+                symbol: "checkmark.circle.fill"
+                text: "The island needs no permission."
+                tint: Theme.positiveText
+            }
         }
     }
     Component {
@@ -123,7 +129,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 symbol: "checkmark.circle.fill"
                 text: "Notifications are on"
-                tint: Colors.positive
+                tint: Theme.positiveText
             }
             Text {
                 width: parent.width

@@ -30,8 +30,8 @@ Button {
             ? (button.down ? Qt.darker(Theme.accent, 1.12) : Theme.accent)
             : button.kind === "glass" ? Qt.rgba(Theme.label.r, Theme.label.g, Theme.label.b, button.down ? 0.16 : 0.08)
             : "transparent"
-        border.width: button.visualFocus ? 2 : button.kind === "glass" ? 1 : 0
-        border.color: button.visualFocus ? Theme.accentSymbol : Theme.separator
+        border.width: button.kind === "glass" ? 1 : 0
+        border.color: Theme.separator
     }
     contentItem: Row {
         spacing: 6

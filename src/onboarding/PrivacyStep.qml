@@ -21,7 +21,7 @@ Item {
         }
         SymbolIcon {
             name: "lock.shield.fill"
-            color: Colors.positive
+            color: Theme.positiveText
             Layout.preferredWidth: 56
             Layout.preferredHeight: 56
             Layout.alignment: Qt.AlignHCenter

@@ -1,10 +1,16 @@
 #include "onboarding/herodemoframe.h"
 
 #include "design/colorhex.h"
+#include "design/softwarerasteriser.h"
 #include "onboarding/herodemoview.h"
+
+#include <cmath>
 
 HeroDemoFrame::HeroDemoFrame(QObject* parent)
     : QObject(parent) {
+    m_stepper.setInterval(1000 / stepsPerSecond);
+    connect(&m_stepper, &QTimer::timeout, this,
+            [this] { setTime(std::fmod(m_steppingFrom + double(m_steppingFor.elapsed()) / 1000, cycle())); });
     update();
 }
 
@@ -34,6 +40,23 @@ QString HeroDemoFrame::totalAfter() const {
 
 QColor HeroDemoFrame::accent() const {
     return colorFromHex(u"#14B4CC");
+}
+
+bool HeroDemoFrame::stepped() const {
+    return SoftwareRasteriser::inUse();
+}
+
+void HeroDemoFrame::setStepping(bool stepping) {
+    if (stepping == m_stepper.isActive())
+        return;
+    if (stepping) {
+        m_steppingFrom = m_time;
+        m_steppingFor.start();
+        m_stepper.start();
+    } else {
+        m_stepper.stop();
+    }
+    emit steppingChanged();
 }
 
 MotionCurve HeroDemoFrame::totalCurve() const {

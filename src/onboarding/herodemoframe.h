@@ -5,7 +5,9 @@
 #include "onboarding/herodemotimeline.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 // One picture of the sale demo as the view draws it: the timeline's values at `time` (or the still frame)
@@ -29,7 +31,13 @@ class HeroDemoFrame : public QObject {
     Q_PROPERTY(IslandCard card READ card NOTIFY cardChanged)
     Q_PROPERTY(QColor accent READ accent CONSTANT)
     Q_PROPERTY(MotionCurve totalCurve READ totalCurve CONSTANT)
+    // On a software rasteriser every frame repaints the whole window at the processor's cost, so the demo
+    // plays on a clock of its own, a few steps a second, rather than with each frame of the display.
+    Q_PROPERTY(bool stepped READ stepped CONSTANT)
+    Q_PROPERTY(bool stepping READ stepping WRITE setStepping NOTIFY steppingChanged)
 public:
+    static constexpr int stepsPerSecond = 12;
+
     explicit HeroDemoFrame(QObject* parent = nullptr);
 
     double time() const { return m_time; }
@@ -53,12 +61,17 @@ public:
     IslandCard card() const { return m_card; }
     QColor accent() const;
     MotionCurve totalCurve() const;
+    bool stepped() const;
+    bool stepping() const { return m_stepper.isActive(); }
+    // Plays on from the current time while set.
+    void setStepping(bool stepping);
 
 signals:
     void timeChanged();
     void stillChanged();
     void valuesChanged();
     void cardChanged();
+    void steppingChanged();
 
 private:
     void update();
@@ -69,4 +82,7 @@ private:
     HeroDemoIsland m_island = HeroDemoTimeline::island(0);
     qint64 m_amount = -1;
     IslandCard m_card;
+    QTimer m_stepper;
+    QElapsedTimer m_steppingFor;
+    double m_steppingFrom = 0;
 };

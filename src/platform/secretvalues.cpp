@@ -7,7 +7,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -47,18 +46,21 @@ QString characterPattern(const QString& character) {
     return QStringLiteral("(?:") + forms.join(u'|') + u')';
 }
 
-QRegularExpression patternFor(const QString& secret) {
+QString patternFor(const QString& secret) {
+    const QString literal = QRegularExpression::escape(secret);
     if (secret.size() > longestEncodedForm)
-        return QRegularExpression(QRegularExpression::escape(secret));
+        return literal;
     QString pattern;
     for (qsizetype i = 0; i < secret.size(); ++i) {
         const qsizetype length = secret[i].isHighSurrogate() && i + 1 < secret.size() ? 2 : 1;
         pattern += characterPattern(secret.mid(i, length));
         i += length - 1;
     }
+    return QRegularExpression(pattern).isValid() ? pattern : literal;
+}
+
+QRegularExpression compiled(const QString& pattern) {
     QRegularExpression expression(pattern);
-    if (!expression.isValid())
-        return QRegularExpression(QRegularExpression::escape(secret));
     expression.optimize();
     return expression;
 }
@@ -67,8 +69,10 @@ QRegularExpression patternFor(const QString& secret) {
 struct Registry {
     QMutex mutex;
     QSet<QString> values;
-    QList<QRegularExpression> patterns; // longest value first, so a secret inside another leaves no part
-    QList<qsizetype> lengths;
+    // Longest value first, so that a secret inside another leaves no part of the longer one.
+    QList<std::pair<qsizetype, QString>> patterns;
+    // One expression for all, so that a line is scanned once; one each should all together not compile.
+    QList<QRegularExpression> expressions;
 };
 
 Registry& registry() {
@@ -90,28 +94,38 @@ void remember(const QString& secret) {
         if (r.values.contains(value))
             return;
     }
-    // Compiled outside the lock: loggers on other threads need not wait for it.
-    const QRegularExpression pattern = patternFor(value);
+    const QString pattern = patternFor(value);
+    // A secret is learned a few times in a run: loggers may wait for it to be compiled.
     QMutexLocker lock(&r.mutex);
     if (r.values.contains(value))
         return;
     r.values.insert(value);
-    const auto at = std::lower_bound(r.lengths.begin(), r.lengths.end(), value.size(), std::greater<>());
-    const qsizetype index = at - r.lengths.begin();
-    r.lengths.insert(index, value.size());
-    r.patterns.insert(index, pattern);
+    const auto at = std::find_if(r.patterns.begin(), r.patterns.end(),
+                                 [&](const auto& known) { return known.first < value.size(); });
+    r.patterns.insert(at, {value.size(), pattern});
+    QStringList alternatives;
+    for (const auto& known : r.patterns)
+        alternatives.append(QStringLiteral("(?:") + known.second + u')');
+    const QRegularExpression all = compiled(alternatives.join(u'|'));
+    r.expressions.clear();
+    if (all.isValid()) {
+        r.expressions.append(all);
+        return;
+    }
+    for (const auto& known : r.patterns)
+        r.expressions.append(compiled(known.second));
 }
 
 QString hidden(const QString& text) {
     Registry& r = registry();
-    QList<QRegularExpression> patterns;
+    QList<QRegularExpression> expressions;
     {
         QMutexLocker lock(&r.mutex);
-        patterns = r.patterns;
+        expressions = r.expressions;
     }
     QString result = text;
-    for (const QRegularExpression& pattern : patterns)
-        result.replace(pattern, QStringLiteral("[secret]"));
+    for (const QRegularExpression& expression : expressions)
+        result.replace(expression, QStringLiteral("[secret]"));
     return result;
 }
 

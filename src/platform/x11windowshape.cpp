@@ -89,6 +89,18 @@ void setDesktopWidgetStates(xcb_connection_t* connection, quint32 window) {
     xcb_flush(connection);
 }
 
+void setNotificationSurface(xcb_connection_t* connection, quint32 window) {
+    if (!connection)
+        return;
+    const xcb_atom_t type = atom(connection, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &type);
+    const uint32_t noShadow = 0;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_COMPTON_SHADOW"),
+                        XCB_ATOM_CARDINAL, 32, 1, &noShadow);
+    xcb_flush(connection);
+}
+
 bool hasState(xcb_connection_t* connection, quint32 window, const QByteArray& state) {
     if (!connection)
         return false;

@@ -26,6 +26,10 @@ QList<QRect> inputRegion(xcb_connection_t* connection, quint32 window);
 // when the window manager reads them.
 void setDesktopWidgetStates(xcb_connection_t* connection, quint32 window);
 
+// A notification surface that asks for no shadow: _NET_WM_WINDOW_TYPE_NOTIFICATION and _COMPTON_SHADOW = 0,
+// which shadowing compositors read when the window is mapped.
+void setNotificationSurface(xcb_connection_t* connection, quint32 window);
+
 // Whether the window manager holds `state` (such as "_NET_WM_STATE_MAXIMIZED_VERT") in the window's
 // _NET_WM_STATE; it keeps them while the window is minimized.
 bool hasState(xcb_connection_t* connection, quint32 window, const QByteArray& state);

@@ -19,6 +19,7 @@ SettingsForm {
         target: tab.settings
         function onExportDocumentChanged() {
             if (tab.settings.hasExportDocument) {
+                saveDialog.currentFolder = tab.settings.proposedFolder
                 saveDialog.selectedFile = tab.settings.proposedFile
                 saveDialog.open()
             }

@@ -147,7 +147,7 @@ SettingsForm {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Typography.body
-                        color: sourceRow.modelData.failed ? Colors.negative : Theme.secondaryLabel
+                        color: sourceRow.modelData.failed ? Theme.negativeText : Theme.secondaryLabel
                         Layout.maximumWidth: 260
                     }
                 }

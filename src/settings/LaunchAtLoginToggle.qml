@@ -30,7 +30,7 @@ ColumnLayout {
         visible: loginItem.error.length > 0
         text: loginItem.error
         textFormat: Text.PlainText
-        color: Colors.negative
+        color: Theme.negativeText
         font: Typography.caption
         wrapMode: Text.WordWrap
         Layout.fillWidth: true

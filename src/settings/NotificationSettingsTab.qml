@@ -37,7 +37,7 @@ SettingsForm {
 
             SymbolIcon {
                 name: "bell.slash.fill"
-                color: Colors.orange
+                color: Theme.warningText
                 implicitWidth: 18
                 implicitHeight: 18
                 Layout.alignment: Qt.AlignTop

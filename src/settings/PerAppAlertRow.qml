@@ -25,24 +25,8 @@ RowLayout {
     component AlertCheckBox: CheckBox {
         id: box
 
-        indicator: Rectangle {
-            x: box.leftPadding
-            y: box.topPadding + (box.availableHeight - height) / 2
-            implicitWidth: 18
-            implicitHeight: 18
-            radius: 4
-            color: box.checked ? Theme.accent : Theme.cardFill
-            border.color: box.checked ? Theme.accent : Theme.separator
-            border.width: 1
-
-            SymbolIcon {
-                anchors.centerIn: parent
-                visible: box.checked
-                width: 12
-                height: 12
-                name: "checkmark"
-                color: Theme.accentText
-            }
+        indicator: CheckIndicator {
+            control: box
         }
     }
 

@@ -2,13 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Pennyloft.Design
 
-// A button with a symbol before its title; `destructive` draws both in the warning colour.
+// A button with a symbol before its title; `destructive` draws both in the loss colour, made readable.
 Button {
     id: button
 
     property string symbol: ""
     property bool destructive: false
-    readonly property color tint: !enabled ? Theme.tertiaryLabel : destructive ? Colors.negative : Theme.label
+    readonly property color tint: !enabled ? Theme.tertiaryLabel : destructive ? Theme.destructiveText : Theme.label
 
     Accessible.name: text
 

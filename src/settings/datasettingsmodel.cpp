@@ -7,6 +7,7 @@
 #include "model/csvtext.h"
 #include "model/store.h"
 #include "model/storecontext.h"
+#include "platform/savelocation.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -15,17 +16,6 @@
 #include <exception>
 
 namespace {
-
-const QString notLocalText = QStringLiteral("The chosen location is not a file on this computer.");
-
-// Qt's own save dialog hands back a bare absolute path rather than a file URL.
-QString localPath(const QUrl& location) {
-    if (location.isLocalFile())
-        return location.toLocalFile();
-    if (location.scheme().isEmpty() && QDir::isAbsolutePath(location.path()))
-        return location.path();
-    return {};
-}
 
 // What the worker makes of an export: the rows' count and CSV text, or why the rows could not be read.
 struct ExportText {
@@ -88,8 +78,12 @@ void DataSettingsModel::setIncludeTest(bool include) {
 }
 
 QUrl DataSettingsModel::proposedFile() const {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = SaveLocation::proposedFolder(QStandardPaths::DocumentsLocation);
     return QUrl::fromLocalFile(QDir(folder).filePath(m_proposedName + QStringLiteral(".csv")));
+}
+
+QUrl DataSettingsModel::proposedFolder() const {
+    return QUrl::fromLocalFile(SaveLocation::proposedFolder(QStandardPaths::DocumentsLocation));
 }
 
 QString DataSettingsModel::proposedFileName(const QDateTime& now) {
@@ -143,9 +137,9 @@ void DataSettingsModel::exportFinished(const QUrl& location) {
         return;
     const CSVDocument document = std::move(*m_exportDocument);
     setExportDocument(std::nullopt);
-    const QString path = localPath(location);
+    const QString path = SaveLocation::localPath(location);
     if (path.isEmpty()) {
-        setExportMessage(QStringLiteral("Export failed: ") + notLocalText);
+        setExportMessage(QStringLiteral("Export failed: ") + SaveLocation::notLocalText);
         return;
     }
     try {

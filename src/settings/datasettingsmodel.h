@@ -31,8 +31,10 @@ class DataSettingsModel : public QObject {
     Q_PROPERTY(bool hasExportDocument READ hasExportDocument NOTIFY exportDocumentChanged)
     // An export's rows and text are being made; its button waits meanwhile.
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
-    // Where the save dialog starts: the documents folder and "Pennyloft sales <UTC date>.csv".
+    // Where the save dialog starts: the documents folder (home when there is none) and "Pennyloft sales
+    // <UTC date>.csv".
     Q_PROPERTY(QUrl proposedFile READ proposedFile NOTIFY exportDocumentChanged)
+    Q_PROPERTY(QUrl proposedFolder READ proposedFolder NOTIFY exportDocumentChanged)
     // "3 apps, 120 sales".
     Q_PROPERTY(QString storedText READ storedText NOTIFY countsChanged)
     Q_PROPERTY(bool resetting READ resetting NOTIFY resettingChanged)
@@ -56,6 +58,7 @@ public:
     bool hasExportDocument() const { return m_exportDocument.has_value(); }
     bool exporting() const;
     QUrl proposedFile() const;
+    QUrl proposedFolder() const;
     // "Pennyloft sales " and the UTC calendar date of `now`.
     static QString proposedFileName(const QDateTime& now);
 

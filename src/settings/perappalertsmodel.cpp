@@ -68,14 +68,7 @@ void PerAppAlertsModel::change(int row, bool TrackedApp::*field, bool on) {
     const QUuid id = m_apps[size_t(row)].id;
     StoreContext& context = m_model->store().mainContext();
     try {
-        // Read inside the transaction: a copy from before would undo what changed since.
-        context.write([&] {
-            std::optional<TrackedApp> stored = context.app(id);
-            if (!stored || (*stored).*field == on)
-                return;
-            (*stored).*field = on;
-            context.update(*stored);
-        });
+        context.editApp(id, [&](TrackedApp& stored) { stored.*field = on; });
     } catch (const StoreError& error) {
         qCWarning(Log::app) << "Could not change an app's alerts:" << error.text();
         // The checkbox shows the stored value again.

@@ -30,16 +30,18 @@ Rectangle {
 
                 width: (picker.width - 4) / Math.max(1, picker.options.length)
                 height: parent.height
-                checkable: true
+                // Chosen by the value alone: a click on the chosen segment leaves it chosen.
                 checked: modelData.value === picker.value
                 Accessible.name: modelData.label
                 Accessible.role: Accessible.RadioButton
+                Accessible.checkable: true
+                Accessible.checked: checked
                 onClicked: picker.picked(modelData.value)
                 Keys.onPressed: event => event.accepted = ArrowKeys.move(segment, event.key, picker.options.length)
 
                 background: Rectangle {
                     radius: height / 2
-                    color: segment.checked ? Theme.cardFill : "transparent"
+                    color: segment.checked ? Theme.accent : "transparent"
                 }
                 contentItem: Item {
                     Row {
@@ -52,13 +54,13 @@ Rectangle {
                             width: 13
                             height: 13
                             anchors.verticalCenter: parent.verticalCenter
-                            color: Theme.label
+                            color: segment.checked ? Theme.accentText : Theme.label
                         }
                         Label {
                             text: segment.modelData.label
                             textFormat: Text.PlainText
                             font: Typography.caption
-                            color: Theme.label
+                            color: segment.checked ? Theme.accentText : Theme.label
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }

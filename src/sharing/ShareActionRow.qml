@@ -53,13 +53,13 @@ RowLayout {
             width: 16
             height: 16
             anchors.verticalCenter: parent.verticalCenter
-            color: Colors.positive
+            color: Theme.positiveText
         }
         Label {
             text: statusLine.shown
             textFormat: Text.PlainText
             font: Typography.callout
-            color: Colors.positive
+            color: Theme.positiveText
             anchors.verticalCenter: parent.verticalCenter
         }
     }

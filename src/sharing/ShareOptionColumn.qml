@@ -44,26 +44,33 @@ ScrollView {
             symbol: "paintpalette"
             Layout.fillWidth: true
 
-            Grid {
-                id: grid
-
-                // Adaptive columns of at least 84 points.
-                readonly property int count: Math.max(1, Math.floor((width + spacing) / (84 + spacing)))
-
+            // The grid takes the column's width, never its own: tiles as wide as a grid that is as wide and
+            // high as its tiles settle at nothing when no pane above gives the layout a width first.
+            Item {
+                implicitHeight: grid.height
                 Layout.fillWidth: true
-                columns: count
-                spacing: 8
 
-                Repeater {
-                    model: column.studio.styles
+                Grid {
+                    id: grid
 
-                    delegate: StyleTile {
-                        id: tile
-                        objectName: "styleTile_" + modelData.value
-                        width: (grid.width - (grid.count - 1) * grid.spacing) / grid.count
-                        selected: modelData.value === column.studio.style
-                        onClicked: column.studio.style = modelData.value
-                        Keys.onPressed: event => event.accepted = ArrowKeys.move(tile, event.key, grid.count)
+                    // Adaptive columns of at least 84 points.
+                    readonly property int count: Math.max(1, Math.floor((width + spacing) / (84 + spacing)))
+
+                    width: panes.width
+                    columns: count
+                    spacing: 8
+
+                    Repeater {
+                        model: column.studio.styles
+
+                        delegate: StyleTile {
+                            id: tile
+                            objectName: "styleTile_" + modelData.value
+                            width: (grid.width - (grid.count - 1) * grid.spacing) / grid.count
+                            selected: modelData.value === column.studio.style
+                            onClicked: column.studio.style = modelData.value
+                            Keys.onPressed: event => event.accepted = ArrowKeys.move(tile, event.key, grid.count)
+                        }
                     }
                 }
             }

@@ -53,16 +53,36 @@ Rectangle {
             studio: view.studio
             Layout.fillWidth: true
             Layout.topMargin: 8
-            Layout.bottomMargin: 16
+            Layout.bottomMargin: view.studio.saveError.length > 0 ? 4 : 16
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             onCloseRequested: view.closeRequested()
+        }
+        Text {
+            objectName: "saveError"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            Layout.bottomMargin: 12
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            horizontalAlignment: Text.AlignRight
+            // The system's reason, which may name a path.
+            text: view.studio.saveError
+            textFormat: Text.PlainText
+            font: Typography.callout
+            color: Theme.negativeText
+            wrapMode: Text.Wrap
         }
     }
 
     FileDialog {
         id: saveDialog
 
+        title: "Save PNG"
+        // Qt's own dialog labels its button "Open" in every mode.
+        acceptLabel: "Save"
+        // The studio is often made before it is placed in a window, when the dialog would look for one.
+        parentWindow: view.Window.window
         fileMode: FileDialog.SaveFile
         defaultSuffix: "png"
         nameFilters: ["PNG image (*.png)"]
@@ -74,7 +94,8 @@ Rectangle {
         function onExportingChanged() {
             if (!view.studio.exporting)
                 return;
-            saveDialog.selectedFile = saveDialog.currentFolder + "/" + view.studio.exportFileName;
+            saveDialog.currentFolder = view.studio.proposedFolder;
+            saveDialog.selectedFile = view.studio.proposedFile;
             saveDialog.open();
         }
     }

@@ -2,14 +2,10 @@
 
 #include <QSaveFile>
 
-bool PNGDocument::write(const QString& path) const {
+void PNGDocument::write(const QString& path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+        throw PNGWriteError(file.errorString());
+    if (file.write(data) != data.size() || !file.commit())
+        throw PNGWriteError(file.errorString());
 }

@@ -4,6 +4,7 @@
 #include "core/systemscheduler.h"
 #include "platform/log.h"
 #include "platform/privatefiles.h"
+#include "platform/savelocation.h"
 #include "platform/userdefaults.h"
 #include "sharing/sharecarditem.h"
 #include "sharing/sharecardrenderer.h"
@@ -239,21 +240,42 @@ void ShareStudioModel::savePNG() {
     if (png.isEmpty())
         return;
     m_exportDocument = PNGDocument{png};
+    setSaveError({});
     setExporting(true);
 }
 
 void ShareStudioModel::finishExport(const QUrl& file) {
     setExporting(false);
-    // Qt Quick's own file dialog answers a name typed into it as a bare absolute path, without a scheme.
-    const QString path = file.isLocalFile()                                             ? file.toLocalFile()
-                         : file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()) ? file.path()
-                                                                                        : QString();
-    if (!m_exportDocument || path.isEmpty())
+    if (!m_exportDocument)
         return;
-    if (m_exportDocument->write(path))
-        setStatus(QStringLiteral("Saved"));
-    else
-        qCWarning(Log::app).noquote() << "The card could not be saved to" << path;
+    const QString path = SaveLocation::localPath(file);
+    if (path.isEmpty()) {
+        setSaveError(QStringLiteral("Couldn't save the image: ") + SaveLocation::notLocalText);
+        return;
+    }
+    try {
+        m_exportDocument->write(path);
+    } catch (const PNGWriteError& error) {
+        setSaveError(QStringLiteral("Couldn't save the image: ") + error.text());
+        return;
+    }
+    setStatus(QStringLiteral("Saved"));
+}
+
+QUrl ShareStudioModel::proposedFile() const {
+    return QUrl::fromLocalFile(
+        QDir(SaveLocation::proposedFolder(QStandardPaths::PicturesLocation)).filePath(exportFileName()));
+}
+
+QUrl ShareStudioModel::proposedFolder() const {
+    return QUrl::fromLocalFile(SaveLocation::proposedFolder(QStandardPaths::PicturesLocation));
+}
+
+void ShareStudioModel::setSaveError(const QString& text) {
+    if (m_saveError == text)
+        return;
+    m_saveError = text;
+    emit saveErrorChanged();
 }
 
 void ShareStudioModel::cancelExport() {
@@ -267,8 +289,11 @@ void ShareStudioModel::openImage() {
     if (folder.isEmpty())
         return;
     const QString path = folder + QLatin1Char('/') + exportFileName();
-    if (!PNGDocument{encodeCardPNG(m_rendered)}.write(path)) {
-        qCWarning(Log::app).noquote() << "The card could not be written for the image viewer.";
+    try {
+        PNGDocument{encodeCardPNG(m_rendered)}.write(path);
+    } catch (const PNGWriteError& error) {
+        qCWarning(Log::app).noquote()
+            << "The card could not be written for the image viewer:" << error.text();
         return;
     }
     PrivateFiles::tighten(path);

@@ -45,6 +45,11 @@ class ShareStudioModel : public QObject {
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
     Q_PROPERTY(QString exportFileName READ exportFileName NOTIFY optionsChanged)
+    // Where the save dialog starts: the Pictures folder (home when there is none) and the file name.
+    Q_PROPERTY(QUrl proposedFile READ proposedFile NOTIFY optionsChanged)
+    Q_PROPERTY(QUrl proposedFolder READ proposedFolder CONSTANT)
+    // Why the last save failed, shown under the buttons; empty after a save that worked or a new one.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
     Q_PROPERTY(bool hasRendered READ hasRendered NOTIFY renderedChanged)
 
 public:
@@ -95,6 +100,9 @@ public:
     QString status() const { return m_status; }
     bool exporting() const { return m_exporting; }
     QString exportFileName() const;
+    QUrl proposedFile() const;
+    QUrl proposedFolder() const;
+    QString saveError() const { return m_saveError; }
     bool hasRendered() const { return !m_rendered.isNull(); }
 
     // Replaces the clipboard with the card as PNG bytes; false (clipboard untouched) when no PNG was made.
@@ -124,11 +132,13 @@ signals:
     void statusChanged();
     void exportingChanged();
     void renderedChanged();
+    void saveErrorChanged();
 
 private:
     void start(ShareRequest request, UserDefaults& defaults, Scheduler& scheduler);
     void scheduleRender();
     void setExporting(bool exporting);
+    void setSaveError(const QString& text);
     template <typename Enum> void setEnumOption(Enum ShareOptions::*field, const QString& value);
 
     QObject* m_appModel = nullptr;
@@ -138,6 +148,7 @@ private:
     ShareCardContext m_context;
     ShareOptions m_options;
     QString m_status;
+    QString m_saveError;
     bool m_exporting = false;
     std::optional<PNGDocument> m_exportDocument;
     QImage m_rendered;

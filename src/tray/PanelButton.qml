@@ -10,7 +10,7 @@ AbstractButton {
     property string symbol: ""
     property string help: ""
     property bool prominent: false
-    readonly property color tint: prominent ? "white" : Theme.label
+    readonly property color tint: prominent ? Theme.accentText : Theme.label
 
     padding: 6
     leftPadding: 12

@@ -10,12 +10,15 @@ MenuItem {
     property string symbol: ""
 
     height: visible ? implicitHeight : 0
+    background: MenuHighlight {
+        entry: item
+    }
     contentItem: RowLayout {
         spacing: 8
 
         SymbolIcon {
             name: item.symbol
-            color: item.highlighted ? Theme.accentText : Theme.label
+            color: Theme.label
             Layout.preferredWidth: 14
             Layout.preferredHeight: 14
         }
@@ -24,7 +27,7 @@ MenuItem {
             text: item.text
             textFormat: Text.PlainText
             font: Typography.body
-            color: item.highlighted ? Theme.accentText : Theme.label
+            color: Theme.label
         }
     }
 }

@@ -40,13 +40,15 @@ bool TrayPanel::ensureView() {
     view->setTitle(QStringLiteral("Pennyloft"));
     view->setResizeMode(QQuickView::SizeViewToRootObject);
     view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&m_model)}});
+    // Painted before the view loads: the pause menu's entries, made before they first show, take the
+    // window's palette only then.
+    Theme::paintWindow(view);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Tray/MenuBarContentView.qml")));
     if (view->status() != QQuickView::Ready) {
         qCCritical(Log::app) << "Tray panel failed to load:" << view->errors();
         delete view;
         return false;
     }
-    Theme::paintWindow(view);
     view->installEventFilter(this);
     connect(view, &QWindow::activeChanged, this, [this] {
         if (m_view && m_view->isVisible() && !m_view->isActive()) {

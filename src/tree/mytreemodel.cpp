@@ -16,7 +16,10 @@
 #include <algorithm>
 
 MyTreeModel::MyTreeModel(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    connect(this, &MyTreeModel::appsChanged, this, &MyTreeModel::chipsChanged);
+    connect(this, &MyTreeModel::computedChanged, this, &MyTreeModel::chipsChanged);
+}
 
 MyTreeModel::~MyTreeModel() = default;
 

@@ -39,7 +39,8 @@ class MyTreeModel : public QObject {
     Q_PROPERTY(QString untilText READ untilText NOTIFY computedChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY computedChanged)
     // One map per app with a computed limb: id, name, colorHex, iconData, platform, currency, revenueMinor.
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY computedChanged)
+    // They follow every change of the apps, also one that needs no new input (a name, an icon).
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
 
 public:
     explicit MyTreeModel(QObject* parent = nullptr);
@@ -73,6 +74,7 @@ signals:
     void animateChanged();
     void appsChanged();
     void computedChanged();
+    void chipsChanged();
 
 private:
     void reloadApps();

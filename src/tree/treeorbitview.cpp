@@ -1,5 +1,6 @@
 #include "tree/treeorbitview.h"
 
+#include "design/softwarerasteriser.h"
 #include "platform/log.h"
 #include "tree/treesceneholder.h"
 
@@ -30,12 +31,7 @@ Renderer currentRenderer() {
     if (!context)
         return Renderer::hardware;
     const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
-    const QByteArray renderer = QByteArray(name ? name : "").toLower();
-    for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast", "swiftshader"}) {
-        if (renderer.contains(rasterizer))
-            return Renderer::software;
-    }
-    return Renderer::hardware;
+    return SoftwareRasteriser::named(name) ? Renderer::software : Renderer::hardware;
 }
 
 } // namespace

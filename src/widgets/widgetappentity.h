@@ -4,8 +4,6 @@
 
 // One app a widget can be set to show, named as the snapshot's app entry names it.
 struct WidgetAppEntity {
-    static inline const QString typeDisplayName = QStringLiteral("App");
-
     QString id;
     QString name;
 

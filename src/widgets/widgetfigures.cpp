@@ -1,9 +1,8 @@
 #include "widgets/widgetfigures.h"
 
+#include "design/datetexts.h"
 #include "design/localetext.h"
 #include "shared/widget/money.h"
-
-#include <QLocale>
 
 #include <algorithm>
 
@@ -51,7 +50,8 @@ QString saleAmountText(const WidgetSnapshot::Sale& sale, const WidgetDisplayMode
 }
 
 QString saleTimeText(const WidgetSnapshot::Sale& sale, const QTimeZone& zone) {
-    return QLocale().toString(sale.occurredAt.toTimeZone(zone).time(), QLocale::ShortFormat);
+    // Hours and minutes only: a locale's short time format may still carry seconds.
+    return skeletonDateText(sale.occurredAt, zone, "jmm");
 }
 
 QString kindLabel(QStringView kind) {

@@ -163,17 +163,19 @@ Popup {
                 Layout.bottomMargin: 16
                 spacing: 8
 
-                Button {
+                SheetButton {
                     objectName: "cancelButton"
                     visible: !sheet.atDone
                     text: "Cancel"
+                    symbol: "xmark"
                     focusPolicy: Qt.TabFocus
                     onClicked: sheet.cancel()
                 }
-                Button {
+                SheetButton {
                     objectName: "addAnotherButton"
                     visible: sheet.atDone
                     text: "Add another provider"
+                    symbol: "plus"
                     focusPolicy: Qt.TabFocus
                     onClicked: {
                         sheet.keyboardDriven = visualFocus;
@@ -183,46 +185,41 @@ Popup {
                 Item {
                     Layout.fillWidth: true
                 }
-                Button {
+                SheetButton {
                     objectName: "backButton"
                     visible: !sheet.atDone && flowModel.canGoBack
                     text: "Back"
+                    symbol: "chevron.left"
                     focusPolicy: Qt.TabFocus
                     onClicked: {
                         sheet.keyboardDriven = visualFocus;
                         flowModel.goBack();
                     }
                 }
-                Button {
+                // While the relay is asked for an endpoint a spinner stands before the title.
+                SheetButton {
                     id: nextButton
                     objectName: "nextButton"
                     visible: !sheet.atDone
                     enabled: flowModel.canContinue && !flowModel.isCreatingEndpoint
                     highlighted: true
+                    busy: flowModel.isCreatingEndpoint
                     focusPolicy: Qt.TabFocus
-                    text: flowModel.isCreatingEndpoint ? ""
-                        : flowModel.step === 2 && flowModel.pendingProviders.length > 0
+                    text: flowModel.step === 2 && flowModel.pendingProviders.length > 0
                           ? "Next: " + ProviderInfo.displayName(flowModel.pendingProviders[0]) : "Next"
-                    Layout.minimumWidth: 56
+                    symbol: "chevron.right"
+                    trailing: true
                     onClicked: {
                         sheet.keyboardDriven = sheet.keyboardDriven || visualFocus;
                         flowModel.next();
                     }
-
-                    BusyIndicator {
-                        objectName: "nextSpinner"
-                        anchors.centerIn: parent
-                        height: parent.height - 8
-                        width: height
-                        running: flowModel.isCreatingEndpoint
-                        visible: running
-                    }
                 }
-                Button {
+                SheetButton {
                     id: doneButton
                     objectName: "doneButton"
                     visible: sheet.atDone
                     text: "Done"
+                    symbol: "checkmark"
                     highlighted: true
                     focusPolicy: Qt.TabFocus
                     onClicked: {

@@ -72,10 +72,12 @@ ColumnLayout {
                         objectName: "swatch-" + modelData.name
                         width: 34
                         height: 34
-                        checkable: true
+                        // Chosen by the model alone: a click on the chosen colour leaves it chosen.
                         checked: selected
                         focusPolicy: Qt.TabFocus
                         Accessible.name: modelData.name
+                        Accessible.checkable: true
+                        Accessible.checked: selected
                         scale: selected ? 1.1 : 1
                         onClicked: step.flow.colorHex = modelData.hex
                         Keys.onPressed: event => event.accepted = ArrowKeys.move(swatch, event.key, 6)

@@ -98,9 +98,6 @@ ScrollView {
             visible: step.caps.showsModePicker || false
             spacing: 0
 
-            ButtonGroup {
-                id: modes
-            }
             Repeater {
                 model: [
                     { "mode": "webhookOnly", "title": "Webhook only (recommended)" },
@@ -111,11 +108,13 @@ ScrollView {
                     id: modeButton
                     required property var modelData
                     objectName: "mode-" + modelData.mode
-                    ButtonGroup.group: modes
-                    checkable: true
+                    // Chosen by the model alone: a click on the chosen mode leaves it chosen.
                     checked: step.flow.mode === modelData.mode
                     text: modelData.title
                     focusPolicy: Qt.TabFocus
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.checkable: true
+                    Accessible.checked: checked
                     onClicked: step.flow.mode = modelData.mode
                     Keys.onPressed: event => event.accepted = ArrowKeys.move(modeButton, event.key, 2)
                 }
@@ -157,7 +156,7 @@ ScrollView {
                                 font.family: Typography.caption.family
                                 font.pixelSize: Typography.caption.pixelSize
                                 font.weight: Font.Bold
-                                color: "white"
+                                color: Theme.accentText
                             }
                         }
                         ColumnLayout {
@@ -234,13 +233,13 @@ ScrollView {
                             implicitWidth: 12
                             implicitHeight: 12
                             name: "exclamationmark.triangle"
-                            color: Colors.orange
+                            color: Theme.warningText
                         }
                         Text {
                             Layout.fillWidth: true
                             text: "Relay not reachable yet: this URL is a placeholder until the relay is deployed."
                             font: Typography.caption
-                            color: Colors.orange
+                            color: Theme.warningText
                             wrapMode: Text.Wrap
                         }
                     }
@@ -453,14 +452,14 @@ ScrollView {
                 implicitWidth: 14
                 implicitHeight: 14
                 name: "exclamationmark.triangle.fill"
-                color: Colors.negative
+                color: Theme.negativeText
             }
             Text {
                 Layout.fillWidth: true
                 text: step.flow.connectError
                 textFormat: Text.PlainText
                 font: Typography.callout
-                color: Colors.negative
+                color: Theme.negativeText
                 wrapMode: Text.Wrap
             }
         }

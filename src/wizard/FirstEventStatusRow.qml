@@ -35,14 +35,14 @@ Card {
                 objectName: "pulsingDot"
                 anchors.centerIn: parent
                 visible: !row.connected
-                color: Colors.orange
+                color: Theme.warningText
                 animated: !Motion.reduceMotion
             }
             SymbolIcon {
                 objectName: "connectedCheck"
                 anchors.fill: parent
                 name: "checkmark.circle.fill"
-                color: Colors.positive
+                color: Theme.positiveText
                 scale: row.connected ? 1 : 0.00001
                 opacity: row.connected ? 1 : 0
                 Behavior on scale {

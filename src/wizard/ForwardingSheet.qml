@@ -104,7 +104,7 @@ Popup {
                     implicitWidth: 14
                     implicitHeight: 14
                     name: "exclamationmark.triangle.fill"
-                    color: Colors.negative
+                    color: Theme.negativeText
                 }
                 Text {
                     objectName: "problemText"
@@ -113,7 +113,7 @@ Popup {
                     text: saver.problem
                     textFormat: Text.PlainText
                     font: Typography.callout
-                    color: Colors.negative
+                    color: Theme.negativeText
                     wrapMode: Text.Wrap
                 }
             }
@@ -128,7 +128,7 @@ Popup {
                     enabled: !saver.saving
                     text: "Stop forwarding"
                     focusPolicy: Qt.TabFocus
-                    palette.buttonText: Colors.negative
+                    palette.buttonText: Theme.destructiveText
                     onClicked: saver.save("", "")
                 }
                 Item {

@@ -183,14 +183,16 @@ ColumnLayout {
                 onExited: step.isDropTargeted = false
                 onDropped: drop => {
                     step.isDropTargeted = false;
-                    if (drop.hasUrls) {
-                        // Remote addresses are refused by the model: nothing is downloaded.
-                        step.flow.importIconFile(drop.urls[0]);
-                        drop.accept();
-                    } else if (drop.formats.includes("application/x-qt-image")) {
-                        step.flow.importIcon(drop.getDataAsArrayBuffer("application/x-qt-image"));
-                        drop.accept();
+                    const format = step.flow.iconDropFormat(drop.urls, drop.formats);
+                    if (format === "") {
+                        step.flow.refuseIconDrop();
+                        return;
                     }
+                    if (format === "text/uri-list")
+                        step.flow.importIconFile(drop.urls[0]);
+                    else
+                        step.flow.importIcon(drop.getDataAsArrayBuffer(format));
+                    drop.accept();
                 }
             }
         }
@@ -247,10 +249,12 @@ ColumnLayout {
                     required property var modelData
                     readonly property bool selected: step.flow.platform === modelData.platform
                     objectName: "chip-" + modelData.platform
-                    checkable: true
+                    // Chosen by the model alone: a click on the chosen platform leaves it chosen.
                     checked: selected
                     focusPolicy: Qt.TabFocus
                     Accessible.name: modelData.title
+                    Accessible.checkable: true
+                    Accessible.checked: selected
                     leftPadding: 12
                     rightPadding: 12
                     topPadding: 7

@@ -14,10 +14,10 @@ ColumnLayout {
     property bool showsExplanation: true
 
     readonly property var look: ({
-        "verifiedReadOnly": { "title": "Verified read-only", "symbol": "checkmark.shield.fill", "color": Colors.positive },
-        "restrictedUnverified": { "title": "Restricted key", "symbol": "checkmark.shield.fill", "color": Colors.positive },
-        "rejected": { "title": "Key rejected", "symbol": "xmark.shield.fill", "color": Colors.negative },
-        "fullAccessProviderLimitation": { "title": "Full-access key", "symbol": "exclamationmark.shield.fill", "color": Colors.orange },
+        "verifiedReadOnly": { "title": "Verified read-only", "symbol": "checkmark.shield.fill", "color": Theme.positiveText },
+        "restrictedUnverified": { "title": "Restricted key", "symbol": "checkmark.shield.fill", "color": Theme.positiveText },
+        "rejected": { "title": "Key rejected", "symbol": "xmark.shield.fill", "color": Theme.negativeText },
+        "fullAccessProviderLimitation": { "title": "Full-access key", "symbol": "exclamationmark.shield.fill", "color": Theme.warningText },
         "notApplicable": { "title": "No key needed", "symbol": "lock.shield", "color": Theme.secondaryLabel }
     })[auditCase] || { "title": "", "symbol": "", "color": Theme.secondaryLabel }
 

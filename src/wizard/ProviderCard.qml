@@ -15,7 +15,7 @@ AbstractButton {
     property int order: 0
 
     objectName: "card-" + provider.kind
-    checkable: true
+    // Picked by the model alone: a click asks it to toggle the provider.
     checked: isSelected
     focusPolicy: Qt.TabFocus
     leftPadding: 8
@@ -23,6 +23,8 @@ AbstractButton {
     topPadding: 10
     bottomPadding: 10
     Accessible.role: Accessible.Button
+    Accessible.checkable: true
+    Accessible.checked: isSelected
     Accessible.name: provider.displayName + (alreadyConnected ? ", Connected" : "")
 
     contentItem: RowLayout {
@@ -45,14 +47,16 @@ AbstractButton {
                 elide: Text.ElideRight
             }
             Text {
+                objectName: "cardBadges"
                 Layout.fillWidth: true
                 text: card.alreadyConnected ? "Connected" : card.provider.badges
                 textFormat: Text.PlainText
                 font: Typography.caption
+                // Shrinks to 85 % first; a line that still does not fit wraps rather than losing its end.
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: Math.round(Typography.caption.pixelSize * 0.85)
-                color: card.alreadyConnected ? Colors.positive : Theme.secondaryLabel
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
+                color: card.alreadyConnected ? Theme.positiveText : Theme.secondaryLabel
             }
         }
         Rectangle {

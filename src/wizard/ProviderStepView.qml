@@ -71,14 +71,14 @@ ColumnLayout {
             implicitWidth: 14
             implicitHeight: 14
             name: "exclamationmark.triangle.fill"
-            color: "orange"
+            color: Theme.warningText
         }
         Text {
             Layout.fillWidth: true
             text: step.flow.endpointError
             textFormat: Text.PlainText
             font: Typography.callout
-            color: "orange"
+            color: Theme.warningText
             wrapMode: Text.Wrap
         }
     }

@@ -11,11 +11,14 @@ ColumnLayout {
     spacing: 4
 
     Text {
+        objectName: "stepTitle"
         Layout.fillWidth: true
         Layout.topMargin: 16
         text: parent.title
         textFormat: Text.PlainText
-        font: Typography.title2
+        font.family: Typography.title2.family
+        font.pixelSize: Typography.title2.pixelSize
+        font.weight: Font.Bold
         color: Theme.label
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap

@@ -10,6 +10,7 @@
 #include "core/relay/urlsafetoken.h"
 #include "model/store.h"
 #include "model/storecontext.h"
+#include "model/storeerror.h"
 #include "platform/uuidtext.h"
 #include "providers/providercapabilities.h"
 #include "providers/runkeyaudit.h"
@@ -108,10 +109,12 @@ std::optional<QUrl> AddAppFlowModel::webhookURL() const {
     return url;
 }
 
-bool AddAppFlowModel::writeSource(const Source& source) {
+bool AddAppFlowModel::writeSource(const std::function<void(Source&)>& change) {
     try {
-        m_model->store().mainContext().update(source);
-        m_currentSource = source;
+        std::optional<Source> stored = m_model->store().mainContext().editSource(m_currentSource->id, change);
+        if (!stored)
+            throw StoreError(StoreError::Case::missingRecord);
+        m_currentSource = std::move(stored);
         return true;
     } catch (const std::exception& error) {
         setConnectError(errorText(error));
@@ -137,12 +140,10 @@ QCoro::Task<> AddAppFlowModel::createEndpoint() {
     StoreContext& records = m_model->store().mainContext();
     Source draft;
     try {
-        TrackedApp app = createTrackedApp();
-        app.name = trimmedOfBlanks(m_name).toString();
-        app.iconData = m_iconData;
-        const bool hadSources = !records.sources(app.id).empty();
+        const QUuid appID = createTrackedApp().id;
+        const bool hadSources = !records.sources(appID).empty();
         draft.id = QUuid::createUuid();
-        draft.appID = app.id;
+        draft.appID = appID;
         draft.providerRaw = storedText(provider);
         draft.modeRaw = storedText(m_mode);
         draft.keychainRef = QStringLiteral("source.") + uuidText(draft.id);
@@ -151,8 +152,14 @@ QCoro::Task<> AddAppFlowModel::createEndpoint() {
         draft.isPrimary =
             !hadSources || provider == ProviderKind::appStore || provider == ProviderKind::googlePlay;
         draft.createdAt = m_model->clock().now();
+        std::optional<TrackedApp> app;
         records.write([&] {
-            records.update(app);
+            app = records.editApp(appID, [&](TrackedApp& stored) {
+                stored.name = trimmedOfBlanks(m_name).toString();
+                stored.iconData = m_iconData;
+            });
+            if (!app)
+                throw StoreError(StoreError::Case::missingRecord);
             records.insert(draft);
         });
         m_app = std::move(app);
@@ -187,14 +194,15 @@ QCoro::Task<> AddAppFlowModel::requestEndpoint(quint64 round) {
         co_return;
     }
     if (made) {
-        Source source = *m_currentSource;
-        source.relayEndpointID = made->endpointID;
+        const QString endpointID = made->endpointID;
+        m_currentSource->relayEndpointID = endpointID;
         try {
-            model->store().mainContext().update(source);
+            if (std::optional<Source> stored = model->store().mainContext().editSource(
+                    m_currentSource->id, [&](Source& draft) { draft.relayEndpointID = endpointID; }))
+                m_currentSource = std::move(stored);
         } catch (const std::exception&) {
-            // The draft keeps working in memory; the source is written again when the round is saved.
+            // The draft keeps working in memory; the endpoint is written again when the round is saved.
         }
-        m_currentSource = std::move(source);
         setEndpoint(made);
         if (capabilities(*m_provider).webhookURLToken) {
             setSigningSecret(randomURLSafeToken(webhookTokenBytes));
@@ -235,12 +243,14 @@ QCoro::Task<bool> AddAppFlowModel::saveConnection() {
     m_secretTimer.stop();
     setConnectError(std::nullopt);
 
-    Source source = *m_currentSource;
-    source.modeRaw = storedText(mode);
-    if (!writeSource(source))
+    const std::optional<QString> endpointID = m_currentSource->relayEndpointID;
+    if (!writeSource([&](Source& draft) {
+            draft.modeRaw = storedText(mode);
+            draft.relayEndpointID = endpointID;
+        }))
         co_return false;
-    const QString secretAccount = RelaySourceOperations::signingSecretAccount(source.keychainRef);
-    const QString keyAccount = RelaySourceOperations::apiKeyAccount(source.keychainRef);
+    const QString secretAccount = RelaySourceOperations::signingSecretAccount(m_currentSource->keychainRef);
+    const QString keyAccount = RelaySourceOperations::apiKeyAccount(m_currentSource->keychainRef);
 
     if (mode == SourceMode::apiOnly || !m_signingSecret.isEmpty()) {
         const std::optional<QString> secret =
@@ -253,15 +263,16 @@ QCoro::Task<bool> AddAppFlowModel::saveConnection() {
     const std::optional<QString> key = storesKey ? std::optional<QString>(m_apiKey.trimmed()) : std::nullopt;
     if (!co_await storeItem(keyAccount, key, round))
         co_return false;
-    if (storesKey) {
-        setKeyAudit(source, m_audit.value_or(KeyAudit::notApplicable()));
-        const QMap<QString, QString> cleaned = cleanedExtras();
-        source.setExtras(std::map<QString, QString>(cleaned.toStdMap()));
-    } else {
-        setKeyAudit(source, KeyAudit::notApplicable());
-    }
-    if (!writeSource(source))
+    const KeyAudit audit =
+        storesKey ? m_audit.value_or(KeyAudit::notApplicable()) : KeyAudit::notApplicable();
+    const QMap<QString, QString> extras = cleanedExtras();
+    if (!writeSource([&](Source& draft) {
+            setKeyAudit(draft, audit);
+            if (storesKey)
+                draft.setExtras(std::map<QString, QString>(extras.toStdMap()));
+        }))
         co_return false;
+    const Source source = *m_currentSource;
 
     if (mode != SourceMode::apiOnly && provider == ProviderKind::appStore &&
         (!m_forwardProduction.isEmpty() || !m_forwardSandbox.isEmpty())) {

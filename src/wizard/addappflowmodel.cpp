@@ -340,9 +340,26 @@ void AddAppFlowModel::importIconFile(const QUrl& fileURL) {
     importIconFileAsync(fileURL);
 }
 
+QString AddAppFlowModel::iconDropFormat(const QList<QUrl>& urls, const QStringList& formats) const {
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        return QStringLiteral("text/uri-list");
+    for (const char* format : {"image/png", "image/jpeg", "image/webp", "application/x-qt-image"}) {
+        if (formats.contains(QLatin1String(format)))
+            return QString::fromLatin1(format);
+    }
+    return {};
+}
+
+void AddAppFlowModel::refuseIconDrop() {
+    setResolveMessage(unreadableImageMessage);
+}
+
 QCoro::Task<> AddAppFlowModel::importIconFileAsync(QUrl fileURL) {
-    if (!fileURL.isLocalFile())
+    if (!fileURL.isLocalFile()) {
+        // A web address is never fetched from a drop.
+        refuseIconDrop();
         co_return;
+    }
     QPointer<AddAppFlowModel> self(this);
     const quint64 generation = ++m_iconGeneration;
     const std::optional<QByteArray> bytes = co_await readIconFileAsync(fileURL.toLocalFile());
@@ -439,11 +456,11 @@ QCoro::Task<> AddAppFlowModel::runNext() {
 void AddAppFlowModel::saveColor() {
     if (!m_app)
         return;
-    TrackedApp app = *m_app;
-    app.colorHex = m_colorHex;
     try {
-        m_model->store().mainContext().update(app);
-        m_app = std::move(app);
+        // Only the colour: the pipeline may have set the currency, Settings the alert switches.
+        if (std::optional<TrackedApp> stored = m_model->store().mainContext().editApp(
+                m_app->id, [&](TrackedApp& app) { app.colorHex = m_colorHex; }))
+            m_app = std::move(stored);
     } catch (const std::exception&) {
         // The colour stays the suggested one; nothing else depends on it.
     }

@@ -187,9 +187,14 @@ public:
     // The icon as a 512-pixel PNG, its colour suggested and chosen; unreadable bytes only set a message.
     Q_INVOKABLE void importIcon(const QByteArray& bytes, const QUrl& sourceURL = {});
     // A chosen or dropped file, read off the main thread and imported; a file that is no regular file of
-    // at most 10 MB only sets the unreadable-image message. A URL that is not a local file changes nothing:
+    // at most 10 MB only sets the unreadable-image message. A URL that is not a local file sets it too:
     // nothing is downloaded.
     Q_INVOKABLE void importIconFile(const QUrl& fileURL);
+    // What a drop on the icon well gives: "text/uri-list" for a local file first, else the first image type
+    // it carries (a browser drags the picture's data beside its web address), else nothing.
+    Q_INVOKABLE QString iconDropFormat(const QList<QUrl>& urls, const QStringList& formats) const;
+    // A drop without a local file or image data: nothing is downloaded, the message row says so.
+    Q_INVOKABLE void refuseIconDrop();
     // A colour from the system picker, without its opacity.
     Q_INVOKABLE void setCustomColor(const QColor& color);
     Q_INVOKABLE void next();
@@ -281,8 +286,9 @@ private:
     // keyring refuses, and false when the round was given up meanwhile.
     QCoro::Task<bool> storeItem(QString account, std::optional<QString> value, quint64 round);
     void startBackfill(const QUuid& sourceID);
-    // Stores the record; false, with connectError set, when the store refuses.
-    bool writeSource(const Source& source);
+    // Sets the fields of the draft source this round owns, keeping what the pipeline stored on it since
+    // (a test sale's status and time); false, with connectError set, when the store refuses.
+    bool writeSource(const std::function<void(Source&)>& change);
     void saveColor();
 
     // QML adapters.

@@ -115,8 +115,9 @@ QCoro::Task<ResolvedIdentity> resolveWebsite(QUrl link, IdentitySession session)
     QList<QUrl> candidates = page.appleTouchIcons + page.icons;
     if (page.ogImage)
         candidates.append(*page.ogImage);
+    // The page's own icons are capped; the site's favicon is always tried, last.
+    candidates.resize(std::min<qsizetype>(candidates.size(), maxIconCandidates - 1));
     candidates.append(link.resolved(QUrl(QStringLiteral("/favicon.ico"))));
-    candidates.resize(std::min<qsizetype>(candidates.size(), maxIconCandidates));
 
     ResolvedIdentity identity{.name = page.siteName ? page.siteName : page.title, .url = link};
     for (const QUrl& candidate : candidates) {

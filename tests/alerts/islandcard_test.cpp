@@ -1,12 +1,15 @@
 #include "alerts/islandcard.h"
 #include "alerts/islandgeometry.h"
 #include "alerts/salecardpainter.h"
+#include "design/typography.h"
+#include "model/countryflag.h"
 
 #include "islandfixtures.h"
 #include "support/currentlocale.h"
 #include "support/screenshotdir.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -143,4 +146,47 @@ TEST(SaleCardPainter, RendersTheRevealedCardIntoAnImage) {
     EXPECT_GT(icon.blue(), icon.red());
     const QString dir = screenshotDir();
     EXPECT_TRUE(image.save(dir + "/island-card-image.png"));
+}
+
+TEST(SaleCardPainter, LongAmountsShrinkToSixtyPercentBeforeEliding) {
+    CurrentLocale english("en_US");
+    struct Case {
+        const char* name;
+        qint64 minor;
+        QString currency;
+        std::optional<QString> country;
+        double contentWidth;
+        bool elided;
+    };
+    // 356 is the notification image's content; the island's card is narrower.
+    const Case cases[] = {
+        {"rupiah in the notification", 150'000'000, "IDR", std::nullopt, 356, false},
+        {"rupiah with a flag on the island", 150'000'000, "IDR", "ID", 290, false},
+        {"dinar with three decimals and a flag", 1'234'567'891, "KWD", "KW", 290, false},
+        {"yen without decimals", 150'000'000'000, "JPY", std::nullopt, 260, false},
+        {"rupiah too long even at 60 %", 150'000'000'000'000, "IDR", "ID", 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IngestedSale sale = fixtureIslandSale("Atlas", c.minor);
+        sale.appAmount = Money{c.minor, c.currency};
+        sale.country = c.country;
+        const SaleCardPainter painter(cardOf({sale}));
+        const SaleCardPainter::FittedHeadline fit = painter.fitHeadline(c.contentWidth, {}, 1);
+        const QString full = painter.headline({});
+        EXPECT_GE(fit.font.pixelSize(), 18) << "pixels, as the design's fonts are set";
+        EXPECT_LE(fit.font.pixelSize(), 30);
+        const double flagWidth = c.country ? QFontMetricsF(Typography::font(22, QFont::Normal))
+                                                     .horizontalAdvance(*countryFlag(*c.country)) +
+                                                 12
+                                           : 0;
+        const double textWidth = c.contentWidth - 44 - 12 - flagWidth;
+        EXPECT_LE(QFontMetricsF(fit.font).horizontalAdvance(fit.text), textWidth + 0.5);
+        if (c.elided) {
+            EXPECT_EQ(fit.font.pixelSize(), 18);
+            EXPECT_TRUE(fit.text.endsWith(QChar(0x2026))) << fit.text.toStdString();
+        } else {
+            EXPECT_EQ(fit.text, full);
+        }
+    }
 }

@@ -51,6 +51,8 @@ protected:
 TEST_F(IslandTimeline, OneSaleCollapsesExpandsRevealsDwellsAndHides) {
     const IslandItem item = fixtureIslandItem({fixtureIslandSale("Atlas", 900)});
     controller.enqueue(item);
+    EXPECT_EQ(phase(), "hidden") << "the runner starts after the caller's turn";
+    at(0);
     EXPECT_EQ(phase(), "collapsed");
     EXPECT_EQ(controller.current(), item);
     EXPECT_FALSE(controller.revealed());
@@ -137,6 +139,32 @@ TEST_F(IslandTimeline, FourOrMoreWaitingMergeFewerGoOneByOne) {
     }
 }
 
+TEST_F(IslandTimeline, ABatchStoredTogetherOnAnIdleIslandIsOneCardFromFour) {
+    for (const int stored : {4, 3}) {
+        SCOPED_TRACE(stored);
+        const qint64 start = elapsed;
+        QList<IslandItem> batch;
+        QList<IngestedSale> sales;
+        for (int i = 0; i < stored; ++i) {
+            batch.append(fixtureIslandItem({fixtureIslandSale(QString("App %1").arg(i), 100 + i)}));
+            sales.append(batch.last().sales);
+            controller.enqueue(batch.last());
+        }
+        at(start);
+        ASSERT_TRUE(controller.current());
+        if (stored >= 4) {
+            EXPECT_EQ(controller.current()->sales, sales);
+            EXPECT_TRUE(controller.queue().isEmpty());
+        } else {
+            EXPECT_EQ(controller.current(), batch.first());
+            EXPECT_EQ(controller.queue().size(), stored - 1);
+        }
+        at(start + (stored >= 4 ? 1 : stored) * 4690);
+        EXPECT_EQ(phase(), "hidden");
+        EXPECT_EQ(windowLog.count("front"), stored >= 4 ? 1 : 1 + stored);
+    }
+}
+
 TEST_F(IslandTimeline, MergedMilestonesKeepTheGoalAndDropTheFirstSaleOfTheDay) {
     const Milestone firstOfDay{Milestone::FirstSaleOfDay{}};
     const Milestone goal{Milestone::Goal{"Rent paid"}};
@@ -157,6 +185,7 @@ TEST_F(IslandTimeline, MergedMilestonesKeepTheGoalAndDropTheFirstSaleOfTheDay) {
         SCOPED_TRACE(c.name);
         const qint64 start = elapsed;
         controller.enqueue(fixtureIslandItem({fixtureIslandSale("First", 100)}));
+        at(start);
         for (const std::optional<Milestone>& milestone : c.milestones)
             controller.enqueue(fixtureIslandItem({fixtureIslandSale("Atlas", 100)}, milestone));
         at(start + 4690);
@@ -258,6 +287,7 @@ TEST_F(IslandTimeline, TheIslandFollowsTheScreenMidShow) {
 
 TEST_F(IslandTimeline, TheFloatingCardSlidesUnlessMotionIsReduced) {
     controller.enqueue(fixtureIslandItem({fixtureIslandSale("Atlas", 900)}));
+    at(0);
     EXPECT_EQ(controller.islandFrame(), QRectF(170, -108, 380, 88));
     at(60);
     EXPECT_EQ(controller.islandFrame(), QRectF(170, 40, 380, 88));

@@ -1,6 +1,7 @@
 #include "alerts/islandcontroller.h"
 #include "alerts/islandpanel.h"
 #include "alerts/salecardcanvas.h"
+#include "alerts/salecardpainter.h"
 #include "design/theme.h"
 #include "islandfixtures.h"
 #include "platform/userdefaults.h"
@@ -124,6 +125,7 @@ TEST_F(IslandViews, NotchIslandCollapsedExpandedAndMilestone) {
     useScreen(QSize(200, 32));
     const IslandItem sale = fixtureIslandItem({fixtureIslandSale("Atlas", 1999)});
     controller.enqueue(sale);
+    scheduler.advance(0ms);
     root()->setProperty("composited", true);
     settle();
     EXPECT_EQ(root()->property("outline").toRectF(), QRectF(250, 0, 220, 32));
@@ -192,6 +194,60 @@ TEST_F(IslandViews, FloatingCardLightDarkReversalMergedPrivacy) {
         settle();
         EXPECT_EQ(root()->property("outline").toRectF().top(), -108) << "back above the screen";
     }
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join("\n").toStdString();
+}
+
+TEST_F(IslandViews, ALongAmountFitsAndABatchOfFourIsOneCard) {
+    useScreen(std::nullopt);
+    IngestedSale rupiah = fixtureIslandSale("Atlas", 150'000'000);
+    rupiah.appAmount = Money{150'000'000, "IDR"};
+    rupiah.country = QStringLiteral("ID");
+    showAt(fixtureIslandItem({rupiah}), 300);
+    QList<SaleCardCanvas*> cards = root()->findChildren<SaleCardCanvas*>();
+    ASSERT_EQ(cards.size(), 1);
+    // ICU writes rupiah without decimals.
+    const QString amount = QString::fromUtf8("+IDR\u00A01,500,000");
+    EXPECT_EQ(cards.first()->headline(), amount);
+    const SaleCardPainter::FittedHeadline drawn =
+        SaleCardPainter(controller.card())
+            .fitHeadline(cards.first()->width(), {}, panel().effectiveDevicePixelRatio());
+    EXPECT_EQ(drawn.text, amount) << "drawn whole";
+    EXPECT_LE(drawn.font.pixelSize(), 30);
+    screenshot("long-amount");
+    scheduler.advance(5s);
+    settle();
+
+    // A hundred times more no longer fits at full size: it shrinks, whole.
+    rupiah.appAmount.minor *= 100;
+    showAt(fixtureIslandItem({rupiah}), 300);
+    cards = root()->findChildren<SaleCardCanvas*>();
+    ASSERT_EQ(cards.size(), 1);
+    const SaleCardPainter::FittedHeadline shrunk =
+        SaleCardPainter(controller.card())
+            .fitHeadline(cards.first()->width(), {}, panel().effectiveDevicePixelRatio());
+    EXPECT_EQ(shrunk.text, QString::fromUtf8("+IDR\u00A0150,000,000"));
+    EXPECT_LT(shrunk.font.pixelSize(), 30);
+    EXPECT_GE(shrunk.font.pixelSize(), 18);
+    screenshot("long-amount-shrunk");
+    scheduler.advance(5s);
+    settle();
+
+    // Four sales stored in one batch reach an idle island in one turn.
+    QList<IngestedSale> batch;
+    for (const char* app : {"Atlas", "Beacon", "Cosmo", "Delta"}) {
+        batch.append(fixtureIslandSale(app, 1250));
+        controller.enqueue(fixtureIslandItem({batch.last()}));
+    }
+    scheduler.advance(300ms);
+    root()->setProperty("composited", true);
+    settle();
+    ASSERT_TRUE(controller.current());
+    EXPECT_EQ(controller.current()->sales, batch);
+    EXPECT_TRUE(controller.queue().isEmpty());
+    cards = root()->findChildren<SaleCardCanvas*>();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards.first()->headline(), "+$50.00");
+    screenshot("merged-batch-of-four");
     EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join("\n").toStdString();
 }
 

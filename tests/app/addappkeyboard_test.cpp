@@ -1,10 +1,11 @@
 // The add-app sheet with the keyboard alone: every control reached by Tab in reading order, groups walked
 // with the arrows, choices made with Space, steps moved with Return.
-#include "quickitems.h"
 #include "shellfixture.h"
 
+#include "design/theme.h"
 #include "model/store.h"
 #include "model/storecontext.h"
+#include "support/quickitems.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,6 +16,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The visible item of that name anywhere in the window, popups included.
+QQuickItem* findItem(QQuickWindow* window, const QString& name) {
+    return visibleNamed(window->contentItem(), name).value(0);
+}
 
 QString focusName(QQuickWindow* window) {
     QQuickItem* focused = window->activeFocusItem();
@@ -111,6 +117,9 @@ TEST_F(AddAppByKeyboard, AnAppIsAddedWithKeysOnly) {
     press(Qt::Key_Space);
     EXPECT_EQ(flow->property("selectedProviders").toStringList(), QStringList({"stripe"}));
     saveScreenshot(window, "wizard-keyboard-provider-focus");
+    Theme::instance()->setDark(true);
+    saveScreenshot(window, "wizard-keyboard-provider-focus-dark");
+    Theme::instance()->setDark(false);
     // Return presses the card that shows the focus, not Next.
     press(Qt::Key_Return);
     EXPECT_TRUE(flow->property("selectedProviders").toStringList().isEmpty());

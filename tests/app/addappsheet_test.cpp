@@ -1,10 +1,11 @@
 // The add-app sheet on the real main window, tried as a new user would: keys, clicks and the clipboard.
-#include "quickitems.h"
 #include "shellfixture.h"
 
 #include "model/store.h"
 #include "model/storecontext.h"
+#include "settings/perappalertsmodel.h"
 #include "support/fakeproviderapi.h"
+#include "support/quickitems.h"
 #include "support/stripewebhook.h"
 #include "wizard/addappflowmodel.h"
 
@@ -24,6 +25,11 @@
 #include <algorithm>
 
 namespace {
+
+// The visible item of that name anywhere in the window, popups included.
+QQuickItem* findItem(QQuickWindow* window, const QString& name) {
+    return visibleNamed(window->contentItem(), name).value(0);
+}
 
 // The wizard model that the step view holding this item shows.
 QObject* flowOf(QQuickItem* item) {
@@ -259,6 +265,13 @@ TEST(AddAppEndToEnd, ANewUserAddsAnAppAndSeesItsFirstSale) {
     QTRY_VERIFY(!waitFor("statusDetail")->property("text").toString().contains("9.99"));
     UserDefaults::standard().set("privacyMode", false);
 
+    // Meanwhile, in Settings, the new app's sale sound is switched off.
+    PerAppAlertsModel alerts;
+    alerts.setModel(f.model.get());
+    ASSERT_EQ(alerts.rowCount(), 1);
+    ASSERT_EQ(alerts.data(alerts.index(0), PerAppAlertsModel::NameRole).toString(), "Tally");
+    alerts.setSound(0, false);
+
     click(window, waitFor("nextButton"));
     ASSERT_TRUE(waitFor("customColorButton"));
     settle();
@@ -274,6 +287,16 @@ TEST(AddAppEndToEnd, ANewUserAddsAnAppAndSeesItsFirstSale) {
     const std::vector<TrackedApp> apps = f.model->store().mainContext().apps();
     ASSERT_EQ(apps.size(), 1u);
     EXPECT_EQ(apps.front().name, "Tally");
+    // What the pipeline stored for the test sale and what Settings changed outlive the wizard's own writes.
+    EXPECT_EQ(apps.front().currencyCode, "USD");
+    EXPECT_FALSE(apps.front().soundEnabled);
+    EXPECT_TRUE(apps.front().notificationsEnabled);
+    const std::vector<Source> sources = f.model->store().mainContext().sources(apps.front().id);
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources.front().statusRaw, "connected");
+    ASSERT_TRUE(sources.front().lastEventAt);
+    EXPECT_GE(*sources.front().lastEventAt, now.addSecs(-60));
+    EXPECT_EQ(sources.front().modeRaw, "webhookAndAPI");
     bool listed = false;
     QList<QQuickItem*> all;
     collectItems(window->contentItem(), all);

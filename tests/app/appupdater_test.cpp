@@ -116,6 +116,9 @@ TEST(AppUpdater, ReportsASignedNewerReleaseAndFailsOnAWronglySignedOne) {
               "The update feed names a newer version whose signature does not verify.");
     EXPECT_TRUE(found.isEmpty());
     EXPECT_TRUE(current.isEmpty());
+    EXPECT_EQ(notice->findChild<QObject*>("updateHeadline")->property("text").toString(),
+              "Couldn't check for updates.");
+    saveScreenshot(notice, "update-unverified");
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 

@@ -1,5 +1,6 @@
 #include "design/motion.h"
 #include "design/theme.h"
+#include "platform/savelocation.h"
 #include "sharing/sharecardrenderer.h"
 #include "sharing/sharestudiomodel.h"
 #include "shellfixture.h"
@@ -7,6 +8,7 @@
 #include "support/imagedifference.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
@@ -173,7 +175,39 @@ TEST_F(StudioShell, ANewUserClicksAStyleAndASizeThenCopies) {
     EXPECT_TRUE(child(window, "statusLine")->isVisible());
 }
 
-TEST_F(StudioShell, SavesThroughTheFileDialog) {
+// Today's recap alone hides the Card pane; the style tiles keep the column's width all the same.
+TEST_F(StudioShell, ARecapOnlyStudioTakesClicksOnItsStyles) {
+    QQuickWindow* window = open();
+    ASSERT_TRUE(window);
+    ShareStudioModel* studio = studioOf(window);
+    ASSERT_FALSE(studio->showsCardPane());
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->hasRendered(); }));
+    QQuickItem* sizes = child(window, "formatPicker");
+    for (const char* style : {"celebrate", "minimal", "bold", "receipt", "orchard"}) {
+        SCOPED_TRACE(style);
+        QQuickItem* tile = child(window, qPrintable(QStringLiteral("styleTile_") + style));
+        ASSERT_TRUE(tile);
+        EXPECT_GE(tile->width(), 60) << "a tile of the column's width, not a speck";
+        EXPECT_LE(tile->mapToItem(nullptr, QPointF(tile->width(), 0)).x(),
+                  sizes->mapToItem(nullptr, QPointF(sizes->width(), 0)).x() + 0.5)
+            << "within the column";
+    }
+    clickAt(child(window, "styleTile_receipt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->style() == QLatin1String("receipt"); }));
+    clickAt(sizes, QPointF(sizes->width() * 5 / 6, sizes->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->format() == QLatin1String("story"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->hasRendered(); }));
+    QTest::qWait(800); // the preview's frame settles on the new size
+    QDir().mkpath(qEnvironmentVariable("PENNYLOFT_SCREENSHOT_DIR", QStringLiteral("screenshots")) +
+                  QStringLiteral("/sharing-studio"));
+    saveScreenshot(window, QStringLiteral("sharing-studio/recap-only-clicked"));
+}
+
+// A titled dialog that says Save, in Pictures (home without one). A folder that is not there: the reason
+// shows under the buttons, nothing is written and nothing says "Saved"; the next save starts without it.
+TEST_F(StudioShell, SavesThroughTheFileDialogAndSaysWhyWhenItCannot) {
     QQuickWindow* window = open(saleRequest(QStringLiteral("Tally")));
     ASSERT_TRUE(window);
     ShareStudioModel* studio = studioOf(window);
@@ -182,15 +216,39 @@ TEST_F(StudioShell, SavesThroughTheFileDialog) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return studio->exporting(); }));
     QObject* dialog = window->property("view").value<QObject*>()->property("saveDialog").value<QObject*>();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->property("selectedFile").toUrl().fileName(), QStringLiteral("Pennyloft Sale.png"));
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(dialog->property("title").toString(), "Save PNG");
+    EXPECT_EQ(dialog->property("acceptLabel").toString(), "Save");
+    EXPECT_EQ(dialog->property("currentFolder").toUrl(), studio->proposedFolder());
+    EXPECT_EQ(dialog->property("selectedFile").toUrl(), studio->proposedFile());
+    EXPECT_EQ(studio->proposedFile().fileName(), QStringLiteral("Pennyloft Sale.png"));
+    EXPECT_EQ(QFileInfo(studio->proposedFile().toLocalFile()).absolutePath(),
+              SaveLocation::proposedFolder(QStandardPaths::PicturesLocation));
 
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Pennyloft Sale.png"));
-    EXPECT_TRUE(dialog->property("visible").toBool());
+    const QString missing = folder.filePath(QStringLiteral("missing/Pennyloft Sale.png"));
     // The dialog's answer as its accepted handler passes it on.
+    studio->finishExport(QUrl::fromLocalFile(missing));
+    QMetaObject::invokeMethod(dialog, "close");
+    EXPECT_TRUE(studio->saveError().startsWith("Couldn't save the image: "))
+        << studio->saveError().toStdString();
+    EXPECT_GT(studio->saveError().size(), QString("Couldn't save the image: ").size());
+    QQuickItem* line = child(window, "saveError");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->property("text").toString(), studio->saveError());
+    EXPECT_NE(studio->status(), QStringLiteral("Saved"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    saveScreenshot(window, "share-studio-save-failed");
+
+    clickAt(child(window, "saveButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->exporting(); }));
+    EXPECT_TRUE(studio->saveError().isEmpty());
+    const QString path = folder.filePath(QStringLiteral("Pennyloft Sale.png"));
     studio->finishExport(QUrl::fromLocalFile(path));
     QMetaObject::invokeMethod(dialog, "close");
     ASSERT_TRUE(QTest::qWaitFor([&] { return studio->status() == QLatin1String("Saved"); }));
+    EXPECT_FALSE(line->isVisible());
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), renderCardPNG(*studio->request(), studio->options(), studio->context()));

@@ -176,6 +176,20 @@ TEST(Shell, ControlDigitsSwitchScreensAndClearTheChosenApp) {
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 
+// A selection that names no screen, as an unknown stored name reads, shows the tree.
+TEST(Shell, NoSelectionShowsMyTree) {
+    ShellFixture f;
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    f.model->selectSidebarItem(SidebarItem::overview);
+    QObject* screen = window->findChild<QObject*>(QStringLiteral("screen"));
+    ASSERT_TRUE(screen);
+    f.model->selectSidebarItem(QStringLiteral("later"));
+    EXPECT_FALSE(f.model->sidebarSelection());
+    EXPECT_TRUE(screen->property("source").toUrl().toString().endsWith("screens/TreeScreen.qml"));
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
 // The Apps screen takes the request: it clears the flag and opens the wizard's sheet.
 TEST(Shell, ControlNBringsTheAppsScreenWithTheAddAppSheet) {
     ShellFixture f;

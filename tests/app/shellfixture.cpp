@@ -1,7 +1,6 @@
 #include "shellfixture.h"
 
 #include "app/appmodelforeign.h"
-#include "design/theme.h"
 #include "model/clock.h"
 #include "model/store.h"
 #include "model/storecontext.h"
@@ -36,7 +35,6 @@ ShellFixture::ShellFixture(const ShellOptions& options)
                    ? std::unique_ptr<SecretBackend>(std::make_unique<SecretServiceBackend>())
                    : std::make_unique<SecretMemoryBackend>())
     , rates(defaults, Clock::system(), rateServer.baseURL()) {
-    Theme::installOnApplication();
     if (options.blockedDataFolder) {
         QFile blocker(QDir(home.dataPath()).filePath("pennyloft"));
         EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -1,8 +1,11 @@
 #include "shellfixture.h"
 
 #include "platform/x11windowshape.h"
+#include "tree/treepartsmodel.h"
+#include "tree/treesceneholder.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -53,5 +56,42 @@ TEST(ShellTree, LeavingTheTreeAndComingBackRedrawsIt) {
     }
     drawFrames(window, 4);
     saveScreenshot(window, composited ? "main-window-tree-composited" : "main-window-tree");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
+// Closing the window frees its scene with the tree's meshes and what the engine and the heap kept of
+// them; opening it again grows the same tree anew and draws it.
+TEST(ShellTree, ClosingTheWindowAndOpeningItAgainGrowsTheTreeAgain) {
+    ShellFixture f;
+    f.addAppWithSales(12, 1999);
+    const auto grownTree = [](QQuickWindow* window) -> TreeSceneHolder* {
+        TreeSceneHolder* scene = nullptr;
+        const bool grown = QTest::qWaitFor(
+            [&] {
+                scene = window->findChild<TreeSceneHolder*>();
+                return scene && scene->parts()->rowCount() > 0;
+            },
+            20000);
+        return grown ? scene : nullptr;
+    };
+    QPointer<QQuickWindow> first = f.openMainWindow();
+    ASSERT_TRUE(first);
+    TreeSceneHolder* firstTree = grownTree(first);
+    ASSERT_TRUE(firstTree);
+    const int parts = firstTree->parts()->rowCount();
+    QPointer<TreeSceneHolder> released = firstTree;
+    first->close();
+    QTRY_VERIFY(first.isNull());
+    QTRY_VERIFY(released.isNull());
+
+    f.shell->openMainWindow();
+    QQuickWindow* reopened = f.shell->mainWindow();
+    ASSERT_TRUE(reopened);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(reopened));
+    TreeSceneHolder* secondTree = grownTree(reopened);
+    ASSERT_TRUE(secondTree);
+    EXPECT_EQ(secondTree->parts()->rowCount(), parts);
+    drawFrames(reopened, 4);
+    saveScreenshot(reopened, "main-window-tree-reopened");
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }

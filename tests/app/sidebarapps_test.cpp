@@ -307,3 +307,59 @@ TEST(SidebarApps, ArrowsScrollTheSelectionIntoViewAndThePeriodMenuOpensFromTheKe
     EXPECT_TRUE(button->hasActiveFocus()) << "the keyboard comes back to the button";
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
+
+namespace {
+
+int visibleCount(QQuickItem* root, const QString& name) {
+    int count = root->objectName() == name && root->isVisible() ? 1 : 0;
+    for (QQuickItem* child : root->childItems())
+        count += visibleCount(child, name);
+    return count;
+}
+
+} // namespace
+
+// The rows are made again on every period change and every sale or app that comes or goes; under ASan a row
+// read after its layout freed it fails the run. Each row drawn is one of the model's, full width.
+TEST(SidebarApps, RowsFollowPeriodsAndSales) {
+    ShellFixture f;
+    FixtureStore store(f.model->store().mainContext());
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    auto* apps = window->findChild<SidebarAppsModel*>();
+    ASSERT_TRUE(apps);
+    QQuickItem* list = window->findChild<QQuickItem*>("sidebarList");
+    const auto expectEveryRowDrawn = [&] {
+        QTest::qWait(200);
+        EXPECT_EQ(visibleCount(window->contentItem(), "sidebarAppRow"), apps->rowCount());
+        QQuickItem* row = visibleItem(window->contentItem(), "sidebarAppRow");
+        ASSERT_TRUE(row);
+        EXPECT_GE(row->width(), list->width() - 40) << "as wide as the sidebar's rows";
+    };
+    for (const char* period : {"last7", "last30", "allTime", "today"}) {
+        SCOPED_TRACE(period);
+        apps->setPeriodName(QString::fromLatin1(period));
+        expectEveryRowDrawn();
+    }
+
+    QSignalSpy bumped(f.model.get(), &AppModel::salesRevisionChanged);
+    QSignalSpy announced(&f.model->store(), &Store::changed);
+    f.model->store().mainContext().insert(sale(store.quiet, 2500, "USD", QDateTime::currentDateTimeUtc()));
+    f.model->scheduleRevisionBump();
+    ASSERT_TRUE(bumped.wait(5000));
+    expectEveryRowDrawn();
+    EXPECT_EQ(apps->amount(store.quiet).minor, 2500);
+
+    const TrackedApp late = app("Late Arrival", "#BF5AF2", 3, "USD");
+    f.model->store().mainContext().insert(late);
+    ASSERT_TRUE(announced.wait(5000));
+    expectEveryRowDrawn();
+    EXPECT_EQ(apps->rowCount(), 4);
+    announced.clear();
+    f.model->store().mainContext().removeApp(store.orchard.id);
+    ASSERT_TRUE(announced.wait(5000));
+    expectEveryRowDrawn();
+    EXPECT_EQ(apps->rowCount(), 3);
+    saveScreenshot(window, "sidebar-apps-after-changes");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}

@@ -5,12 +5,14 @@
 
 #include "platform/singleinstance.h"
 #include "platform/x11windowshape.h"
+#include "support/screenshotdir.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
@@ -174,6 +176,10 @@ TEST_F(Placement, SettingsAboutAndTheStudioOpenOverTheWindowThatAskedForThem) {
     EXPECT_EQ(settings->transientParent(), main.data());
     EXPECT_EQ(windowProperty(quint32(settings->winId()), "WM_TRANSIENT_FOR"), quint32(main->winId()));
     expectCentredOver(settings, main);
+    // The desktop as the user sees it: Settings over the middle of the main window, in openbox's frames.
+    QTest::qWait(300);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotDir() +
+                                                                     "/settings-over-main-window.png"));
     settings->close();
     QTRY_VERIFY(settings.isNull());
 

@@ -1,6 +1,11 @@
 #include "appdetail/appstatsview.h"
 
+#include "appdetail/appstatsmodel.h"
 #include "design/localetext.h"
+#include "model/eventpoint.h"
+#include "support/currentlocale.h"
+
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,16 @@ std::vector<AppStats::ProductRow> products(std::initializer_list<qint64> totals)
     for (qint64 total : totals)
         rows.push_back({QStringLiteral("P%1").arg(index++), 1, total});
     return rows;
+}
+
+// A sale of the product "Pro" a minute before `now`.
+EventPoint sale(const QDateTime& now, SaleKind kind, qint64 amount) {
+    EventPoint point;
+    point.date = now.addSecs(-60);
+    point.kind = kind;
+    point.amount = amount;
+    point.product = QStringLiteral("Pro");
+    return point;
 }
 
 } // namespace
@@ -135,4 +150,26 @@ TEST(AppStatsView, PlansByTotalKeepingTheirOrderOnTies) {
     const SubscriptionsView single = subscriptionsView(stats);
     EXPECT_DOUBLE_EQ(single.plans[0].share, 1.0);
     EXPECT_DOUBLE_EQ(barPieceWidth(1200, 200, single.planDenominator), 198);
+}
+
+// Counts are written without grouping separators, in every locale; amounts keep the money formatter's.
+TEST(AppStatsCounts, HaveNoGroupingSeparators) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<EventPoint> points;
+    for (int i = 0; i < 1234; ++i)
+        points.append(sale(now, SaleKind::purchase, 100));
+    for (int i = 0; i < 1001; ++i)
+        points.append(sale(now, SaleKind::trialStarted, 0));
+    for (const char* locale : {"en_US", "de_DE", "fr_FR"}) {
+        CurrentLocale current(locale);
+        AppStatsModel model(nullptr);
+        model.setPoints(points, now);
+        const QVariantMap product = model.products().value("lines").toList().constFirst().toMap();
+        EXPECT_EQ(product.value("soldText").toString(), "1234 sold") << locale;
+        EXPECT_EQ(model.subscriptions().value("trialsText").toString(), "0 of 1001 trials converted")
+            << locale;
+        EXPECT_EQ(countText(1234567), "1234567") << locale;
+    }
+    CurrentLocale english("en_US");
+    EXPECT_EQ(integerText(1234), "1,234") << "other figures keep their grouping";
 }

@@ -223,7 +223,28 @@ TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
     drawn(screen.window);
     EXPECT_TRUE(find(screen.window, "appStatsSection")->isVisible());
     EXPECT_EQ(find(screen.window, "revenueChart")->property("title").toString(), "Revenue by provider");
+    EXPECT_EQ(find(screen.window, "revenueChartCanvas")->property("accessibilityLabel").toString(),
+              "Revenue by provider, 30d")
+        << "the chart announces its own name";
     EXPECT_EQ(find(screen.window, "productsMore")->property("text").toString(), "+ 2 more");
+    // Scrolled to its end the screen keeps as much room below its last button as above its header.
+    {
+        QQuickItem* button = find(screen.window, "deleteAppButton");
+        ASSERT_TRUE(button);
+        QQuickItem* flickable = button->parentItem();
+        while (flickable && !flickable->inherits("QQuickFlickable"))
+            flickable = flickable->parentItem();
+        ASSERT_TRUE(flickable);
+        flickable->setProperty(
+            "contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
+        drawn(screen.window);
+        const double below =
+            flickable->height() - button->mapToItem(flickable, QPointF(0, button->height())).y();
+        EXPECT_NEAR(below, 24, 1);
+        saveScreenshot(screen.window, "appdetail-providers-end");
+        flickable->setProperty("contentY", 0);
+        drawn(screen.window);
+    }
     saveScreenshot(screen.window, "appdetail-providers");
     scrollTo(screen.window, find(screen.window, "productsCard"));
     saveScreenshot(screen.window, "appdetail-providers-stats");
@@ -272,6 +293,30 @@ TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
     EXPECT_TRUE(waitFor([&] { return screen.window->width() == 720; }));
     scrollTo(screen.window, find(screen.window, "appHeader"));
     saveScreenshot(screen.window, "appdetail-narrow");
+    // At this width every figure and caption stays inside its tile and the badge beside the title.
+    scrollTo(screen.window, find(screen.window, "appStatsSection"));
+    for (const char* name : {"salesTile", "averageSaleTile", "refundsTile", "countriesTile"}) {
+        SCOPED_TRACE(name);
+        auto* tile = find(screen.window, name);
+        ASSERT_TRUE(tile);
+        const QRectF bounds = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        for (const char* part : {"statTitle", "statValue", "statAmount"}) {
+            auto* item = qobject_cast<QQuickItem*>(findNamed(tile, part));
+            ASSERT_TRUE(item) << part;
+            if (!item->isVisible())
+                continue;
+            const double drawn = std::min(item->width(), item->property("contentWidth").toDouble());
+            const QRectF text = item->mapRectToScene(QRectF(0, 0, drawn, item->height()));
+            EXPECT_TRUE(bounds.contains(text)) << part;
+        }
+    }
+    auto* title = find(screen.window, "subscriptionsTitle");
+    auto* badge = find(screen.window, "netNewBadge");
+    ASSERT_TRUE(title && badge && badge->isVisible());
+    const QRectF titleText =
+        title->mapRectToScene(QRectF(0, 0, title->property("contentWidth").toDouble(), title->height()));
+    EXPECT_FALSE(titleText.intersects(badge->mapRectToScene(QRectF(0, 0, badge->width(), badge->height()))));
+    saveScreenshot(screen.window, "appdetail-narrow-stats");
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 

@@ -198,6 +198,22 @@ protected:
         return focused() == name;
     }
 
+    // Every row shown draws its app's name whole: the fixture's names are short.
+    void expectWholeAppNames(const QString& name) {
+        int rows = 0;
+        for (QQuickItem* candidate : allItems(view->contentItem())) {
+            const QString text = candidate->property("text").toString();
+            // Rows the list keeps for reuse carry no sale.
+            if (candidate->objectName() != name || !candidate->isVisible() || text.isEmpty())
+                continue;
+            ++rows;
+            EXPECT_GT(candidate->width(), 0) << text.toStdString();
+            EXPECT_GE(candidate->width(), candidate->implicitWidth() - 0.5) << text.toStdString();
+            EXPECT_FALSE(candidate->property("truncated").toBool()) << text.toStdString();
+        }
+        EXPECT_GT(rows, 3);
+    }
+
     // Every text that carries markup is shown as plain text.
     void expectMarkupShownAsText() {
         int seen = 0;
@@ -288,6 +304,51 @@ TEST_F(Screens, OverviewDashboard) {
     screenshot("overview-privacy-narrow-light");
 }
 
+// The breakdowns' rows are made again on every range change and every new sale; under ASan a row read after
+// its layout freed it fails the run. Each row drawn is one of the card's rows.
+TEST_F(Screens, BreakdownsFollowRangesAndSales) {
+    fillFixture(*fixture);
+    ASSERT_NE(overview(), nullptr);
+    auto* model = view->rootObject()->findChild<QObject*>("overviewModel");
+    ASSERT_NE(model, nullptr);
+    const auto drawn = [&](const QString& name) {
+        int count = 0;
+        for (QQuickItem* candidate : allItems(view->contentItem()))
+            count += candidate->objectName() == name && candidate->isVisible() ? 1 : 0;
+        return count;
+    };
+    const auto expectEveryRowDrawn = [&] {
+        const qsizetype countries = model->property("topCountries").toList().size();
+        const qsizetype providers = model->property("byProvider").toList().size();
+        EXPECT_GT(countries, 0);
+        EXPECT_EQ(drawn("countryRow"), countries);
+        EXPECT_EQ(drawn("providerRow"), providers);
+    };
+    for (const char* range : {"h24", "d7", "d90", "m12", "d30"}) {
+        SCOPED_TRACE(range);
+        click(item(qPrintable(QStringLiteral("range-") + range)));
+        EXPECT_EQ(UserDefaults::standard().string("overview.range"), QString::fromLatin1(range));
+        expectEveryRowDrawn();
+        if (QLatin1String(range) == QLatin1String("d7"))
+            screenshot("overview-7d-light");
+    }
+
+    // A sale from a country and through a provider the month had not seen.
+    SaleEvent sale = fixture->addSale("new-country", fixture->context().apps()[0].id,
+                                      QDateTime::currentDateTimeUtc().addSecs(-90), 987654,
+                                      SaleKind::purchase, SaleEnvironment::production);
+    sale.country = QStringLiteral("BR");
+    sale.providerRaw = QStringLiteral("polar");
+    fixture->context().update(sale);
+    QSignalSpy bumped(fixture->model.get(), &AppModel::salesRevisionChanged);
+    fixture->model->scheduleRevisionBump();
+    ASSERT_TRUE(bumped.wait(5000));
+    settleFrames();
+    expectEveryRowDrawn();
+    EXPECT_EQ(model->property("topCountries").toList().first().toMap().value("country").toString(), "BR");
+    screenshot("overview-new-country-light");
+}
+
 TEST_F(Screens, LiveFeed) {
     ASSERT_NE(feed(), nullptr);
     EXPECT_EQ(item("feedEmpty")->property("title").toString(), "No sales yet");
@@ -301,8 +362,10 @@ TEST_F(Screens, LiveFeed) {
         screenshot(QStringLiteral("feed-relaxed-") + (dark ? "dark" : "light"));
     }
     expectMarkupShownAsText();
+    expectWholeAppNames("saleRowName");
     click(item("densityCompact"));
     EXPECT_EQ(UserDefaults::standard().string("feedDensity"), QStringLiteral("compact"));
+    expectWholeAppNames("saleRowCompactName");
     screenshot("feed-compact-dark");
     Theme::instance()->setDark(false);
 

@@ -112,7 +112,6 @@ Rectangle {
             title: "Labels"
             Column {
                 spacing: 8
-                TrailingIconLabel { objectName: "nextLabel"; text: "Next"; symbol: "chevron.right" }
                 Row {
                     spacing: 0
                     Text { text: "Toolbar|"; font: Typography.caption; color: Theme.secondaryLabel }

@@ -116,6 +116,23 @@ TEST(Contrast, HexTextForms) {
     EXPECT_EQ(readableTextColor(u"#FFD6XA", light).rgb(), QColor(0x00, 0xFF, 0xD6).rgb());
 }
 
+// Text on a fill: white wherever it reads, black elsewhere; on every grey and every swatch one of them does.
+TEST(Contrast, TextOnAFillIsWhiteWhereItReadsElseBlack) {
+    const Rgb white{1, 1, 1};
+    const Rgb black{0, 0, 0};
+    EXPECT_EQ(textOn(black), white);
+    EXPECT_EQ(textOn(white), black);
+    EXPECT_EQ(textOn(Rgb{0x5E / 255.0, 0x5C / 255.0, 0xE6 / 255.0}), white);
+    EXPECT_EQ(textOn(Rgb{0xFF / 255.0, 0xD6 / 255.0, 0x0A / 255.0}), black);
+    for (int step = 0; step <= 100; ++step) {
+        const double level = step / 100.0;
+        const Rgb fill{level, level, level};
+        const Rgb ink = textOn(fill);
+        EXPECT_GE(contrastRatio(relativeLuminance(ink), relativeLuminance(fill)), 4.5) << level;
+        EXPECT_TRUE(ink == white || contrastRatio(1.0, relativeLuminance(fill)) < 4.5) << level;
+    }
+}
+
 TEST(Swatches, NextFreeSwatch) {
     QStringList all;
     for (const Swatch& swatch : paletteSwatches())

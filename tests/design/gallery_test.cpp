@@ -64,7 +64,6 @@ protected:
     static void SetUpTestSuite() {
         // Qt's own software renderer: the sanitizers and Mesa's JIT rasteriser do not live together.
         qputenv("QT_QUICK_BACKEND", "software");
-        Theme::installOnApplication();
         // Preferences of this run only; the process's store is made on first use, below.
         home = std::make_unique<TemporaryHome>();
         UserDefaults::standard().set("privacyMode", false);

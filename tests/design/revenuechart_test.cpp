@@ -132,3 +132,20 @@ TEST(RevenueChartModel, ToggleSwitchesOneSeries) {
     EXPECT_EQ(RevenueChartModel::toggled({}, "a"), QSet<QString>({"a"}));
     EXPECT_EQ(RevenueChartModel::toggled({"a", "b"}, "a"), QSet<QString>({"b"}));
 }
+
+TEST(RevenueChartModel, SevenDaysLabelEveryDayOnItsStart) {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime start(QDate(2026, 4, 1), QTime(6, 0), zone);
+    QList<SeriesPoint> points;
+    for (int bucket = 0; bucket < 28; ++bucket)
+        points.append({start.addSecs(bucket * 6 * 3600), "a", 100});
+    const RevenueChartModel model = chart(points, {series("a")}, {}, ChartRange::d7);
+    QStringList labels;
+    for (const RevenueChartModel::Tick& tick : model.xTicks()) {
+        labels << tick.label;
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(tick.position * 1000)).toTimeZone(zone);
+        EXPECT_EQ(at.time(), QTime(0, 0)) << tick.label.toStdString();
+    }
+    // Apr 2 to Apr 8 start inside the domain, from Apr 1 09:00 to Apr 8 03:00.
+    EXPECT_EQ(labels, QStringList({"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"}));
+}

@@ -43,8 +43,12 @@ std::vector<Pair> pairsOf(const Theme& theme) {
           std::pair{"card", card}}) {
         for (const auto& [textName, text] :
              {std::pair{"label", theme.label()}, std::pair{"secondary", theme.secondaryLabel()},
-              std::pair{"tertiary", theme.tertiaryLabel()}})
+              std::pair{"tertiary", theme.tertiaryLabel()}, std::pair{"gain", theme.positiveText()},
+              std::pair{"loss", theme.negativeText()}, std::pair{"warning", theme.warningText()},
+              std::pair{"milestone", theme.goldText()}})
             pairs.push_back({textName, text, surface, 4.5});
+        // A default button, a chosen segment or an on switch stands out from the surface it sits on.
+        pairs.push_back({"accent on its surface", theme.accent(), surface, 3.0});
         (void)surfaceName;
     }
     pairs.push_back({"text on the accent", theme.accentText(), theme.accent(), 4.5});
@@ -58,8 +62,13 @@ std::vector<Pair> pairsOf(const Theme& theme) {
           std::tuple{QPalette::PlaceholderText, QPalette::Base, "palette placeholder"},
           std::tuple{QPalette::ButtonText, QPalette::Button, "palette button text"},
           std::tuple{QPalette::HighlightedText, QPalette::Highlight, "palette selection"},
+          std::tuple{QPalette::BrightText, QPalette::Dark, "palette default button"},
+          std::tuple{QPalette::WindowText, QPalette::Light, "palette highlighted menu entry"},
           std::tuple{QPalette::ToolTipText, QPalette::ToolTipBase, "palette tool tip"}})
         pairs.push_back({name, palette.color(role), palette.color(backdrop), 4.5});
+    pairs.push_back({"off switch on the window", palette.color(QPalette::Midlight), theme.background(), 3.0});
+    pairs.push_back({"off switch on a card", palette.color(QPalette::Midlight), card, 3.0});
+    pairs.push_back({"destructive button", theme.destructiveText(), palette.color(QPalette::Button), 4.5});
     return pairs;
 }
 

@@ -308,6 +308,17 @@ TEST(Redaction, SecretsTheProcessHoldsAreHiddenByValueInEveryForm) {
     }
 }
 
+TEST(Redaction, AWholeKeyFileIsHiddenAsItIs) {
+    // Too long for a pattern per character: it is matched as written.
+    QString keyFile = QStringLiteral(R"({"type":"service_account","client_id":")");
+    for (int i = 0; i < 80; ++i)
+        keyFile += QStringLiteral("%1-").arg(i * 7919);
+    keyFile += QStringLiteral(R"("})");
+    ASSERT_GT(keyFile.size(), 512);
+    SecretValues::remember(keyFile);
+    EXPECT_EQ(redactedLogMessage("Chosen file: " + keyFile + " read"), "Chosen file: [secret] read");
+}
+
 TEST(Redaction, ValuesShorterThanEightAreNotRemembered) {
     SecretValues::remember("abc1234");
     SecretValues::remember("   \t ");

@@ -10,6 +10,7 @@
 #include "support/screenshotdir.h"
 #include "support/temporaryhome.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
@@ -92,6 +93,37 @@ TEST_F(StudioView, EverySymbolItShowsIsDrawn) {
     EXPECT_TRUE(window.grabWindow().save(screenshotDir() + "/sharing-studio/symbols.png"));
 }
 
+// The chosen segment shows the studio's value: clicking it again leaves it chosen, and a value the studio
+// takes later moves the highlight.
+TEST_F(StudioView, AChosenSegmentClickedAgainStaysChosen) {
+    QList<QQuickItem*> segments;
+    for (QQuickItem* item : allItems(named("formatPicker"))) {
+        if (item->inherits("QQuickAbstractButton"))
+            segments.append(item);
+    }
+    ASSERT_EQ(segments.size(), 3);
+    const auto chosen = [](QQuickItem* segment) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(segment);
+        EXPECT_EQ(accessible && accessible->state().checked, segment->property("checked").toBool());
+        return segment->property("checked").toBool();
+    };
+    const QString first = studio->format();
+    ASSERT_TRUE(chosen(segments[0]));
+    for (int i = 0; i < 2; ++i) {
+        click(segments[0]);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(studio->format(), first);
+        EXPECT_TRUE(chosen(segments[0]));
+    }
+    click(segments[1]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return studio->format() != first; }));
+    EXPECT_TRUE(chosen(segments[1]));
+    EXPECT_FALSE(chosen(segments[0]));
+    studio->setFormat(first);
+    EXPECT_TRUE(chosen(segments[0]));
+    EXPECT_FALSE(chosen(segments[1]));
+}
+
 // In a suite of its own: see tests/sharing/CMakeLists.txt.
 class StudioViewDialog : public StudioView {};
 
@@ -100,10 +132,12 @@ TEST_F(StudioViewDialog, SavesThroughTheFileDialogAsTheUserNamesIt) {
     QTemporaryDir folder;
     QObject* dialog = view->property("saveDialog").value<QObject*>();
     ASSERT_TRUE(dialog);
-    dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
     click(named("saveButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return studio->exporting(); }));
     EXPECT_EQ(dialog->property("selectedFile").toUrl().fileName(), QStringLiteral("Pennyloft Sale.png"));
+    EXPECT_EQ(dialog->property("currentFolder").toUrl(), studio->proposedFolder());
+    // The user goes to another folder.
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
 
     QQuickItem* nameField = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (nameField = named("fileNameTextField")) != nullptr; }))
@@ -113,11 +147,11 @@ TEST_F(StudioViewDialog, SavesThroughTheFileDialogAsTheUserNamesIt) {
     for (const char c : std::string_view("Launch day"))
         QTest::keyClick(&window, c);
     QTest::keyClick(&window, Qt::Key_Return);
-    // Return only takes the name; the button accepts (Qt 6.4 labels it "Open" in save mode too).
+    // Return only takes the name; the button that says Save accepts.
     QQuickItem* accept = nullptr;
     for (QQuickItem* item : allItems(window.contentItem())) {
         if (item->isVisible() && item->inherits("QQuickAbstractButton") &&
-            item->property("text").toString() == QLatin1String("Open"))
+            item->property("text").toString() == QLatin1String("Save"))
             accept = item;
     }
     ASSERT_TRUE(accept);

@@ -1,4 +1,4 @@
-#include "statusnotifierwatcher.h"
+#include "support/statusnotifierwatcher.h"
 #include "trayfixture.h"
 
 #include "platform/userdefaults.h"

@@ -214,6 +214,16 @@ TEST_F(TrayPanelView, PauseMenuOpenAndEscape) {
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->property("visible").toBool());
     screenshot("pause-menu");
+    // The entry under the pointer takes the selection fill, its symbol and title still in the label colour.
+    QQuickItem* hourEntry = find("pauseForOneHour");
+    ASSERT_NE(hourEntry, nullptr);
+    QTest::mouseMove(view, hourEntry->mapToScene(hourEntry->boundingRect().center()).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hourEntry->property("highlighted").toBool(); }, 3000));
+    for (const bool dark : {true, false}) {
+        Theme::instance()->setDark(dark);
+        QTest::qWait(100);
+        screenshot(dark ? "pause-menu-hovered-dark" : "pause-menu-hovered");
+    }
     click("pauseForOneHour");
     EXPECT_TRUE(fixture->defaults.date("notificationsPausedUntil"));
     ASSERT_NE(find("pauseLine"), nullptr);

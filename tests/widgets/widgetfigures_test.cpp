@@ -1,6 +1,9 @@
 #include "widgets/widgetfigures.h"
 
 #include "design/qstringprinter.h"
+#include "support/currentlocale.h"
+
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,19 @@ TEST(WidgetFigures, SaleLineAmountsCarryTheirSignInTheAppsCurrency) {
         const WidgetSnapshot::Sale sale{.amountAppMinor = c.minor,
                                         .appCurrency = QString::fromLatin1(c.currency)};
         EXPECT_EQ(WidgetFigures::saleAmountText(sale, model), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(WidgetFigures, SaleTimesShowHoursAndMinutesInEveryLocale) {
+    const WidgetSnapshot::Sale sale{.occurredAt = QDateTime(QDate(2026, 12, 19), QTime(21, 5, 42), Qt::UTC)};
+    struct Case {
+        const char* locale;
+        const char* text;
+    } cases[] = {{"C", "21:05"}, {"en_US", "9:05\u202FPM"}, {"de_DE", "21:05"}, {"ja_JP", "21:05"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        CurrentLocale locale(c.locale);
+        EXPECT_EQ(WidgetFigures::saleTimeText(sale, QTimeZone::utc()), QString::fromUtf8(c.text));
     }
 }
 

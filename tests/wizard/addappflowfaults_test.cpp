@@ -249,7 +249,8 @@ TEST_F(AddAppFlowFaultsTest, AFailedStoreWriteStopsTheSave) {
     run(wizard->runNext());
     EXPECT_EQ(wizard->step(), Step::connect);
     ASSERT_TRUE(wizard->connectError());
-    EXPECT_FALSE(wizard->connectError()->isEmpty());
+    // SQLite's "no such table: source" stays in the log.
+    EXPECT_EQ(*wizard->connectError(), "Couldn't save: the sales database reported an error.");
     EXPECT_TRUE(wizard->connectedProviders().isEmpty());
     EXPECT_TRUE(wizard->canContinue()) << "Next can be pressed again";
 }

@@ -3,6 +3,7 @@
 #include "design/swatch.h"
 #include "providers/keyaudit.h"
 #include "providers/sourcekeyaudit.h"
+#include "support/waitfortask.h"
 
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -131,6 +132,35 @@ TEST_F(AddAppFlowModelTest, AnExistingAppGoesStraightToDone) {
     EXPECT_TRUE(wizard->selectedProviders().isEmpty());
     EXPECT_EQ(wizard->connectedProviders(),
               (QList<ProviderKind>{ProviderKind::stripe, ProviderKind::stripe}));
+}
+
+// The sheet holds copies from when it opened; Settings and the pipeline change the records meanwhile.
+TEST_F(AddAppFlowModelTest, AnExistingAppKeepsWhatChangedWhileTheSheetWasOpen) {
+    const TrackedApp existing = storedApp("Focus", "#123456", {"stripe"});
+    const auto wizard = newWizard(existing);
+    records().editApp(existing.id, [](TrackedApp& app) { app.notificationsEnabled = false; });
+    startRounds(*wizard, {ProviderKind::stripe});
+    const QUuid draftID = *wizard->currentSourceID();
+    SaleEventDraft sale;
+    sale.provider = ProviderKind::stripe;
+    sale.providerEventID = QStringLiteral("evt_test_webhook");
+    sale.kind = SaleKind::purchase;
+    sale.amountMinor = 999;
+    sale.currency = QStringLiteral("GBP");
+    sale.occurredAt = noon;
+    ASSERT_TRUE(waitForTask(model->ingest({sale}, draftID, std::nullopt, false)));
+    wizard->setSigningSecret(QStringLiteral("whsec_2"));
+    run(wizard->runNext());
+    ASSERT_EQ(wizard->step(), Step::done);
+
+    const std::optional<TrackedApp> app = records().app(existing.id);
+    ASSERT_TRUE(app);
+    EXPECT_FALSE(app->notificationsEnabled);
+    EXPECT_EQ(app->currencyCode, "GBP");
+    const std::optional<Source> source = records().source(draftID);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->statusRaw, "connected");
+    EXPECT_EQ(source->lastEventAt, clock.now());
 }
 
 TEST_F(AddAppFlowModelTest, BackInRoundTwoRemovesItsDraftItemsAndEndpoint) {

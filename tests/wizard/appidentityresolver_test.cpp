@@ -226,14 +226,20 @@ TEST_F(AppIdentityResolverTest, OnlyWebAddressesAreFetched) {
     EXPECT_EQ(found.iconSourceURL, at("/favicon.ico"));
 }
 
-TEST_F(AppIdentityResolverTest, AtMostTenIconCandidatesAreTried) {
+TEST_F(AppIdentityResolverTest, AtMostTenIconCandidatesAreTriedTheFaviconLast) {
     QByteArray page;
     for (int i = 0; i < 30; ++i)
         page += QStringLiteral("<link rel=icon href=/missing%1.png>").arg(i).toUtf8();
     server.respond("/many", html(page));
-    const ResolvedIdentity found = waitForTask(AppIdentityResolver::resolveWebsite(at("/many"), session()));
-    EXPECT_FALSE(found.iconData);
+    const ResolvedIdentity missing = waitForTask(AppIdentityResolver::resolveWebsite(at("/many"), session()));
+    EXPECT_FALSE(missing.iconData);
     EXPECT_EQ(server.requests().size(), 1 + AppIdentityResolver::maxIconCandidates);
+    EXPECT_EQ(server.requests().last().path, "/favicon.ico");
+
+    const QByteArray icon = iconBytes();
+    server.respond("/favicon.ico", image(icon));
+    const ResolvedIdentity found = waitForTask(AppIdentityResolver::resolveWebsite(at("/many"), session()));
+    EXPECT_EQ(found.iconSourceURL, at("/favicon.ico"));
 }
 
 TEST_F(AppIdentityResolverTest, AStalledServerMeetsTheDeadline) {

@@ -53,7 +53,7 @@ TEST_F(IconFileImportTest, ALocalImageFileBecomesTheIcon) {
     EXPECT_EQ(stored->iconSourceURL, std::nullopt);
 }
 
-TEST_F(IconFileImportTest, AFIFOOrAHugeFileOnlySetsTheMessageAndARemoteURLNothing) {
+TEST_F(IconFileImportTest, AFIFOAHugeFileOrARemoteURLOnlySetsTheMessage) {
     const auto wizard = newWizard();
     wizard->importIconFile(iconFile("red.png", Qt::red));
     ASSERT_TRUE(eventually([&] { return wizard->iconData().has_value(); }));
@@ -77,10 +77,11 @@ TEST_F(IconFileImportTest, AFIFOOrAHugeFileOnlySetsTheMessageAndARemoteURLNothin
     wizard->setInput("Tally");
     ASSERT_FALSE(wizard->resolveMessage());
     QSignalSpy changed(wizard.get(), &AddAppFlowModel::iconDataChanged);
+    // Nothing is downloaded, and the user hears why nothing happened.
     wizard->importIconFile(QUrl("https://127.0.0.1:1/icon.png"));
     settle();
     EXPECT_TRUE(changed.isEmpty());
-    EXPECT_FALSE(wizard->resolveMessage());
+    EXPECT_EQ(wizard->resolveMessage(), "That file isn't an image we can read.");
 }
 
 TEST_F(IconFileImportTest, OtherAppsAreStoredAppsBySortIndexWithoutTheWizardsApp) {

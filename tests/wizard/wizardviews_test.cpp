@@ -11,6 +11,7 @@
 #include "support/screenshotdir.h"
 #include "support/waitfortask.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -114,6 +116,19 @@ protected:
         EXPECT_TRUE(image.save(QDir(dir).filePath("wizard-" + name + suffix + ".png")));
     }
 
+    // Two pictures of the same view next to each other, to compare a state with another.
+    static void sideBySide(const QString& name, const QImage& left, const QImage& right) {
+        QImage both(left.width() + right.width(), std::max(left.height(), right.height()),
+                    QImage::Format_RGB32);
+        both.fill(Qt::black);
+        QPainter painter(&both);
+        painter.drawImage(0, 0, left);
+        painter.drawImage(left.width(), 0, right);
+        painter.end();
+        const QString suffix = Theme::instance()->dark() ? "-dark" : "-light";
+        EXPECT_TRUE(both.save(QDir(screenshotDir()).filePath("wizard-" + name + suffix + ".png")));
+    }
+
     QList<QQuickItem*> items() {
         QList<QQuickItem*> found;
         collectItems(view->contentItem(), found);
@@ -127,6 +142,25 @@ protected:
                 return candidate;
         }
         return nullptr;
+    }
+
+    struct BarButton {
+        const char* name;
+        const char* symbol;
+        bool trailing;
+    };
+    // Each named button of the bar is a capsule with its symbol, before or after its title.
+    void expectBarButtons(std::initializer_list<BarButton> buttons) {
+        for (const BarButton& b : buttons) {
+            QQuickItem* button = item(b.name);
+            ASSERT_TRUE(button) << b.name;
+            EXPECT_EQ(button->property("symbol").toString(), b.symbol) << b.name;
+            EXPECT_EQ(button->property("trailing").toBool(), b.trailing) << b.name;
+            EXPECT_GE(button->height(), 32) << b.name;
+            auto* background = button->property("background").value<QQuickItem*>();
+            ASSERT_TRUE(background) << b.name;
+            EXPECT_EQ(background->property("radius").toDouble(), background->height() / 2) << b.name;
+        }
     }
 
     // Clicks the target's centre once it has stayed put for a while: a step that is still sliding in under
@@ -197,6 +231,8 @@ TEST_F(WizardViews, IdentityStep) {
         AddAppFlowModel* flow = showSheet();
         ASSERT_TRUE(flow);
         EXPECT_EQ(item("stepIndicator")->property("accessibleName").toString(), "Step 1 of 5: App");
+        expectBarButtons({{"cancelButton", "xmark", false}, {"nextButton", "chevron.right", true}});
+        EXPECT_EQ(item("stepTitle")->property("font").value<QFont>().weight(), QFont::Bold);
         screenshot("identity-empty");
 
         flow->setInput(hanging.url("/").toString());
@@ -243,14 +279,17 @@ TEST_F(WizardViews, IconDropsTakeTheFirstLocalFileOnly) {
     QQuickItem* well = item("iconWell");
     ASSERT_TRUE(well);
     const QPoint centre = well->mapToScene(QPointF(well->width() / 2, well->height() / 2)).toPoint();
-    const auto drop = [&](const QList<QUrl>& urls) {
-        QMimeData data;
-        data.setUrls(urls);
+    const auto dropData = [&](const QMimeData& data) {
         QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QGuiApplication::sendEvent(view.get(), &enter);
         QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QGuiApplication::sendEvent(view.get(), &dropped);
         frames(300);
+    };
+    const auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        dropData(data);
     };
 
     drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
@@ -258,10 +297,50 @@ TEST_F(WizardViews, IconDropsTakeTheFirstLocalFileOnly) {
     EXPECT_EQ(flow->iconSourceURL(), std::nullopt);
     const QByteArray imported = *flow->iconData();
 
-    drop({QUrl::fromLocalFile(fifo)});
     drop({QUrl("https://example.com/icon.png")});
     frames();
     EXPECT_EQ(flow->iconData(), imported);
+    EXPECT_EQ(flow->resolveMessage(), QStringLiteral("That file isn't an image we can read."))
+        << "a web address alone is refused aloud";
+    EXPECT_TRUE(item("messageRow"));
+    screenshot("identity-drop-refused");
+    drop({QUrl::fromLocalFile(fifo)});
+    frames();
+    EXPECT_EQ(flow->iconData(), imported);
+
+    // A browser drags the picture's data beside its web address: the data is read, the address is not.
+    struct Case {
+        const char* format;
+        const char* writer;
+        QColor color;
+    } cases[] = {{"image/png", "PNG", "#30D158"},
+                 {"image/jpeg", "JPEG", "#FF9F0A"},
+                 {"image/webp", "WEBP", "#BF5AF2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        QImage picture(96, 96, QImage::Format_RGB32);
+        picture.fill(c.color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, c.writer));
+        QMimeData data;
+        data.setUrls({QUrl("https://example.com/icon")});
+        data.setData(QString::fromLatin1(c.format), bytes);
+        const QByteArray before = flow->iconData().value_or(QByteArray());
+        dropData(data);
+        ASSERT_TRUE(eventually([&] { return flow->iconData() && *flow->iconData() != before; }));
+        EXPECT_FALSE(flow->iconSourceURL()) << "nothing was fetched from the address";
+        const QColor shown = QImage::fromData(*flow->iconData()).pixelColor(48, 48);
+        EXPECT_NEAR(shown.hue(), c.color.hue(), 4);
+    }
+    screenshot("identity-drop-browser-image");
+
+    QMimeData words;
+    words.setText(QStringLiteral("<b>x</b>"));
+    const QByteArray kept = flow->iconData().value_or(QByteArray());
+    dropData(words);
+    EXPECT_EQ(flow->iconData(), kept);
+    EXPECT_EQ(flow->resolveMessage(), QStringLiteral("That file isn't an image we can read."));
 }
 
 TEST_F(WizardViews, ProviderStep) {
@@ -272,10 +351,27 @@ TEST_F(WizardViews, ProviderStep) {
         flow->setInput("Tally");
         run(flow->runNext());
         frames();
+        expectBarButtons({{"cancelButton", "xmark", false},
+                          {"backButton", "chevron.left", false},
+                          {"nextButton", "chevron.right", true}});
         screenshot("provider-none");
+        const QImage nextDisabled = view->grabWindow();
+        // Every card says all its capabilities: a long line wraps rather than losing its end.
+        int badgeLines = 0;
+        for (QQuickItem* candidate : items()) {
+            if (candidate->objectName() != QLatin1String("cardBadges") || !candidate->isVisible())
+                continue;
+            ++badgeLines;
+            const QString text = candidate->property("text").toString();
+            EXPECT_FALSE(candidate->property("truncated").toBool()) << text.toStdString();
+            EXPECT_LE(candidate->property("contentWidth").toDouble(), candidate->width() + 0.5)
+                << text.toStdString();
+        }
+        EXPECT_GT(badgeLines, 5);
         click(item("card-stripe"));
         EXPECT_TRUE(item("card-stripe")->property("isSelected").toBool());
         screenshot("provider-one");
+        sideBySide("provider-next-disabled-enabled", nextDisabled, view->grabWindow());
         click(item("card-paddle"));
         click(item("card-polar"));
         EXPECT_EQ(item("card-polar")->property("order").toInt(), 3);
@@ -323,7 +419,13 @@ TEST_F(WizardViews, AHeldEndpointShowsTheSpinnerAndCancelStillWorks) {
     click(item("nextButton"));
     ASSERT_TRUE(eventually([&] { return relay.stalledCount() == 1; }));
     frames(100);
-    EXPECT_TRUE(item("nextSpinner"));
+    // The spinner stands at full strength beside Next's title in the disabled button.
+    QQuickItem* spinner = item("busySpinner");
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(item("nextButton")->isAncestorOf(spinner));
+    EXPECT_FALSE(item("nextButton")->isEnabled());
+    EXPECT_EQ(item("nextButton")->property("text").toString(), "Next");
+    EXPECT_EQ(item("nextButton")->property("strength").toDouble(), 1.0);
     screenshot("sheet-endpoint-held");
 
     click(item("cancelButton"));
@@ -369,6 +471,58 @@ TEST_F(WizardViews, StepsSlideInFromTheTrailingEdgeAndBackFromTheLeading) {
         frames();
         EXPECT_EQ(entering()->x(), 0);
     }
+}
+
+// A chip, a mode segment and a swatch show the model's choice: clicking the chosen one again leaves it
+// chosen, to the eye and to assistive technology, and a choice the model makes later still shows.
+TEST_F(WizardViews, AChoiceClickedAgainStaysChosen) {
+    const auto chosen = [this](const QString& name) {
+        QQuickItem* choice = item(name);
+        if (!choice)
+            return false;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(choice);
+        const bool shown = choice->property("checked").toBool();
+        EXPECT_EQ(accessible && accessible->state().checked, shown) << name.toStdString();
+        return shown;
+    };
+    AddAppFlowModel* flow = showSheet();
+    ASSERT_TRUE(flow);
+    flow->setInput("Tally");
+    click(item("chip-iOS"));
+    ASSERT_EQ(flow->platform(), AppPlatform::iOS);
+    click(item("chip-iOS"));
+    EXPECT_EQ(flow->platform(), AppPlatform::iOS);
+    EXPECT_TRUE(chosen("chip-iOS"));
+    flow->setPlatform(AppPlatform::android);
+    frames(150);
+    EXPECT_FALSE(chosen("chip-iOS"));
+    EXPECT_TRUE(chosen("chip-android"));
+
+    reachConnect(*flow, {ProviderKind::stripe});
+    click(item("mode-webhookOnly"));
+    EXPECT_EQ(flow->mode(), SourceMode::webhookOnly);
+    EXPECT_TRUE(chosen("mode-webhookOnly"));
+    click(item("mode-webhookAndAPI"));
+    click(item("mode-webhookAndAPI"));
+    EXPECT_EQ(flow->mode(), SourceMode::webhookAndAPI);
+    EXPECT_TRUE(chosen("mode-webhookAndAPI"));
+    flow->setMode(SourceMode::webhookOnly);
+    frames(150);
+    EXPECT_TRUE(chosen("mode-webhookOnly"));
+    EXPECT_FALSE(chosen("mode-webhookAndAPI"));
+
+    flow->setSigningSecret("whsec_test");
+    run(flow->runNext());
+    ASSERT_EQ(flow->step(), Step::color);
+    frames();
+    click(item("swatch-Teal"));
+    click(item("swatch-Teal"));
+    EXPECT_EQ(flow->colorHex().toUpper(), "#30B0A0");
+    EXPECT_TRUE(chosen("swatch-Teal"));
+    flow->setColorHex("#5E5CE6");
+    frames(300);
+    EXPECT_FALSE(chosen("swatch-Teal"));
+    EXPECT_TRUE(chosen("swatch-Indigo"));
 }
 
 TEST_F(WizardViews, ColorStep) {
@@ -550,7 +704,12 @@ TEST_F(WizardViews, ConnectStepEdgeStates) {
     run(failing->runNext());
     frames();
     EXPECT_TRUE(failing->connectError().has_value());
-    EXPECT_TRUE(item("connectErrorRow"));
+    QQuickItem* errorRow = item("connectErrorRow");
+    ASSERT_TRUE(errorRow);
+    const QList<QQuickItem*> parts = errorRow->childItems();
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](QQuickItem* part) {
+        return part->property("text").toString() == "Couldn't save: the sales database reported an error.";
+    }));
     scrollToEnd();
     screenshot("connect-error");
 }
@@ -697,6 +856,7 @@ TEST_F(WizardViews, DonePage) {
         EXPECT_TRUE(item("doneLogos"));
         EXPECT_TRUE(item("doneButton"));
         EXPECT_FALSE(item("cancelButton"));
+        expectBarButtons({{"addAnotherButton", "plus", false}, {"doneButton", "checkmark", false}});
         frames(300);
         screenshot("done-two-logos");
     }
@@ -754,6 +914,11 @@ TEST_F(WizardViews, ForwardingSheetShowsEachProblemAsText) {
         if (c.answer)
             expectMarkupShownAsText();
         screenshot(QString("forwarding-") + c.name);
+        // Save is the sheet's default button, in the accent; Stop forwarding reads in the loss colour.
+        Theme::instance()->setDark(true);
+        frames(100);
+        screenshot(QString("forwarding-") + c.name);
+        Theme::instance()->setDark(false);
     }
 }
 

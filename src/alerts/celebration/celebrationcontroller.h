@@ -49,7 +49,6 @@ public:
     // As the desktop asked when the current celebration was shown.
     bool reducedMotion() const { return m_reducedMotion; }
     CelebrationWindow* panel() const { return m_panel.get(); }
-    std::optional<Scheduler::CallID> dismissTask() const { return m_dismissTask; }
 
     CelebrationWindow& ensurePanel();
 

@@ -24,6 +24,7 @@ void refreshAppCurrency(StoreContext& context, TrackedApp& app, const QDateTime&
 void assignAppCurrency(StoreContext& context, TrackedApp& app, const std::optional<QString>& code) {
     if (!code || app.currencyCode == code)
         return;
-    app.currencyCode = *code;
-    context.update(app);
+    if (std::optional<TrackedApp> stored =
+            context.editApp(app.id, [&](TrackedApp& current) { current.currencyCode = *code; }))
+        app = std::move(*stored);
 }

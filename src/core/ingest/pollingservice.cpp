@@ -60,13 +60,7 @@ QString fallbackCurrency(const Source& source, AppModel& model) {
 // time, which a copy taken before it would put back.
 void storeCursor(StoreContext& context, const QUuid& sourceID, std::optional<QString> cursor) {
     try {
-        context.write([&] {
-            std::optional<Source> current = context.source(sourceID);
-            if (!current)
-                return;
-            current->pollCursor = std::move(cursor);
-            context.update(*current);
-        });
+        context.editSource(sourceID, [&](Source& current) { current.pollCursor = cursor; });
     } catch (const std::exception&) {
         // The next pass asks again from the cursor that is stored.
     }

@@ -188,10 +188,11 @@ StoredBatch storeBatch(StoreContext& context, const DraftBatch& batch, const Sal
             announced.append({&draft, sale});
     }
     if (owner.source && storedAny) {
-        owner.source->lastEventAt = clock.now();
-        if (owner.source->status().status != SourceStatus::Case::connected)
-            owner.source->setStatus(SourceStatus::connected());
-        context.update(*owner.source);
+        owner.source = context.editSource(owner.source->id, [&](Source& source) {
+            source.lastEventAt = clock.now();
+            if (source.status().status != SourceStatus::Case::connected)
+                source.setStatus(SourceStatus::connected());
+        });
     }
     if (!owner.app.currencyIsManual) {
         const QDateTime start = appCurrencyWindowStart(clock.now());

@@ -151,11 +151,8 @@ void RelayFrameRouter::leftForLater(const KeychainError& error) {
 
 void RelayFrameRouter::recordError(const QUuid& sourceID, const QString& message) {
     try {
-        std::optional<Source> source = m_context.source(sourceID);
-        if (!source)
-            return;
-        source->setStatus(SourceStatus::error(message));
-        m_context.update(*source);
+        m_context.editSource(sourceID,
+                             [&](Source& source) { source.setStatus(SourceStatus::error(message)); });
     } catch (const std::exception&) {
         // The frame is dropped all the same; only the status shown is stale.
     }

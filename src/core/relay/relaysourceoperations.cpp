@@ -59,15 +59,13 @@ QCoro::Task<> RelaySourceOperations::saveForwardURLs(Source source, QString prod
         throw *problem;
     // Only now that the relay forwards them does the source show them.
     try {
-        std::optional<Source> stored = m_context.source(source.id);
-        if (!stored)
-            co_return;
-        stored->forwardURL = productionURL
-                                 ? std::optional<QString>(productionURL->toString(QUrl::FullyEncoded))
-                                 : std::nullopt;
-        stored->forwardSandboxURL =
-            sandboxURL ? std::optional<QString>(sandboxURL->toString(QUrl::FullyEncoded)) : std::nullopt;
-        m_context.update(*stored);
+        m_context.editSource(source.id, [&](Source& stored) {
+            stored.forwardURL = productionURL
+                                    ? std::optional<QString>(productionURL->toString(QUrl::FullyEncoded))
+                                    : std::nullopt;
+            stored.forwardSandboxURL =
+                sandboxURL ? std::optional<QString>(sandboxURL->toString(QUrl::FullyEncoded)) : std::nullopt;
+        });
     } catch (const std::exception&) {
         // The relay has them; the source shows them after the next successful save.
     }

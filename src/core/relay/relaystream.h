@@ -51,7 +51,6 @@ public:
 
     const RelayConnectionState& state() const { return m_state; }
     bool isRunning() const { return m_run != nullptr; }
-    bool isPaused() const { return m_paused; }
 
     // "v1/stream" under the base, with ws for an http base and wss otherwise.
     static QUrl streamURL(const QUrl& baseURL);

@@ -399,7 +399,6 @@ WidgetSnapshot WidgetSnapshotBuilder::rebuild(StoreContext& context, const FXRat
                                               const QDateTime& now, const Calendar& calendar,
                                               const WidgetSnapshotSources& sources) {
     m_kept.reset();
-    m_lastBuildAdded = false;
     auto kept = std::make_unique<Kept>();
     kept->rates = rates;
     kept->baseCurrency = preferredBaseCurrency(sources.defaults);
@@ -493,7 +492,6 @@ WidgetSnapshot WidgetSnapshotBuilder::adding(const QStringList& added, StoreCont
     } catch (const std::exception&) {
         return rebuild(context, rates, now, calendar, sources);
     }
-    m_lastBuildAdded = true;
     return assemble(kept, now, sources);
 }
 

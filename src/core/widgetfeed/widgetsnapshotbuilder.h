@@ -52,8 +52,6 @@ public:
     WidgetSnapshot adding(const QStringList& added, StoreContext& context, const FXRates& rates,
                           const QDateTime& now, const Calendar& calendar,
                           const WidgetSnapshotSources& sources);
-    // Whether the last build added to the kept sums rather than rebuilding.
-    bool lastBuildAdded() const { return m_lastBuildAdded; }
 
 private:
     // The limits a snapshot at one moment sums within.
@@ -75,7 +73,6 @@ private:
                                    const WidgetSnapshotSources& sources);
 
     std::unique_ptr<Kept> m_kept;
-    bool m_lastBuildAdded = false;
 };
 
 // The upper-case UUID text of the sale's app, "unknown" without one.

@@ -57,7 +57,7 @@ TEST_F(CelebrationControllerTest, StartsIdleWithTheDefaultScreenSize) {
     EXPECT_FALSE(controller.current());
     EXPECT_EQ(controller.screenSize(), QSizeF(1440, 900));
     EXPECT_EQ(controller.panel(), nullptr);
-    EXPECT_FALSE(controller.dismissTask());
+    EXPECT_EQ(scheduler.pendingCalls(), 0u);
 }
 
 TEST_F(CelebrationControllerTest, AShowCoversTheWholeScreenAndEndsAfterFiveAndAHalfSeconds) {

@@ -172,7 +172,9 @@ TEST_F(LiveSaleTest, ASaleCrossingAGoalReachesEveryOutlet) {
     deliverCheckout("evt_goal", stripeCheckoutBody("evt_goal", 1'500, QDateTime::currentDateTimeUtc()));
     ASSERT_TRUE(notified.wait(5000));
 
-    // The island's panel is up on the display, its card the goal's.
+    // The island's panel is up on the display, its card the goal's: the runner starts on the turn after
+    // the batch was handed over, on the test's clock.
+    scheduler.advance(std::chrono::milliseconds(0));
     ASSERT_TRUE(islandController->current());
     const std::optional<Milestone>& milestone = islandController->current()->milestone;
     ASSERT_TRUE(milestone);
@@ -219,6 +221,7 @@ TEST_F(LiveSaleTest, ASandboxSaleWithSandboxAlertsOffReachesNone) {
     deliverCheckout("evt_test", body);
     ASSERT_EQ(context().sales().size(), 1u);
     QCoreApplication::processEvents();
+    scheduler.advance(std::chrono::milliseconds(0));
     EXPECT_FALSE(islandController->current());
     EXPECT_EQ(islandController->panel(), nullptr);
     EXPECT_FALSE(celebrationController->current());

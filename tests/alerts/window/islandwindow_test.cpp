@@ -101,6 +101,7 @@ protected:
 
 TEST_F(IslandOnX11, ClicksPassBesideTheCardAndTheCardNeverTakesTheFocus) {
     controller.enqueue(fixtureIslandItem({fixtureIslandSale("Atlas", 1999)}));
+    scheduler.advance(0ms);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
     EXPECT_FALSE(panel().composited());
     EXPECT_TRUE(X11WindowShape::inputRegion(connection(), quint32(panel().winId())).isEmpty());
@@ -147,6 +148,7 @@ TEST_F(IslandOnX11, WithACompositorTheIslandIsTranslucent) {
 
     controller.enqueue(
         fixtureIslandItem({fixtureIslandSale("Atlas", 1999)}, Milestone{Milestone::Goal{"Rent"}}));
+    scheduler.advance(0ms);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
     EXPECT_TRUE(panel().composited());
     scheduler.advance(300ms);
@@ -155,6 +157,57 @@ TEST_F(IslandOnX11, WithACompositorTheIslandIsTranslucent) {
     clickAt({40, 300});
     EXPECT_EQ(below.presses, 1);
     EXPECT_EQ(xdotool({"getwindowfocus"}), belowID);
+    scheduler.advance(7s);
+    EXPECT_TRUE(controller.hidden());
+}
+
+// A compositor that draws a shadow under every window it may (xcompmgr -c), on a dark box under the
+// panel: the island's window asks for none, so nothing around the card darkens, from the first show on.
+TEST_F(IslandOnX11, UnderAShadowingCompositorNothingAroundTheFirstIslandDarkens) {
+    // No confetti where the box is sampled.
+    Motion::setReduced(true);
+    const QColor dark("#1C1C1E");
+    below.color = dark;
+    below.update();
+    compositor.start(QStringLiteral("xcompmgr"), {QStringLiteral("-c")});
+    ASSERT_TRUE(compositor.waitForStarted());
+    const int screen = X11WindowShape::screenOfDisplay(qgetenv("DISPLAY"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return X11WindowShape::compositorPresent(connection(), screen); }, 5000));
+
+    controller.enqueue(fixtureIslandItem({fixtureIslandSale("Atlas", 1999)}));
+    // The queue's runner starts on the scheduler's next turn.
+    scheduler.advance(0ms);
+    ASSERT_TRUE(controller.panel());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
+    ASSERT_TRUE(panel().composited());
+    const quint32 window = quint32(panel().winId());
+    EXPECT_EQ(atomNames(connection(), window, "_NET_WM_WINDOW_TYPE"),
+              QList<QByteArray>{"_NET_WM_WINDOW_TYPE_NOTIFICATION"});
+    EXPECT_EQ(cardinal(connection(), window, "_COMPTON_SHADOW"), 0u);
+    scheduler.advance(300ms);
+    settle();
+    // The compositor paints what it was given a moment after the panel's last frame.
+    QTest::qWait(300);
+    rootScreenshot("first-under-shadowing-compositor");
+
+    // Beside and below the card, across the panel's transparent parts, the box shows as it is.
+    const QImage root = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect card = controller.islandFrame().toAlignedRect().translated(600, 0);
+    const QPoint samples[] = {{card.left() - 20, card.center().y()},
+                              {card.right() + 20, card.center().y()},
+                              {card.center().x(), card.bottom() + 20},
+                              {card.left() - 20, card.bottom() + 20},
+                              {card.right() + 20, card.bottom() + 20},
+                              {605, 355},
+                              {1314, 355}};
+    for (const QPoint& point : samples) {
+        const QColor seen = root.pixelColor(point);
+        EXPECT_LE(std::abs(seen.red() - dark.red()) + std::abs(seen.green() - dark.green()) +
+                      std::abs(seen.blue() - dark.blue()),
+                  6)
+            << point.x() << "," << point.y() << " is " << seen.name().toStdString();
+    }
     scheduler.advance(7s);
     EXPECT_TRUE(controller.hidden());
 }

@@ -157,6 +157,10 @@ TEST_F(RelayClientHttpTest, UnusableAnswersAreRefused) {
          QStringLiteral("POST v1/endpoints"),
          {404, {}},
          QStringLiteral("Relay returned HTTP 404")},
+        {"502 page of HTML: its first line",
+         QStringLiteral("POST v1/endpoints"),
+         {502, "<html>\r\n<head><title>502 Bad Gateway</title></head>\n<body>…</body></html>", "text/html"},
+         QStringLiteral("Relay returned HTTP 502: <html>")},
         {"500 cut at 200 bytes inside a character",
          QStringLiteral("POST v1/endpoints"),
          {500, longBody, "text/plain"},
@@ -210,6 +214,15 @@ TEST_F(RelayClientHttpTest, SetsForwardURLs) {
         EXPECT_TRUE(error.isHttpStatus(400));
         EXPECT_EQ(error.body(), c.expectedBody);
     }
+
+    // The message stays whole in the error; its text shows the first 200 characters.
+    relay.answerNext(QStringLiteral("PUT v1/endpoints/forward"),
+                     {400, "{\"message\":\"" + QByteArray(300, 'm') + "\"}"});
+    const RelayError longMessage = relayErrorOf(
+        [&] { waitForTask(client.setForwardURLs(endpoint.endpointID, std::nullopt, std::nullopt, token)); });
+    EXPECT_EQ(longMessage.body().size(), 300);
+    EXPECT_EQ(longMessage.text(),
+              QStringLiteral("Relay returned HTTP 400: ") + QString(200, QLatin1Char('m')));
 }
 
 TEST_F(RelayClientHttpTest, EndpointIDsTravelAsOnePathSegment) {

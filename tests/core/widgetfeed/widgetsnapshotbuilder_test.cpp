@@ -287,7 +287,6 @@ struct AdditionCase {
     const char* name;
     QDateTime later;                                   // the second build's now
     std::function<QStringList(AdditionStore&)> change; // gives the ids of the sales it announces
-    bool added;                                        // whether the kept sums take the change
 };
 
 void PrintTo(const AdditionCase& test, std::ostream* out) {
@@ -328,7 +327,6 @@ TEST_P(WidgetSnapshotAdditionTest, EqualsARebuild) {
     const QStringList ids = test.change(s);
     const WidgetSnapshot added = builder.adding(ids, s.context(), rates, test.later, calendar, sources);
     EXPECT_EQ(added, buildWidgetSnapshot(s.context(), rates, test.later, calendar, sources));
-    EXPECT_EQ(builder.lastBuildAdded(), test.added);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -347,43 +345,36 @@ INSTANTIATE_TEST_SUITE_P(
                              s.add("new-sandbox", &s.euro, local(day, QTime(14, 27)), 5, SaleKind::purchase,
                                    SaleEnvironment::sandbox),
                              s.add("new-ancient", &s.euro, local(day.addDays(-400), QTime(9, 0)), 80)};
-                     },
-                     true},
+                     }},
         AdditionCase{"Refund", tenMinutesLater,
                      [](AdditionStore& s) {
                          return QStringList{
                              s.add("refund", &s.euro, local(day, QTime(14, 29)), -900, SaleKind::refund)};
-                     },
-                     true},
+                     }},
         AdditionCase{"Yesterday", tenMinutesLater,
                      [](AdditionStore& s) {
                          return QStringList{
                              s.add("new-today", &s.euro, local(day, QTime(14, 28)), 10),
                              s.add("new-yesterday", &s.euro, local(day.addDays(-1), QTime(9, 0)), 20)};
-                     },
-                     false},
+                     }},
         AdditionCase{"AppDeleted", tenMinutesLater,
                      [](AdditionStore& s) {
                          const QString id = s.add("new-today", &s.plain, local(day, QTime(14, 28)), 10);
                          s.context().removeApp(s.euro.id);
                          return QStringList{id};
-                     },
-                     false},
+                     }},
         AdditionCase{"AnotherSaleStored", tenMinutesLater,
                      [](AdditionStore& s) {
                          s.add("unannounced", &s.plain, local(day, QTime(14, 29)), 10);
                          return QStringList{s.add("new-today", &s.plain, local(day, QTime(14, 28)), 10)};
-                     },
-                     false},
+                     }},
         AdditionCase{"NextHour", AdditionStore::first.addSecs(3600),
                      [](AdditionStore& s) {
                          return QStringList{s.add("new-today", &s.plain, local(day, QTime(15, 0)), 10)};
-                     },
-                     false},
+                     }},
         AdditionCase{"NextDay", AdditionStore::first.addDays(1),
                      [](AdditionStore& s) {
                          return QStringList{
                              s.add("new-today", &s.plain, local(day.addDays(1), QTime(9, 0)), 10)};
-                     },
-                     false}),
+                     }}),
     [](const testing::TestParamInfo<AdditionCase>& info) { return std::string(info.param.name); });

@@ -5,11 +5,11 @@
 #include "design/theme.h"
 #include "model/store.h"
 #include "model/storecontext.h"
-#include "platform/desktopnotifications.h"
-#include "platform/userdefaults.h"
 #include "onboarding/notificationsstepmodel.h"
 #include "onboarding/onboardingcompletion.h"
 #include "onboarding/onboardingflow.h"
+#include "platform/desktopnotifications.h"
+#include "platform/userdefaults.h"
 #include "support/currentlocale.h"
 #include "support/qmlwarnings.h"
 #include "support/quickitems.h"
@@ -254,8 +254,19 @@ TEST_F(OnboardingViews, TheNotificationsPageAsksOnlyWhenAStyleNeedsIt) {
     EXPECT_FALSE(item("continueButton"));
     screenshot("notifications-not-determined");
 
+    // Each status line sits in the middle of its area, as wide as what it says.
+    const auto expectCentred = [&](const char* name) {
+        QQuickItem* label = waitFor(name);
+        QQuickItem* area = item("statusArea");
+        ASSERT_TRUE(label && area) << name;
+        EXPECT_NEAR(label->width(), label->implicitWidth(), 1) << name;
+        const double middle = label->mapToScene(QPointF(label->width() / 2, 0)).x();
+        EXPECT_NEAR(middle, area->mapToScene(QPointF(area->width() / 2, 0)).x(), 1) << name;
+    };
     click("styleCard-island");
     EXPECT_TRUE(waitFor("islandNeedsNoPermission"));
+    expectCentred("islandNeedsNoPermission");
+    screenshot("notifications-island");
     EXPECT_TRUE(waitFor("continueButton"));
     EXPECT_FALSE(item("allowButton"));
     EXPECT_EQ(defaults.string("alertStyle"), "island");
@@ -266,10 +277,17 @@ TEST_F(OnboardingViews, TheNotificationsPageAsksOnlyWhenAStyleNeedsIt) {
 
     click("allowButton");
     EXPECT_TRUE(waitFor("notificationsOn"));
+    expectCentred("notificationsOn");
     EXPECT_TRUE(waitFor("continueButton"));
     EXPECT_EQ(desktop.requests, 1);
     EXPECT_EQ(pageName(), "notificationsPage");
     screenshot("notifications-on");
+    // The green line is the gain colour made readable on the page, in either appearance.
+    EXPECT_EQ(item("notificationsOn")->property("tint").value<QColor>(), Theme::instance()->positiveText());
+    Theme::instance()->setDark(true);
+    QTest::qWait(200);
+    screenshot("notifications-on");
+    Theme::instance()->setDark(false);
     key(Qt::Key_Return);
     settle();
     EXPECT_EQ(pageName(), "privacyPage");

@@ -9,6 +9,7 @@
 #include "support/screenshotdir.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -206,6 +207,31 @@ TEST_F(HeroDemoViewTest, PlaysOnlyWhileRunningAndShown) {
     Motion::setReduced(true);
     EXPECT_FALSE(demo()->property("playing").toBool());
     EXPECT_EQ(frame()->islandWidth(), 386);
+}
+
+// On a software rasteriser the demo plays on its own clock, a few steps a second, from where it stood.
+TEST_F(HeroDemoViewTest, SteppingPlaysOnAtItsOwnRateAndStops) {
+    load(demoPage);
+    demo()->setProperty("running", false);
+    frame()->setTime(1.0);
+    QSignalSpy ticks(frame(), &HeroDemoFrame::timeChanged);
+    QElapsedTimer clock;
+    clock.start();
+    frame()->setStepping(true);
+    EXPECT_TRUE(frame()->stepping());
+    QTest::qWait(1000);
+    const double seconds = double(clock.elapsed()) / 1000;
+    frame()->setStepping(false);
+    // Each step moves the demo on by the time that passed: it plays at its own speed, only in fewer frames.
+    EXPECT_GE(ticks.count(), 4);
+    EXPECT_LE(ticks.count(), int(seconds * HeroDemoFrame::stepsPerSecond) + 1);
+    EXPECT_NEAR(frame()->time(), 1.0 + seconds, 0.25);
+    const int stepped = int(ticks.count());
+    QTest::qWait(300);
+    EXPECT_EQ(ticks.count(), stepped);
+    EXPECT_FALSE(frame()->stepping());
+    // The software scene graph of these tests repaints only what changed: it steps with every frame.
+    EXPECT_FALSE(frame()->stepped());
 }
 
 TEST_F(HeroDemoViewTest, KeepsItsSizeWhenTheWindowResizes) {

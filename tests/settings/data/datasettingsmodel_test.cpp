@@ -4,6 +4,7 @@
 
 #include "model/csvtext.h"
 #include "platform/appgroup.h"
+#include "platform/savelocation.h"
 #include "settings/datasettingsmodel.h"
 
 #include <QCoreApplication>
@@ -137,6 +138,10 @@ TEST_F(DataSettings, TheProposedNameCarriesTheDateInUTC) {
     storedSale(storedApp("Tally", 0), "sale-1", justAfterMidnight.addSecs(-60));
     exportCSV();
     EXPECT_EQ(tab.proposedFile().fileName(), "Pennyloft sales 2026-03-10.csv");
+    // In Documents when it exists, else at home.
+    const QString folder = SaveLocation::proposedFolder(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(tab.proposedFolder(), QUrl::fromLocalFile(folder));
+    EXPECT_EQ(QFileInfo(tab.proposedFile().toLocalFile()).absolutePath(), folder);
 }
 
 TEST_F(DataSettings, TheCountsFollowTheStoreAndTestSalesCount) {

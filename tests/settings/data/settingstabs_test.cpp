@@ -12,6 +12,7 @@
 #include "support/quickitems.h"
 #include "support/screenshotdir.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,6 +95,9 @@ protected:
     // Chooses the file in the open save dialog as a user would: the folder, then the name typed over the
     // proposed one, then Save.
     void acceptSaveDialog(QQuickItem* tab, const QString& path) {
+        acceptSaveDialog(tab, QFileInfo(path).path(), QFileInfo(path).fileName());
+    }
+    void acceptSaveDialog(QQuickItem* tab, const QString& folder, const QString& typed) {
         QObject* dialog = tab->findChild<QObject*>("exportDialog");
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(eventually([&] { return dialog->property("visible").toBool(); }));
@@ -102,11 +106,11 @@ protected:
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->property("text").toString(),
                   DataSettingsModel::proposedFileName(clock.now()) + ".csv");
-        dialog->setProperty("currentFolder", QUrl::fromLocalFile(QFileInfo(path).path()));
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
         screenshot("data-save-dialog");
         click(field);
         QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar character : QFileInfo(path).fileName())
+        for (const QChar character : typed)
             QTest::keyClick(view.get(), character.toLatin1());
         QTest::keyClick(view.get(), Qt::Key_Return);
         frames(100);
@@ -221,6 +225,29 @@ TEST_F(SettingsTabs, ResetEmptiesTheCountsLive) {
     screenshot("data-empty");
 }
 
+// The range picker's popup with the pointer over an entry: the entry takes the selection under its label.
+TEST_F(SettingsTabs, TheRangePopupHighlightsTheEntryUnderThePointer) {
+    for (const bool dark : {false, true}) {
+        Theme::instance()->setDark(dark);
+        ASSERT_NE(show("data"), nullptr);
+        QQuickItem* picker = item("rangePicker");
+        ASSERT_NE(picker, nullptr);
+        click(picker);
+        auto* popup = picker->property("popup").value<QObject*>();
+        ASSERT_TRUE(eventually([&] { return popup->property("opened").toBool(); }));
+        auto* list = popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 1));
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseMove(view.get(), entry->mapToScene(entry->boundingRect().center()).toPoint());
+        ASSERT_TRUE(eventually([&] { return picker->property("highlightedIndex").toInt() == 1; }));
+        EXPECT_EQ(entry->property("background").value<QQuickItem*>()->property("color").value<QColor>(),
+                  Theme::instance()->selectionFill());
+        screenshot("data-range-popup-highlighted");
+    }
+    Theme::instance()->setDark(false);
+}
+
 TEST_F(SettingsTabs, ExportMessagesAndAnUnwritableFolder) {
     QQuickItem* tab = show("data", {520, 420});
     ASSERT_NE(tab, nullptr);
@@ -238,6 +265,17 @@ TEST_F(SettingsTabs, ExportMessagesAndAnUnwritableFolder) {
     ASSERT_TRUE(eventually([&] { return !settings->hasExportDocument(); }));
     EXPECT_TRUE(item("exportMessage")->property("text").toString().startsWith("Export failed: "));
     bothAppearances("data-export-failed-minimum-size");
+
+    // A folder that is not there, typed with the name: the reason, and no file anywhere.
+    click(item("exportButton"));
+    acceptSaveDialog(tab, folder.path(), "gone/sales.csv");
+    ASSERT_TRUE(eventually([&] { return !settings->hasExportDocument(); }));
+    const QString message = item("exportMessage")->property("text").toString();
+    EXPECT_TRUE(message.startsWith("Export failed: ")) << message.toStdString();
+    EXPECT_GT(message.size(), QString("Export failed: ").size());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(QFileInfo::exists("gone/sales.csv")) << "nothing beside the program either";
+    EXPECT_FALSE(QFileInfo::exists("sales.csv"));
 }
 
 // Kept ahead of the tests that fill the log.
@@ -287,7 +325,8 @@ TEST_F(SettingsTabs, DiagnosticsBeforeAndAfterTheReport) {
               Theme::instance()->secondaryLabel().rgba());
     EXPECT_EQ(statuses[1]->property("color").value<QColor>().rgba(),
               Theme::instance()->secondaryLabel().rgba());
-    EXPECT_EQ(statuses[2]->property("color").value<QColor>().rgba(), Palette::negative().rgba());
+    EXPECT_EQ(statuses[2]->property("color").value<QColor>().rgba(),
+              Theme::instance()->negativeText().rgba());
     // Outside text shows its tags as text.
     const QList<QQuickItem*> titles = visibleNamed(view->contentItem(), "sourceTitle");
     EXPECT_EQ(titles[2]->property("text").toString(), "<b>x</b> · Polar");

@@ -1,3 +1,5 @@
+#include "design/theme.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -84,12 +86,14 @@ private:
 
 } // namespace
 
-// Views need a full application (Qt Charts and the tray icon are widget-based).
+// Views need a full application (Qt Charts and the tray icon are widget-based). Every view renders under
+// the style, font and palette that the app installs, by the app's own call.
 int main(int argc, char** argv) {
     const OwnDisplay display;
     int result = 0;
     {
         QApplication app(argc, argv);
+        Theme::installOnApplication();
         testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
         // Sockets and replies the tests let go of with deleteLater() are freed before the leak check runs.

@@ -80,3 +80,30 @@ TEST_F(TreeFigures, TheRefreshKeyIsTheRevisionTheCurrencyAndEachAppWithItsColour
     EXPECT_EQ(figures.currency(), "EUR");
     EXPECT_EQ(figures.refreshKey().at(1), "EUR");
 }
+
+TEST_F(TreeFigures, ChipsFollowEveryChangeOfTheApps) {
+    QSignalSpy chipsChanged(&figures, &MyTreeModel::chipsChanged);
+    const auto chip = [&] { return figures.chips().front().toMap(); };
+    struct Case {
+        const char* name;
+        std::function<void(TrackedApp&)> edit;
+        const char* key;
+        QVariant value;
+    };
+    const QByteArray icon("\x89PNG-fixture");
+    const Case cases[] = {
+        {"renamed", [](TrackedApp& app) { app.name = QStringLiteral("<b>Renamed</b>"); }, "name",
+         QStringLiteral("<b>Renamed</b>")},
+        {"a new icon", [&](TrackedApp& app) { app.iconData = icon; }, "iconData", icon},
+        {"another platform", [](TrackedApp& app) { app.platformRaw = QStringLiteral("macOS"); }, "platform",
+         QStringLiteral("macOS")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chipsChanged.clear();
+        c.edit(alpha);
+        model->store().mainContext().update(alpha);
+        ASSERT_TRUE(chipsChanged.wait(20000));
+        EXPECT_EQ(chip().value(c.key), c.value);
+    }
+}

@@ -1,4 +1,4 @@
-#include "statusnotifierwatcher.h"
+#include "support/statusnotifierwatcher.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

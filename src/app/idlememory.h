@@ -1,0 +1,8 @@
+#pragma once
+
+class QQmlEngine;
+
+// Hands back what a closed window leaves behind, so that a process living on in the tray stays small:
+// unreachable script objects, compiled QML types that no window uses any more, cached pixmaps, and the
+// heap pages that all of this freed.
+void releaseIdleMemory(QQmlEngine& engine);

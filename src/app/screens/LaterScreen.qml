@@ -1,6 +1,0 @@
-import QtQuick
-import Pennyloft.App
-
-ScreenPlaceholder {
-    item: AppModel.sidebarSelection
-}
