@@ -127,7 +127,7 @@ void readSalesStep(benchmark::State& state, const QUuid& appID) {
         state,
         "SELECT occurred_at, app_id, provider_raw, kind_raw, amount_minor, currency, amount_base_minor, "
         "base_currency, country, product_name FROM sale_event WHERE app_id = ? AND occurred_at >= ? AND "
-        "environment_raw = 'production' ORDER BY occurred_at",
+        "+environment_raw = 'production' ORDER BY occurred_at",
         [&](sqlite3_stmt* statement) {
             sqlite3_bind_text(statement, 1, app.constData(), int(app.size()), SQLITE_STATIC);
             sqlite3_bind_int64(statement, 2, cutoff);

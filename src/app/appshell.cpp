@@ -17,16 +17,18 @@
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 
+#include <utility>
+
 namespace {
 
 const QString qmlRoot = QStringLiteral("qrc:/qt/qml/Pennyloft/App/");
 const char* const mainWindowFile = "MainWindow.qml";
 AppShell* currentShell = nullptr;
 
-bool bringForward(const QString& identifierPrefix) {
+bool bringForward(const QString& identifierPrefix, const QByteArray& activationToken) {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->isVisible() && window->objectName().startsWith(identifierPrefix)) {
-            WindowPlacement::bringForward(window);
+            WindowPlacement::bringForward(window, activationToken);
             return true;
         }
     }
@@ -53,10 +55,18 @@ AppShell::AppShell(QQmlEngine& engine, AppModel& model, AppUpdater& updater, QOb
     , m_trayMenu(std::make_unique<QMenu>())
     , m_tray(std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/app/pennyloft.svg")))) {
     currentShell = this;
-    m_model.setWindowSystem({.bringForward = bringForward, .activateApplication = [this] {
-                                 if (m_mainWindow)
-                                     m_mainWindow->requestActivate();
-                             }});
+    m_model.setWindowSystem({.bringForward =
+                                 [this](const QString& identifierPrefix) {
+                                     if (!bringForward(identifierPrefix, m_activationToken))
+                                         return false;
+                                     m_activationToken.clear();
+                                     return true;
+                                 },
+                             .activateApplication =
+                                 [this] {
+                                     if (m_mainWindow)
+                                         m_mainWindow->requestActivate();
+                                 }});
 
     m_openAction =
         m_trayMenu->addAction(QStringLiteral("Open Pennyloft"), &m_model, &AppModel::openMainWindow);
@@ -113,11 +123,13 @@ QQuickWindow* AppShell::createWindow(const char* file, const char* identifier) {
 }
 
 void AppShell::openMainWindow(const QByteArray& activationToken) {
+    const QByteArray token =
+        activationToken.isEmpty() ? std::exchange(m_activationToken, {}) : activationToken;
     const bool opening = !m_mainWindow;
     // The main window is nobody's: it opens where the window manager puts it.
     if (opening)
         m_mainWindow = createWindow(mainWindowFile, "main");
-    if (!showWindow(m_mainWindow, mainWindowFile, "main", activationToken) || !opening)
+    if (!showWindow(m_mainWindow, mainWindowFile, "main", token) || !opening)
         return;
     // The closed window's scene, the tree's meshes and the screens' caches go with it; what they leave in
     // the engine and the heap is handed back once it is gone.

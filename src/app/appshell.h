@@ -28,6 +28,9 @@ public:
     // Settings, About and the update window belong to the window they were asked for from and open over
     // it; asked for from the tray they stand alone.
     void openSettingsWindow();
+    // The desktop's token for the request about to bring the main window forward (a notification's
+    // action); used by that request only.
+    void takeActivationToken(const QByteArray& token) { m_activationToken = token; }
     void openAboutWindow();
 
     // The main window's QML, for compiling it ahead of the window.
@@ -69,4 +72,5 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<TrayItem> m_trayItem;
     QAction* m_openAction = nullptr;
+    QByteArray m_activationToken;
 };

@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
     driver.wait();
     AppShell shell(engine, model, updater);
     QObject::connect(&instance, &SingleInstance::activationRequested, &shell, &AppShell::openMainWindow);
+    QObject::connect(&desktopNotifications, &DesktopNotifications::activationTokenGiven, &shell,
+                     &AppShell::takeActivationToken);
     // The tray item keeps the application reachable after its last window closes; without a tray there
     // would be no way back, so closing the last window then quits.
     QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());

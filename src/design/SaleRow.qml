@@ -63,12 +63,19 @@ Item {
             spacing: 3
             Layout.fillWidth: true
 
-            RowLayout {
-                spacing: 8
+            // The name takes its natural width up to what the line has left beside the badge. The line's
+            // width comes from the column, never from the name, so the two cannot settle on nothing.
+            Item {
+                id: nameLine
+                implicitHeight: Math.max(relaxedName.implicitHeight, relaxedBadge.implicitHeight)
                 Layout.fillWidth: true
 
                 Text {
+                    id: relaxedName
                     objectName: "saleRowName"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth,
+                                    nameLine.width - (relaxedBadge.visible ? relaxedBadge.implicitWidth + 8 : 0))
                     text: row.appName
                     textFormat: Text.PlainText
                     font.family: Typography.family
@@ -77,13 +84,13 @@ Item {
                     color: Theme.label
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    // As wide as the name, until the badge needs the rest of the line; whole pixels, as the
-                    // layout hands them out.
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: Math.ceil(implicitWidth)
                 }
-                EnvironmentBadge { text: row.environmentBadge }
-                Item { Layout.fillWidth: true }
+                EnvironmentBadge {
+                    id: relaxedBadge
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: relaxedName.width + 8
+                    text: row.environmentBadge
+                }
             }
 
             Text {

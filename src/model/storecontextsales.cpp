@@ -238,7 +238,7 @@ std::vector<SaleEvent> StoreContext::productionAppSales(const QUuid& appID, cons
             m_database->getHandle(),
             "SELECT occurred_at, app_id, provider_raw, kind_raw, amount_minor, currency, "
             "amount_base_minor, base_currency, country, product_name FROM sale_event "
-            "WHERE app_id = ? AND occurred_at >= ? AND environment_raw = 'production' ORDER BY occurred_at");
+            "WHERE app_id = ? AND occurred_at >= ? AND +environment_raw = 'production' ORDER BY occurred_at");
         statement.bind(1, uuidText(appID));
         statement.bind(2, since.toMSecsSinceEpoch());
         SaleTexts texts;

@@ -67,6 +67,8 @@ DesktopNotifications::DesktopNotifications(QDBusConnection bus, QObject* parent)
     // Any sender: the check against the poster is ours, since a signal names no well-known sender.
     m_bus.connect(QString(), path, interfaceName, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(QDBusMessage)));
+    m_bus.connect(QString(), path, interfaceName, QStringLiteral("ActivationToken"), this,
+                  SLOT(onActivationToken(QDBusMessage)));
     m_bus.connect(QString(), path, interfaceName, QStringLiteral("NotificationClosed"), this,
                   SLOT(onNotificationClosed(QDBusMessage)));
 }
@@ -164,6 +166,14 @@ void DesktopNotifications::onActionInvoked(const QDBusMessage& message) {
     if (!tracked || message.arguments().size() < 2)
         return;
     emit actionInvoked(tracked->tag, message.arguments().at(1).toString());
+}
+
+void DesktopNotifications::onActivationToken(const QDBusMessage& message) {
+    const Tracked* tracked = trackedFromOwner(message);
+    if (!tracked || message.arguments().size() < 2)
+        return;
+    if (const QString token = message.arguments().at(1).toString(); !token.isEmpty())
+        emit activationTokenGiven(token.toUtf8());
 }
 
 void DesktopNotifications::onNotificationClosed(const QDBusMessage& message) {

@@ -90,11 +90,15 @@ public:
 
 signals:
     void actionInvoked(const QString& tag, const QString& actionKey);
+    // The server's XDG activation token for the action that follows it, so that the window it opens may
+    // take the focus.
+    void activationTokenGiven(const QByteArray& token);
     // Another process owns the name now, or none does: what it supports is asked anew.
     void serverChanged();
 
 private slots:
     void onActionInvoked(const QDBusMessage& message);
+    void onActivationToken(const QDBusMessage& message);
     void onNotificationClosed(const QDBusMessage& message);
 
 private:

@@ -104,6 +104,7 @@ TEST(Shell, MainWindowOpensAtItsDefaultSizeOnTheTree) {
 TEST(Shell, AnUnopenableStoreShowsTheBannerOnEveryScreen) {
     ShellFixture f({.blockedDataFolder = true});
     ASSERT_TRUE(f.model->storeError());
+    EXPECT_EQ(*f.model->storeError(), "The folder for the sales database could not be created.");
     QQuickWindow* window = f.openMainWindow();
     ASSERT_TRUE(window);
     QObject* banner = window->findChild<QObject*>("storeErrorBanner");

@@ -50,6 +50,20 @@ quint32 windowProperty(quint32 window, const char* name) {
     return *static_cast<const quint32*>(xcb_get_property_value(reply.get()));
 }
 
+// A text property of a window, as the window manager reads it.
+QByteArray textProperty(quint32 window, const char* name) {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            connection(),
+            xcb_get_property(connection(), 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            nullptr),
+        &std::free);
+    if (!reply)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
 // Openbox on the test's display for the life of the object, so that minimizing and stacking are real.
 class WindowManager {
 public:
@@ -151,7 +165,7 @@ TEST_F(Placement, TheTrayAndASecondLaunchBringAMinimizedWindowBack) {
     EXPECT_EQ(token, "launcher-1_TIME0");
 }
 
-TEST_F(Placement, AMaximizedWindowComesBackMaximized) {
+TEST_F(Placement, AMaximizedWindowComesBackMaximizedWithTheNotificationsToken) {
     main->showMaximized();
     // Qt reports the state asked for at once; the window manager's own word comes later.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -161,11 +175,14 @@ TEST_F(Placement, AMaximizedWindowComesBackMaximized) {
         },
         5000));
     ASSERT_TRUE(minimize(main));
+    // As a notification's Open does, with the token its server gave.
+    f.shell->takeActivationToken("notification-1_TIME0");
     f.model->openMainWindow();
 
     EXPECT_TRUE(restoredAndActive(main));
     EXPECT_TRUE(QTest::qWaitFor([&] { return main->windowStates().testFlag(Qt::WindowMaximized); }, 5000))
         << int(main->windowStates());
+    EXPECT_EQ(textProperty(quint32(main->winId()), "_NET_STARTUP_ID"), "notification-1_TIME0");
 }
 
 TEST_F(Placement, SettingsAboutAndTheStudioOpenOverTheWindowThatAskedForThem) {

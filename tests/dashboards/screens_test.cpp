@@ -200,11 +200,18 @@ protected:
 
     // Every row shown draws its app's name whole: the fixture's names are short.
     void expectWholeAppNames(const QString& name) {
+        settleFrames();
+        // Below the first section's header; rows the list keeps above it are not on screen.
+        QQuickItem* list = item("feedList");
+        const double listTop = list ? list->mapToScene(QPointF(0, 0)).y() + 24 : 0;
         int rows = 0;
         for (QQuickItem* candidate : allItems(view->contentItem())) {
             const QString text = candidate->property("text").toString();
-            // Rows the list keeps for reuse carry no sale.
-            if (candidate->objectName() != name || !candidate->isVisible() || text.isEmpty())
+            // Rows the list keeps for reuse carry no sale; rows it makes ahead below the window are laid out
+            // as they scroll in.
+            const double top = candidate->mapToScene(QPointF(0, 0)).y();
+            if (candidate->objectName() != name || !candidate->isVisible() || text.isEmpty() ||
+                top < listTop || top > view->height())
                 continue;
             ++rows;
             EXPECT_GT(candidate->width(), 0) << text.toStdString();

@@ -1,4 +1,5 @@
 #include "design/motion.h"
+#include "platform/userdefaults.h"
 #include "support/qmlwarnings.h"
 #include "support/screenshotdir.h"
 #include "support/virtualanimationclock.h"
@@ -20,6 +21,8 @@ namespace {
 // A changed figure rolls in from below over its curve; the first one stands still. Each state is saved as
 // a frame to look at: the start, the middle and the end of the roll, and its reduced-motion curve.
 TEST(RollingText, AChangedFigureRollsInFromBelow) {
+    // The figure itself is read back: a case before may have left privacy mode on.
+    UserDefaults::standard().set("privacyMode", false);
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced);
         Motion::setReduced(reduced);

@@ -88,6 +88,14 @@ void FakeNotificationServer::invokeAction(quint32 id, const QString& key) {
     sendActionTo(senderOf(id), id, key);
 }
 
+void FakeNotificationServer::invokeActionWithToken(quint32 id, const QString& key, const QString& token) {
+    QDBusMessage signal = QDBusMessage::createTargetedSignal(senderOf(id), objectPath, serviceName,
+                                                             QStringLiteral("ActivationToken"));
+    signal << id << token;
+    m_bus.send(signal);
+    invokeAction(id, key);
+}
+
 void FakeNotificationServer::close(quint32 id, quint32 reason) {
     QDBusMessage signal = QDBusMessage::createTargetedSignal(senderOf(id), objectPath, serviceName,
                                                              QStringLiteral("NotificationClosed"));

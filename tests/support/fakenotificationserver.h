@@ -50,6 +50,8 @@ public:
 
     // The user pressing a button, or the notification going away, as this server reports it.
     void invokeAction(quint32 id, const QString& key);
+    // As a server that hands out XDG activation tokens: the token first, then the action.
+    void invokeActionWithToken(quint32 id, const QString& key, const QString& token);
     void close(quint32 id, quint32 reason = 2);
     // An answer about `id` sent to `destination` from this server's connection, tracked or not.
     void sendActionTo(const QString& destination, quint32 id, const QString& key);

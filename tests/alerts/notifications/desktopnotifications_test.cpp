@@ -83,10 +83,20 @@ TEST_F(DesktopNotificationsTest, OnlyTheOwnersSignalsAboutOurOwnIdsCount) {
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers.at(0), QVariantList({"sale-1", "SHARE"}));
 
+    // A server's activation token comes just before its action, for the window that the action opens.
+    QList<QByteArray> tokens;
+    QObject::connect(&notifications, &DesktopNotifications::activationTokenGiven, &notifications,
+                     [&](const QByteArray& token) { tokens << token; });
+    deliver([&] { impostor.sendActionTo(client.baseService(), id, "OPEN"); });
+    deliver([&] { server.invokeActionWithToken(id, "OPEN", "token-1"); });
+    EXPECT_EQ(tokens, QList<QByteArray>{"token-1"});
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers.at(1), QVariantList({"sale-1", "OPEN"}));
+
     deliver([&] { server.close(id); });
     EXPECT_EQ(notifications.trackedCount(), 0);
     deliver([&] { server.invokeAction(id, "OPEN"); });
-    EXPECT_EQ(answers.size(), 1) << "a closed notification answers no more";
+    EXPECT_EQ(answers.size(), 2) << "a closed notification answers no more";
 }
 
 TEST_F(DesktopNotificationsTest, ANewOwnerStartsAfresh) {

@@ -82,8 +82,8 @@ TEST_F(DataSettings, AStoreThatCannotBeReadIsShownAndNothingIsOffered) {
     renameTable("sale_event", "sale_event_away");
     exportCSV();
     renameTable("sale_event_away", "sale_event");
-    EXPECT_TRUE(tab.exportMessage().startsWith("Couldn't read sales: ")) << tab.exportMessage().toStdString();
-    EXPECT_GT(tab.exportMessage().size(), QString("Couldn't read sales: ").size());
+    // SQLite's "no such table" stays in the log.
+    EXPECT_EQ(tab.exportMessage(), "Couldn't read sales: The sales database reported an error.");
     EXPECT_FALSE(tab.hasExportDocument());
 }
 
