@@ -69,6 +69,7 @@ TEST(RollingText, AChangedFigureRollsInFromBelow) {
         EXPECT_GT(start, middle);
         EXPECT_GE(middle, 0);
         EXPECT_EQ(offset(), 0);
+        EXPECT_EQ(amount->property("text").toString(), "$987.00");
         EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join('\n').toStdString();
     }
     Motion::setReduced(false);
