@@ -36,7 +36,7 @@ RowLayout {
         color: Theme.secondaryLabel
         font.family: Typography.family
         font.pixelSize: line.captionFont.pixelSize
-        font.weight: line.entry.hasChange ? Font.Normal : Font.DemiBold
+        font.weight: Font.Normal
         elide: Text.ElideRight
         maximumLineCount: 1
         Layout.fillWidth: true
