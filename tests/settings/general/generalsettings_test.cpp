@@ -1,7 +1,7 @@
 #include "shellfixture.h"
 
-#include "settings/generalsettingsmodel.h"
 #include "app/settingstabselection.h"
+#include "settings/generalsettingsmodel.h"
 #include "shared/widget/widgetsnapshot.h"
 #include "support/currentlocale.h"
 
