@@ -161,11 +161,9 @@ void MiniRevenueChartCanvas::paint(QPainter* painter) {
         painter->setPen(m_secondaryColor);
         const double labelWidth = 16;
         for (const Bar& bar : m_bars) {
-            // Each label sits in the middle of its hour or day, not at its start.
-            const QDateTime intervalEnd =
-                m_unit == Unit::Hour ? bar.start.addSecs(3600) : bar.start.toLocalTime().addDays(1);
-            const QDateTime middle = bar.start.addMSecs(bar.start.msecsTo(intervalEnd) / 2);
-            const double center = std::clamp(x(middle), labelWidth / 2, width() - labelWidth / 2);
+            // Each label stands under its own point, the last one too: a label in the middle of the last
+            // day would fall past the chart's edge and be pushed against the one before.
+            const double center = std::clamp(x(bar.start), labelWidth / 2, width() - labelWidth / 2);
             const QRectF box(center - labelWidth / 2, height() - axisHeight, labelWidth, axisHeight);
             painter->drawText(box, Qt::AlignCenter, narrowWeekday(bar.start.toLocalTime().date()));
         }
