@@ -17,6 +17,14 @@ public:
     }
     qint64 elapsed() const override { return m_elapsed; }
 
+protected:
+    // Counted from each start, as Qt's own driver counts: Qt stops the driver whenever no animation runs and
+    // reads the time afresh when it starts it again.
+    void start() override {
+        m_elapsed = 0;
+        QAnimationDriver::start();
+    }
+
 private:
     qint64 m_elapsed = 0;
 };
