@@ -14,10 +14,17 @@ ShareCardItem::ShareCardItem(QQuickItem* parent)
 
 void ShareCardItem::setCard(const ShareRequest& request, const ShareOptions& options,
                             const ShareCardContext& context) {
+    const QSizeF before = cardSize();
     m_request = request;
     m_options = options;
     m_context = context;
+    if (cardSize() != before)
+        emit cardSizeChanged();
     update();
+}
+
+QSizeF ShareCardItem::cardSize() const {
+    return m_request ? QSizeF(::cardSize(m_options.format)) : QSizeF();
 }
 
 void ShareCardItem::setCornerRadius(qreal radius) {
@@ -31,11 +38,12 @@ void ShareCardItem::setCornerRadius(qreal radius) {
 void ShareCardItem::paint(QPainter* painter) {
     if (!m_request || !m_context)
         return;
-    const QSizeF card(cardSize(m_options.format));
+    const QSizeF card = cardSize();
     const double scale = std::min(width() / card.width(), height() / card.height());
     if (scale <= 0)
         return;
     painter->save();
+    painter->translate((width() - card.width() * scale) / 2, (height() - card.height() * scale) / 2);
     if (m_cornerRadius > 0) {
         QPainterPath clip;
         clip.addRoundedRect(QRectF(QPointF(), card * scale), m_cornerRadius, m_cornerRadius);

@@ -9,12 +9,14 @@
 #include <optional>
 
 // The studio's live preview: the card renderer painted under the item's scale, so the preview is the
-// exported card shrunk. Until a request is set it paints nothing.
+// exported card shrunk, centred in the item. Until a request is set it paints nothing.
 class ShareCardItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // The preview's rounding in item points, after scaling.
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
+    // The size of the card it paints, in the card's own pixels; empty until a card is set.
+    Q_PROPERTY(QSizeF cardSize READ cardSize NOTIFY cardSizeChanged)
 public:
     explicit ShareCardItem(QQuickItem* parent = nullptr);
 
@@ -23,9 +25,11 @@ public:
 
     qreal cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(qreal radius);
+    QSizeF cardSize() const;
 
 signals:
     void cornerRadiusChanged();
+    void cardSizeChanged();
 
 private:
     std::optional<ShareRequest> m_request;

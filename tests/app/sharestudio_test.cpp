@@ -254,14 +254,22 @@ TEST_F(StudioShell, SavesThroughTheFileDialogAndSaysWhyWhenItCannot) {
     EXPECT_EQ(saved.readAll(), renderCardPNG(*studio->request(), studio->options(), studio->context()));
 }
 
-TEST_F(StudioShell, ReducedMotionShowsTheNewCardAtOnce) {
+// Under reduced motion a new card only fades in: the frame takes the new format's size at once.
+TEST_F(StudioShell, ReducedMotionOnlyFadesTheNewCardIn) {
     Motion::setReduced(true);
     QQuickWindow* window = open();
     ASSERT_TRUE(window);
     const bool firstInFront = child(window, "cardPreview")->property("firstInFront").toBool();
-    studioOf(window)->setStyle(QStringLiteral("minimal"));
-    EXPECT_EQ(child(window, "previewFirst")->opacity(), firstInFront ? 0.0 : 1.0);
-    EXPECT_EQ(child(window, "previewSecond")->opacity(), firstInFront ? 1.0 : 0.0);
+    QQuickItem* frame = child(window, "previewFrame");
+    const QSizeF before = frame->size();
+    studioOf(window)->setFormat(QStringLiteral("square"));
+    const QSizeF after = frame->size();
+    EXPECT_NE(after, before);
+    QQuickItem* coming = child(window, firstInFront ? "previewSecond" : "previewFirst");
+    EXPECT_LT(coming->opacity(), 1.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coming->opacity() == 1.0; }));
+    EXPECT_EQ(child(window, firstInFront ? "previewFirst" : "previewSecond")->opacity(), 0.0);
+    EXPECT_EQ(frame->size(), after) << "nothing moved";
 }
 
 struct ShotCase {

@@ -1,4 +1,6 @@
+#include "design/motion.h"
 #include "design/symbolicon.h"
+#include "design/theme.h"
 #include "fixtures.h"
 #include "platform/userdefaults.h"
 #include "sharing/sharecardrenderer.h"
@@ -9,6 +11,7 @@
 #include "support/quickitems.h"
 #include "support/screenshotdir.h"
 #include "support/temporaryhome.h"
+#include "support/virtualanimationclock.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -35,6 +38,8 @@ namespace {
 class StudioView : public testing::Test {
 protected:
     void SetUp() override {
+        // The modules' QML types, the shared ones of the design module among them.
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         warnings.watch(engine);
         QQmlComponent component(&engine,
                                 QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Sharing/ShareStudioView.qml")));
@@ -87,7 +92,6 @@ TEST_F(StudioView, EverySymbolItShowsIsDrawn) {
     }
     EXPECT_GT(symbols, 10);
     EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join('\n').toStdString();
-    // The frame springs open from nothing: the picture waits for the card at its full size.
     ASSERT_TRUE(QTest::qWaitFor([&] { return named("previewFirst")->width() > 500; }));
     QDir().mkpath(screenshotDir() + "/sharing-studio");
     EXPECT_TRUE(window.grabWindow().save(screenshotDir() + "/sharing-studio/symbols.png"));
@@ -122,6 +126,115 @@ TEST_F(StudioView, AChosenSegmentClickedAgainStaysChosen) {
     studio->setFormat(first);
     EXPECT_TRUE(chosen(segments[0]));
     EXPECT_FALSE(chosen(segments[1]));
+}
+
+// The studio's animations on a clock of the test's own, which must exist before the studio's window.
+struct VirtualTime {
+    VirtualAnimationClock clock;
+};
+class StudioMotion : public VirtualTime, public StudioView {
+protected:
+    void TearDown() override {
+        StudioView::TearDown();
+        Motion::setReduced(false);
+        Theme::instance()->setDark(false);
+    }
+
+    // The clock moved on by `msecs`, after the events that start animations.
+    void run(int msecs) {
+        QTest::qWait(20);
+        clock.advance(msecs);
+        QCoreApplication::processEvents();
+    }
+
+    void frame(const QString& name) {
+        QDir().mkpath(screenshotDir() + "/sharing-studio");
+        EXPECT_TRUE(window.grabWindow().save(screenshotDir() + "/sharing-studio/" + name + ".png"));
+    }
+};
+
+// The preview's shadow is blurred: below the card it fades out gradually, still there 14 points down, where a
+// hard shadow 8 points deep has long ended. In light and dark.
+TEST_F(StudioMotion, ThePreviewCastsASoftShadow) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        Theme::instance()->setDark(dark);
+        QTest::qWait(20);
+        QQuickItem* card = named("previewFrame");
+        ASSERT_TRUE(card);
+        const QImage shot = window.grabWindow();
+        const QPointF bottom = card->mapToScene(QPointF(card->width() / 2, card->height()));
+        const auto luminance = [&](double below) {
+            return qGray(shot.pixel(QPoint(int(bottom.x()), int(bottom.y() + below))));
+        };
+        const int clear = luminance(60);
+        const int depths[] = {2, 6, 10, 14, 20};
+        int previous = 0;
+        for (int i = 0; i < 5; ++i) {
+            const int darkness = clear - luminance(depths[i]);
+            if (i > 0)
+                EXPECT_LT(darkness, previous) << depths[i] << " points below";
+            previous = darkness;
+        }
+        // Black at a quarter shows less on the dark background.
+        EXPECT_GT(clear - luminance(14), dark ? 0 : 3);
+        EXPECT_GT(clear - luminance(2), dark ? 5 : 15);
+        frame(dark ? "soft-shadow-dark" : "soft-shadow-light");
+    }
+}
+
+// A change of the size springs the frame to the new shape while the new painting fades in; under reduced
+// motion the frame takes the new size at once and only the fade is left. Start, middle and end are saved.
+TEST_F(StudioMotion, AnOptionChangeSpringsThePreviewAndReducedMotionOnlyFades) {
+    QQuickItem* card = named("previewFrame");
+    ASSERT_TRUE(card);
+    const struct {
+        bool reduced;
+        const char* format;
+    } changes[] = {{false, "square"}, {true, "story"}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.reduced);
+        Motion::setReduced(change.reduced);
+        const double widthBefore = card->width();
+        const double heightBefore = card->height();
+        // The painting behind takes the new card and comes to the front.
+        QQuickItem* coming =
+            named("previewFirst")->opacity() < 0.5 ? named("previewFirst") : named("previewSecond");
+        studio->setFormat(QString::fromLatin1(change.format));
+        run(0);
+        const QString name = change.reduced ? "option-change-reduced-" : "option-change-";
+        const double widthStart = card->width();
+        const double heightStart = card->height();
+        EXPECT_EQ(coming->opacity(), 0);
+        frame(name + "start");
+        const int duration = Motion::instance()->snappy().duration;
+        int elapsed = 0;
+        for (; elapsed < duration && coming->opacity() < 0.45; elapsed += 8)
+            run(8);
+        // Landscape to square keeps the width the area allows for a while: the height shows the spring.
+        const double heightMiddle = card->height();
+        const double opacityMiddle = coming->opacity();
+        frame(name + "middle");
+        // To the animations' end and no further: see VirtualAnimationClock.
+        run(duration - elapsed);
+        frame(name + "end");
+        const double widthEnd = card->width();
+        const double heightEnd = card->height();
+        EXPECT_GT(opacityMiddle, 0);
+        EXPECT_LT(opacityMiddle, 1);
+        EXPECT_EQ(coming->opacity(), 1);
+        EXPECT_LT(widthEnd, widthBefore - 50) << "a narrower format";
+        if (change.reduced) {
+            EXPECT_EQ(widthStart, widthEnd) << "no movement, only the fade";
+            EXPECT_EQ(heightStart, heightEnd);
+        } else {
+            EXPECT_EQ(widthStart, widthBefore);
+            EXPECT_EQ(heightStart, heightBefore);
+            EXPECT_GT(heightMiddle, heightStart + 5);
+            EXPECT_LT(heightMiddle, heightEnd - 5);
+        }
+    }
+    EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join('\n').toStdString();
 }
 
 // In a suite of its own: see tests/sharing/CMakeLists.txt.

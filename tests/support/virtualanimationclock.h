@@ -3,7 +3,9 @@
 #include <QAnimationDriver>
 
 // Drives Qt Quick's animations by hand while it lives: they stand still between calls of `advance`, so a
-// test can look at an animation's start, middle and end whatever the machine's load.
+// test can look at an animation's start, middle and end whatever the machine's load. Advance it only while
+// something animates: Qt hands the time advanced while nothing did to the next animation as its first step.
+// Make it before the test's first window, whose render loop may otherwise hold a driver of its own.
 class VirtualAnimationClock : public QAnimationDriver {
 public:
     VirtualAnimationClock() { install(); }
