@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pennyloft.Design
 
-// One alert style to choose: a miniature of the result, its name with a check, and what it does.
+// One alert style to choose: a miniature of the result, its name with a check, and what it does. A change of
+// the choice springs the outline and replaces the check's symbol.
 AbstractButton {
     id: card
 
@@ -32,6 +33,12 @@ AbstractButton {
         color: card.down ? Qt.darker(Theme.cardFill, 1.04) : Theme.cardFill
         border.width: card.isSelected ? 2 : 1
         border.color: card.isSelected ? Theme.accentSymbol : Theme.separator
+
+        Behavior on border.color {
+            MotionColorAnimation {
+                curve: Motion.snappy
+            }
+        }
     }
 
     contentItem: ColumnLayout {
@@ -53,13 +60,19 @@ AbstractButton {
                 color: Theme.label
                 Layout.fillWidth: true
             }
-            SymbolIcon {
+            ReplacingSymbolIcon {
                 objectName: "selectionMark"
                 name: card.isSelected ? "checkmark.circle.fill" : "circle"
                 color: card.isSelected ? Theme.accentSymbol
                     : Qt.rgba(Theme.secondaryLabel.r, Theme.secondaryLabel.g, Theme.secondaryLabel.b, 0.5)
                 Layout.preferredWidth: 20
                 Layout.preferredHeight: 20
+
+                Behavior on color {
+                    MotionColorAnimation {
+                        curve: Motion.snappy
+                    }
+                }
             }
         }
         Text {

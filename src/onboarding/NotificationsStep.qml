@@ -3,7 +3,9 @@ import QtQuick.Layouts
 import Pennyloft.Design
 import Pennyloft.Onboarding
 
-// Onboarding's second page: how each sale shows up, and whether the desktop lets notifications through.
+// Onboarding's second page: how each sale shows up, and whether the desktop lets notifications through. A
+// change of the style or of the permission fades the new status and actions in on the quick spring while the
+// page makes room for them; under reduced motion only the fade is left.
 Item {
     id: page
 
@@ -19,6 +21,22 @@ Item {
     NotificationsStepModel {
         id: stepModel
         model: page.appModel
+    }
+
+    // What a change of the style or the status brings fades in.
+    component FadingLoader: Loader {
+        id: loader
+
+        onLoaded: fadeIn.restart()
+
+        MotionAnimation {
+            id: fadeIn
+            target: loader.item
+            property: "opacity"
+            from: 0
+            to: 1
+            curve: Motion.snappy
+        }
     }
 
     Component.onCompleted: stepModel.refreshStatus()
@@ -82,7 +100,14 @@ Item {
             implicitHeight: Math.max(44, statusLoader.implicitHeight)
             Layout.fillWidth: true
 
-            Loader {
+            Behavior on implicitHeight {
+                enabled: !Motion.reduceMotion
+                MotionAnimation {
+                    curve: Motion.snappy
+                }
+            }
+
+            FadingLoader {
                 id: statusLoader
                 anchors.centerIn: parent
                 width: parent.width
@@ -95,7 +120,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             sourceComponent: page.loginToggle
         }
-        Loader {
+        FadingLoader {
             id: actions
             Layout.alignment: Qt.AlignHCenter
             sourceComponent: stepModel.needsPermission ? askActions : continueAction

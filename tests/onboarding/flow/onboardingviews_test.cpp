@@ -15,6 +15,7 @@
 #include "support/quickitems.h"
 #include "support/screenshotdir.h"
 #include "support/temporaryhome.h"
+#include "support/virtualanimationclock.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -292,6 +293,81 @@ TEST_F(OnboardingViews, TheNotificationsPageAsksOnlyWhenAStyleNeedsIt) {
     settle();
     EXPECT_EQ(pageName(), "privacyPage");
     EXPECT_EQ(desktop.requests, 1);
+}
+
+// Choosing the island on an undecided desktop, on a clock of the test's own: the island's check replaces
+// its circle, growing in as the circle shrinks away, and the new status line fades in; under reduced motion
+// the symbols only cross-fade. Start, middle and end are saved as frames.
+TEST_F(OnboardingViews, AStyleChangeReplacesTheCheckAndFadesTheStatusIn) {
+    VirtualAnimationClock clock;
+    const auto run = [&](int msecs) {
+        QTest::qWait(20);
+        clock.advance(msecs);
+        QCoreApplication::processEvents();
+    };
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        Motion::setReduced(reduced);
+        defaults.set("alertStyle", QStringLiteral("both"));
+        ASSERT_TRUE(show());
+        flow()->advanceStep();
+        // Until the page has come in, and no further: see VirtualAnimationClock.
+        QQuickItem* page = nullptr;
+        for (int step = 0; step < 200; ++step) {
+            run(16);
+            page = item("notificationsPage");
+            if (page && page->x() == 0 && page->opacity() == 1)
+                break;
+        }
+        ASSERT_TRUE(page && page->x() == 0 && page->opacity() == 1);
+        QQuickItem* card = item("styleCard-island");
+        ASSERT_TRUE(card);
+        QQuickItem* mark = visibleNamed(card, "selectionMark").value(0);
+        ASSERT_TRUE(mark);
+        QQuickItem* coming = visibleNamed(mark, "comingSymbol").value(0);
+        QQuickItem* leaving = visibleNamed(mark, "leavingSymbol").value(0);
+        ASSERT_TRUE(coming && leaving);
+        EXPECT_EQ(coming->property("name").toString(), "circle");
+
+        QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(card));
+        const QString name = reduced ? "style-change-reduced-" : "style-change-";
+        run(0);
+        EXPECT_EQ(coming->property("name").toString(), "checkmark.circle.fill");
+        EXPECT_EQ(leaving->property("name").toString(), "circle");
+        EXPECT_EQ(coming->opacity(), 0);
+        screenshot(name + "start");
+        const int duration = Motion::instance()->snappy().duration;
+        int elapsed = 0;
+        for (; elapsed < duration && coming->opacity() < 0.45; elapsed += 8)
+            run(8);
+        const double opacity = coming->opacity();
+        const double scale = coming->scale();
+        const double leavingOpacity = leaving->opacity();
+        QQuickItem* status = item("islandNeedsNoPermission");
+        ASSERT_TRUE(status);
+        const double statusOpacity = status->parentItem()->opacity();
+        screenshot(name + "middle");
+        run(duration - elapsed);
+        screenshot(name + "end");
+        EXPECT_GT(opacity, 0);
+        EXPECT_LT(opacity, 1);
+        EXPECT_GT(leavingOpacity, 0);
+        EXPECT_LT(leavingOpacity, 1);
+        EXPECT_GT(statusOpacity, 0);
+        EXPECT_LT(statusOpacity, 1);
+        if (reduced) {
+            EXPECT_EQ(scale, 1) << "no movement, only the fade";
+        } else {
+            EXPECT_GT(scale, 0.4);
+            EXPECT_LT(scale, 1);
+        }
+        EXPECT_EQ(coming->opacity(), 1);
+        EXPECT_EQ(coming->scale(), 1);
+        EXPECT_EQ(leaving->opacity(), 0);
+        EXPECT_EQ(status->parentItem()->opacity(), 1);
+        EXPECT_TRUE(item("continueButton"));
+        view.reset();
+    }
 }
 
 TEST_F(OnboardingViews, ADeniedDesktopShowsNotificationsOff) {
