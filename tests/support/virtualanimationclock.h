@@ -20,8 +20,8 @@ public:
     qint64 elapsed() const override { return m_elapsed; }
 
 protected:
-    // Counted from each start, as Qt's own driver counts: Qt stops the driver whenever no animation runs and
-    // reads the time afresh when it starts it again.
+    // Counts from its start, as the system's driver does: Qt starts the driver again whenever animations
+    // begin after none ran, and takes its time from there.
     void start() override {
         m_elapsed = 0;
         QAnimationDriver::start();
