@@ -32,12 +32,11 @@ RowLayout {
         visible: opacity > 0
         Accessible.name: shown
 
+        // On the studio's spring; under reduced motion its plain ease.
         Behavior on opacity {
-            enabled: !Motion.reduceMotion
-            NumberAnimation {
-                    duration: Motion.snappy.duration
-                    easing.type: Easing.OutCubic
-                }
+            MotionAnimation {
+                curve: Motion.snappy
+            }
         }
         Connections {
             target: row.studio

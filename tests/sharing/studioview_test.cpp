@@ -237,6 +237,33 @@ TEST_F(StudioMotion, AnOptionChangeSpringsThePreviewAndReducedMotionOnlyFades) {
     EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join('\n').toStdString();
 }
 
+// The confirmation line fades in on the same spring, and on the plain ease under reduced motion.
+TEST_F(StudioMotion, TheStatusLineFadesIn) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        Motion::setReduced(reduced);
+        QQuickItem* line = nullptr;
+        for (QQuickItem* item : allItems(window.contentItem()))
+            line = item->objectName() == "statusLine" ? item : line;
+        ASSERT_TRUE(line);
+        studio->copy();
+        run(0);
+        EXPECT_EQ(line->opacity(), 0);
+        const int duration = Motion::instance()->snappy().duration;
+        run(duration / 4);
+        EXPECT_GT(line->opacity(), 0);
+        EXPECT_LT(line->opacity(), 1);
+        frame(reduced ? "status-line-reduced-middle" : "status-line-middle");
+        run(duration - duration / 4);
+        EXPECT_EQ(line->opacity(), 1);
+        // Cleared by the studio's timer; the line fades out again before the next round.
+        scheduler.advance(std::chrono::seconds(3));
+        run(0);
+        run(duration);
+        EXPECT_EQ(line->opacity(), 0);
+    }
+}
+
 // In a suite of its own: see tests/sharing/CMakeLists.txt.
 class StudioViewDialog : public StudioView {};
 
