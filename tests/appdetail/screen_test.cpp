@@ -433,6 +433,10 @@ TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
     }
     QObject* verified = findNamed(find(screen.window, "sourceRow-paddle"), "keyAuditBadge");
     EXPECT_TRUE(verified && verified->property("visible").toBool()) << "the verified key's badge stays";
+    Theme::instance()->setDark(true);
+    drawn(screen.window);
+    saveScreenshot(screen.window, "appdetail-narrow-providers-dark");
+    Theme::instance()->setDark(false);
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 
