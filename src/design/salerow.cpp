@@ -63,7 +63,7 @@ QString saleAmountHelp(const SaleEvent& sale, const Money& shown) {
 }
 
 SaleRow saleRow(const SaleEvent& sale, const TrackedApp* app, const FXRates& rates,
-                const UserDefaults& defaults) {
+                const QString& preferredCurrency) {
     SaleRow row;
     row.id = sale.id;
     row.appName = app ? app->name : QStringLiteral("Deleted app");
@@ -74,7 +74,7 @@ SaleRow saleRow(const SaleEvent& sale, const TrackedApp* app, const FXRates& rat
     row.relaxedSummary = saleSummary(sale, true);
     row.compactSummary = saleSummary(sale, false);
     row.provider = sale.provider();
-    row.amount = sale.appAmount(rates, app, defaults);
+    row.amount = sale.appAmount(rates, app, preferredCurrency);
     row.amountStyle = amountStyle(sale.kind());
     row.amountHelp = saleAmountHelp(sale, row.amount);
     row.occurredAt = sale.occurredAt;

@@ -10,12 +10,12 @@
 
 #include <optional>
 
-class UserDefaults;
 struct SaleEvent;
 struct TrackedApp;
 
 // What one sale row shows, worked out once from the stored sale, its app (none once deleted), the current
-// rates and the defaults. Colours stay texts: the row's accent depends on the window's appearance.
+// rates and the preferred base currency. Colours stay texts: the row's accent depends on the window's
+// appearance.
 struct SaleRow {
     enum class AmountStyle { primary, secondary, negative };
 
@@ -38,8 +38,10 @@ struct SaleRow {
     bool operator==(const SaleRow&) const = default;
 };
 
+// `preferredCurrency` is the currency of an app without one of its own. Reads no defaults, so that a worker
+// can make rows.
 SaleRow saleRow(const SaleEvent& sale, const TrackedApp* app, const FXRates& rates,
-                const UserDefaults& defaults);
+                const QString& preferredCurrency);
 
 // The parts joined by " · ": the sale phrase, in the relaxed form the product unless the phrase holds it,
 // then the country's flag when it has one.

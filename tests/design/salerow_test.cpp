@@ -1,6 +1,7 @@
 #include "design/datetexts.h"
 #include "design/salerow.h"
 #include "design/salerowsmodel.h"
+#include "model/preferredbasecurrency.h"
 #include "model/saleevent.h"
 #include "model/trackedapp.h"
 #include "platform/userdefaults.h"
@@ -53,7 +54,7 @@ protected:
     SaleRow row(const SaleEvent& event, const TrackedApp* app) {
         // One euro buys 1.10 dollars.
         const FXRates rates{{{QStringLiteral("EUR"), 1.0}, {QStringLiteral("USD"), 1.1}}, std::nullopt};
-        return saleRow(event, app, rates, defaults);
+        return saleRow(event, app, rates, preferredBaseCurrency(defaults));
     }
 
     TemporaryHome home;
