@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const QDateTime now(QDate(2026, 4, 14), QTime(12, 0), QTimeZone("Europe/Berlin"));
@@ -199,6 +201,23 @@ TEST_F(SaleRowTest, PresentationTable) {
         EXPECT_EQ(result.amount, c.amount);
         EXPECT_EQ(result.amountStyle, c.style);
         EXPECT_EQ(result.amountHelp, c.help);
+    }
+
+    // Phrased through one shared SaleSummaries, twice over, every row reads as it does alone; a product
+    // left out is not an empty one.
+    SaleEvent emptyProduct = sale("purchase", 299, "USD", 299, "USD");
+    emptyProduct.productName = QString();
+    std::vector<SaleEvent> events{emptyProduct, sale("purchase", 299, "USD", 299, "USD")};
+    for (const Case& c : cases)
+        events.push_back(c.event);
+    const FXRates rates{{{QStringLiteral("EUR"), 1.0}, {QStringLiteral("USD"), 1.1}}, std::nullopt};
+    SaleSummaries summaries;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const SaleEvent& event : events) {
+            SCOPED_TRACE(event.kindRaw.toStdString());
+            EXPECT_EQ(saleRow(event, &app, rates, QStringLiteral("USD"), &summaries),
+                      saleRow(event, &app, rates, QStringLiteral("USD")));
+        }
     }
 }
 
