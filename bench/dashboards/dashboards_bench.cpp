@@ -1,4 +1,5 @@
 #include "core/appmodel.h"
+#include "dashboards/feedsales.h"
 #include "dashboards/livefeedmodel.h"
 #include "dashboards/overviewmodel.h"
 #include "dashboards/recentsalesmodel.h"
@@ -114,25 +115,32 @@ void overviewRebuild(benchmark::State& state) {
 }
 BENCHMARK(overviewRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Opening the overview on the 100,000 sales of the window: the main thread's own CPU time from creating
-// the screen's model until it shows the figures (the worker's read and derivation are not the main
-// thread's), and as "finalMs" the wall time until then.
-void BM_OpenOverview100k(benchmark::State& state) {
-    Fixture& fixture = Fixture::shared();
+// Opening a screen: the main thread's own CPU time from creating the screen's model until `open` returns
+// with it showing its figures (the worker's read is not the main thread's), and as "finalMs" the wall time
+// until then. The model is destroyed untimed.
+template <typename Open> void timeOpening(benchmark::State& state, Open open) {
     double wall = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         const double start = threadSeconds();
-        {
-            OverviewModel overview;
-            overview.setAppModel(fixture.model.get());
-            awaitFigures(overview);
+        open([&] {
             state.SetIterationTime(threadSeconds() - start);
             wall += double(clock.nsecsElapsed()) / 1e6;
-        }
+        });
     }
     state.counters["finalMs"] = wall / double(state.iterations());
+}
+
+// Opening the overview on the 100,000 sales of the window.
+void BM_OpenOverview100k(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    timeOpening(state, [&](auto shown) {
+        OverviewModel overview;
+        overview.setAppModel(fixture.model.get());
+        awaitFigures(overview);
+        shown();
+    });
 }
 BENCHMARK(BM_OpenOverview100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -170,40 +178,72 @@ void overviewRangeChange(benchmark::State& state) {
 }
 BENCHMARK(overviewRangeChange)->Unit(benchmark::kMillisecond);
 
-// The newest 1000 read again, filtered, grouped, summed, turned into rows and diffed; the relative times
-// of a screenful of rows, which are written when a row is drawn.
+// Waits until the feed shows the rows of its latest read.
+void awaitRows(LiveFeedModel& feed) {
+    if (feed.loading())
+        waitFor(&feed, &LiveFeedModel::changed, [&] { return !feed.loading(); });
+}
+
+// The relative times of a screenful of rows, which are written when a row is drawn.
+void drawScreenful(SaleRowsModel* rows) {
+    for (int row = 0; row < std::min(rows->rowCount(), 20); ++row)
+        benchmark::DoNotOptimize(rows->data(rows->index(row), SaleRowsModel::RelaxedTimeRole));
+}
+
+// The newest 1000 read again and turned into rows on the worker, then filtered, grouped, summed and diffed
+// here, until a screenful is drawn: the wall time of a whole requery.
 void feedRequery(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();
     LiveFeedModel feed;
     feed.setAppModel(fixture.model.get());
     feed.setProviderFilter(QStringLiteral("stripe"));
+    awaitRows(feed);
     SaleRowsModel* rows = feed.rows();
     for (auto _ : state) {
         feed.reload();
-        for (int row = 0; row < std::min(rows->rowCount(), 20); ++row)
-            benchmark::DoNotOptimize(rows->data(rows->index(row), SaleRowsModel::RelaxedTimeRole));
+        awaitRows(feed);
+        drawScreenful(rows);
     }
     state.counters["rows"] = rows->rowCount();
 }
-BENCHMARK(feedRequery)->Unit(benchmark::kMillisecond);
+BENCHMARK(feedRequery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening the live feed on the million sales, until its rows are shown and a screenful is drawn.
+void BM_OpenFeed(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    timeOpening(state, [&](auto shown) {
+        LiveFeedModel feed;
+        feed.setAppModel(fixture.model.get());
+        awaitRows(feed);
+        drawScreenful(feed.rows());
+        shown();
+    });
+}
+BENCHMARK(BM_OpenFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // One sale stored by the pipeline's own connection while the live feed is open: the main thread's CPU
-// time from the commit until the feed lists it.
+// time from the commit until the feed lists it and a screenful is drawn.
 void BM_NewSaleWithFeedOpen(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();
     LiveFeedModel feed;
     feed.setAppModel(fixture.model.get());
+    awaitRows(feed);
     PipelineSales sales(fixture.model->store(), QStringLiteral("feed-new-"));
     const QUuid app = fixture.model->store().mainContext().apps().front().id;
     SaleRowsModel* rows = feed.rows();
+    int sold = 0;
+    bool missed = false;
     for (auto _ : state) {
         sales.sellOne(app);
+        const QString id = QStringLiteral("feed-new-%1").arg(++sold);
         const double start = threadSeconds();
-        waitFor(&feed, &LiveFeedModel::changed, [] { return true; });
-        for (int row = 0; row < std::min(rows->rowCount(), 20); ++row)
-            benchmark::DoNotOptimize(rows->data(rows->index(row), SaleRowsModel::RelaxedTimeRole));
+        waitFor(&feed, &LiveFeedModel::changed, [&] { return !feed.loading() && rows->firstID() == id; });
+        drawScreenful(rows);
         state.SetIterationTime(threadSeconds() - start);
+        missed = missed || rows->firstID() != id;
     }
+    if (missed)
+        state.SkipWithError("the feed missed a sale");
 }
 BENCHMARK(BM_NewSaleWithFeedOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
@@ -223,6 +263,17 @@ void newestThousandFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(context.newestSales(1000).size());
 }
 BENCHMARK(newestThousandFloor)->Unit(benchmark::kMillisecond);
+
+// The worker's part of a feed requery alone: the newest 1000 read and turned into rows, on the window's
+// connection.
+void feedSalesLoadAlone(benchmark::State& state) {
+    Fixture& fixture = Fixture::shared();
+    const FeedSales::Terms terms{fixture.model->fxRates(), QStringLiteral("USD"), Calendar::current()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            FeedSales::load(fixture.model->store().mainContext(), LiveFeedModel::limit, terms).rows.size());
+}
+BENCHMARK(feedSalesLoadAlone)->Unit(benchmark::kMillisecond);
 
 // The floor of an overview rebuild: reading the window's points alone.
 void windowPointsFloor(benchmark::State& state) {

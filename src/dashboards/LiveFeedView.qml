@@ -331,7 +331,8 @@ Item {
 
     EmptyStateView {
         objectName: "feedEmpty"
-        visible: feed.filteredEmpty
+        // Not before the first sales arrived: an open feed is not empty until it has read.
+        visible: feed.loaded && feed.filteredEmpty
         anchors.centerIn: parent
         width: Math.min(parent.width, 480)
         kind: EmptyStateView.Kind.Feed

@@ -38,8 +38,11 @@ private:
     QCoro::Task<> deliver(quint64 generation, QFuture<std::shared_ptr<Result>> reading, Apply apply) {
         ++s_inFlight;
         QPointer<LatestLoad> self(this);
-        std::shared_ptr<Result> result = co_await reading;
+        co_await reading;
         --s_inFlight;
+        // Taken out of the future, whose copy would otherwise keep the result alive until the future goes,
+        // and free it here.
+        std::shared_ptr<Result> result = reading.takeResult();
         if (!self)
             co_return;
         if (generation != m_started) {

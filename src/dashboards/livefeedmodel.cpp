@@ -2,21 +2,21 @@
 
 #include "core/appmodel.h"
 #include "core/systemscheduler.h"
+#include "dashboards/latestload.h"
 #include "dashboards/storerefresh.h"
 #include "design/datetexts.h"
-#include "design/salerow.h"
 #include "design/salerowsmodel.h"
 #include "model/calendar.h"
 #include "model/preferredbasecurrency.h"
 #include "model/salephrases.h"
 #include "model/store.h"
-#include "model/storecontext.h"
-#include "model/storeerror.h"
 #include "platform/userdefaults.h"
 #include "platform/uuidtext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+#include <utility>
 
 namespace {
 
@@ -24,11 +24,6 @@ const QString densityKey = QStringLiteral("feedDensity");
 
 QVariantMap option(const QString& value, const QString& label) {
     return {{"value", value}, {"label", label}};
-}
-
-// A section per local day, named by its date.
-QString sectionOf(const QDateTime& moment, const Calendar& calendar) {
-    return calendar.date(moment).toString(Qt::ISODate);
 }
 
 } // namespace
@@ -46,6 +41,8 @@ void LiveFeedModel::setAppModel(AppModel* model) {
     if (m_appModel)
         disconnect(m_appModel, nullptr, this, nullptr);
     m_appModel = model;
+    delete m_load;
+    m_load = model ? new LatestLoad(model->store(), this) : nullptr;
     m_refresh->watch(model ? &model->store() : nullptr);
     if (model) {
         connect(model, &AppModel::highlightedEventIDChanged, this, &LiveFeedModel::highlight);
@@ -110,7 +107,7 @@ void LiveFeedModel::clearFilters() {
 
 QVariantList LiveFeedModel::appOptions() const {
     QVariantList options{option({}, QStringLiteral("All apps"))};
-    for (const TrackedApp& app : m_apps)
+    for (const TrackedApp& app : m_sales.apps)
         options.append(option(uuidText(app.id), app.name));
     return options;
 }
@@ -155,7 +152,7 @@ void LiveFeedModel::setDensity(const QString& density) {
 }
 
 const SaleEvent* LiveFeedModel::event(const QString& saleID) const {
-    for (const SaleEvent& sale : m_events) {
+    for (const SaleEvent& sale : m_sales.events) {
         if (sale.id == saleID)
             return &sale;
     }
@@ -166,29 +163,40 @@ const TrackedApp* LiveFeedModel::app(const std::optional<QUuid>& id) const {
     if (!id)
         return nullptr;
     const auto found = m_appIndex.constFind(*id);
-    return found == m_appIndex.constEnd() ? nullptr : &m_apps[size_t(*found)];
+    return found == m_appIndex.constEnd() ? nullptr : &m_sales.apps[size_t(*found)];
+}
+
+bool LiveFeedModel::loading() const {
+    return m_load && m_load->loading();
 }
 
 void LiveFeedModel::reload() {
-    m_events.clear();
-    m_apps.clear();
-    if (m_appModel) {
-        try {
-            StoreContext& context = m_appModel->store().mainContext();
-            m_events = context.newestSales(limit);
-            m_apps = context.apps();
-        } catch (const StoreError&) {
-            // Shown as an empty feed; the next change reads again.
-        }
+    if (!m_load) {
+        apply(std::make_shared<FeedSales>());
+        return;
     }
+    FeedSales::Terms terms{m_appModel->fxRates(), preferredBaseCurrency(m_appModel->defaults()),
+                           Calendar::current()};
+    m_load->start([terms = std::move(terms)](
+                      const StoreContext& context) { return FeedSales::load(context, limit, terms); },
+                  [this](std::shared_ptr<FeedSales> sales) { apply(std::move(sales)); });
+}
+
+void LiveFeedModel::apply(std::shared_ptr<FeedSales> sales) {
+    std::swap(m_sales, *sales);
+    // The sales held before are freed on the worker.
+    if (m_load)
+        m_load->release(std::move(sales));
+    m_loaded = true;
     m_appIndex.clear();
-    for (size_t i = 0; i < m_apps.size(); ++i)
-        m_appIndex.insert(m_apps[i].id, qsizetype(i));
+    for (size_t i = 0; i < m_sales.apps.size(); ++i)
+        m_appIndex.insert(m_sales.apps[i].id, qsizetype(i));
     derive();
+    if (!m_pendingScroll.isEmpty())
+        scrollTo(std::exchange(m_pendingScroll, {}));
 }
 
 void LiveFeedModel::derive() {
-    const Calendar calendar = Calendar::current();
     const std::optional<QUuid> appFilter =
         m_appFilter.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid::fromString(m_appFilter));
     const std::optional<ProviderKind> providerFilter =
@@ -196,25 +204,32 @@ void LiveFeedModel::derive() {
     const std::optional<SaleKind> kindFilter =
         m_kindFilter.isEmpty() ? std::nullopt : fromStoredText<SaleKind>(m_kindFilter);
 
+    // Unfiltered, the rows read are shown as they are.
+    const bool filtering = appFilter || providerFilter || kindFilter;
     QList<SaleRow> rows;
     m_dayTotals.clear();
-    const FXRates rates = m_appModel ? m_appModel->fxRates() : FXRates::fallback();
-    for (const SaleEvent& sale : m_events) {
-        if (appFilter && sale.appID != appFilter)
+    const SaleRow* previous = nullptr;
+    qint64* dayTotal = nullptr;
+    for (size_t i = 0; i < m_sales.events.size(); ++i) {
+        const SaleEvent& sale = m_sales.events[i];
+        const FeedSales::Traits& traits = m_sales.traits[i];
+        if ((appFilter && sale.appID != appFilter) ||
+            (providerFilter && traits.provider != *providerFilter) ||
+            (kindFilter && traits.kind != *kindFilter))
             continue;
-        if (providerFilter && sale.provider() != *providerFilter)
-            continue;
-        if (kindFilter && sale.kind() != *kindFilter)
-            continue;
-        SaleRow row = m_appModel ? saleRow(sale, app(sale.appID), rates, m_appModel->defaults()) : SaleRow{};
-        row.section = sectionOf(sale.occurredAt, calendar);
-        row.sectionStart = rows.isEmpty() || rows.last().section != row.section;
-        qint64& total = m_dayTotals[row.section];
-        if (sale.environment() == SaleEnvironment::production)
-            total += sale.amountBaseMinor;
-        rows.append(std::move(row));
+        const SaleRow& row = m_sales.rows.at(qsizetype(i));
+        const bool sectionStart = !previous || previous->section != row.section;
+        if (sectionStart)
+            dayTotal = &m_dayTotals[row.section];
+        if (traits.production)
+            *dayTotal += sale.amountBaseMinor;
+        previous = &row;
+        if (filtering) {
+            rows.append(row);
+            rows.last().sectionStart = sectionStart;
+        }
     }
-    m_rows->setRows(std::move(rows));
+    m_rows->setRows(filtering ? rows : m_sales.rows);
     ++m_revision;
     emit changed();
 }
@@ -261,6 +276,14 @@ void LiveFeedModel::setFlashID(const QString& id) {
     emit flashIDChanged();
 }
 
+void LiveFeedModel::scrollTo(const QString& saleID) {
+    m_pendingScroll.clear();
+    if (const int row = m_rows->indexOf(saleID); row >= 0)
+        emit scrollRequested(row);
+    else if (loading())
+        m_pendingScroll = saleID;
+}
+
 void LiveFeedModel::highlight() {
     if (!m_appModel || !m_appModel->highlightedEventID())
         return;
@@ -278,8 +301,7 @@ void LiveFeedModel::highlight() {
         if (!current())
             return;
         if (self) {
-            if (const int row = self->m_rows->indexOf(id); row >= 0)
-                emit self->scrollRequested(row);
+            self->scrollTo(id);
             self->setFlashID(id);
         }
         clock->after(std::chrono::milliseconds(tintMSecs), model, [=] {

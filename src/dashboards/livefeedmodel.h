@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/appmodel.h"
+#include "dashboards/feedsales.h"
 #include "design/salerowsmodel.h"
 #include "model/saleevent.h"
 #include "model/trackedapp.h"
@@ -11,15 +12,18 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
-#include <vector>
 
+class LatestLoad;
 class Scheduler;
 class StoreRefresh;
 
 // The live feed: the newest 1000 sales of every environment, narrowed by app, provider and kind, grouped
-// by local day with each day's production total, read again when the store changes. It also runs the
-// highlight of a sale opened from an alert: filters cleared, the row centred and tinted, then faded.
+// by local day with each day's production total, read again when the store changes. The sales and their
+// rows are read and made on a worker; the screen keeps its last rows until the next arrive, and a filter
+// narrows the rows held. It also runs the highlight of a sale opened from an alert: filters cleared, the
+// row centred and tinted, then faded.
 class LiveFeedModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +37,8 @@ class LiveFeedModel : public QObject {
     Q_PROPERTY(QVariantList appOptions READ appOptions NOTIFY changed)
     Q_PROPERTY(QVariantList providerOptions READ providerOptions CONSTANT)
     Q_PROPERTY(QVariantList kindOptions READ kindOptions CONSTANT)
+    // False until the first sales arrived: the screen shows its frame without the empty state.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(bool hasSales READ hasSales NOTIFY changed)
     Q_PROPERTY(bool filteredEmpty READ filteredEmpty NOTIFY changed)
     // "relaxed" or "compact", kept under "feedDensity".
@@ -64,7 +70,10 @@ public:
     QVariantList appOptions() const;
     QVariantList providerOptions() const;
     QVariantList kindOptions() const;
-    bool hasSales() const { return !m_events.empty(); }
+    bool loaded() const { return m_loaded; }
+    // Whether sales are on their way.
+    bool loading() const;
+    bool hasSales() const { return !m_sales.events.empty(); }
     bool filteredEmpty() const;
     QString density() const;
     void setDensity(const QString& density);
@@ -84,6 +93,8 @@ public:
     Q_INVOKABLE void copyAmount(const QString& saleID) const;
     Q_INVOKABLE void share(const QString& saleID) const;
 
+    // Reads the store again on the worker; the store's announcements call it once per turn. A read still
+    // running is overtaken: its sales are dropped.
     void reload();
 
 signals:
@@ -96,8 +107,12 @@ signals:
     void scrollRequested(int row);
 
 private:
+    void apply(std::shared_ptr<FeedSales> sales);
+    // The rows of the sales held that pass the filters, with their days' totals.
     void derive();
     void highlight();
+    // Centres the sale's row; a row not listed yet is centred when the read on its way brings it.
+    void scrollTo(const QString& saleID);
     void setFlashID(const QString& id);
     Scheduler& scheduler();
     const SaleEvent* event(const QString& saleID) const;
@@ -106,15 +121,17 @@ private:
     QPointer<AppModel> m_appModel;
     SaleRowsModel* m_rows = nullptr;
     StoreRefresh* m_refresh = nullptr;
+    LatestLoad* m_load = nullptr;
     Scheduler* m_scheduler = nullptr;
-    std::vector<SaleEvent> m_events;
-    std::vector<TrackedApp> m_apps;
+    FeedSales m_sales;
+    bool m_loaded = false;
     QHash<QUuid, qsizetype> m_appIndex;
     QString m_appFilter;
     QString m_providerFilter;
     QString m_kindFilter;
     QHash<QString, qint64> m_dayTotals;
     QString m_flashID;
+    QString m_pendingScroll;
     int m_revision = 0;
     // Each highlight's steps run only while it is the latest.
     quint64 m_highlightGeneration = 0;

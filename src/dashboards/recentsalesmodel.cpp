@@ -4,6 +4,7 @@
 #include "dashboards/storerefresh.h"
 #include "design/salerow.h"
 #include "design/salerowsmodel.h"
+#include "model/preferredbasecurrency.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "model/storeerror.h"
@@ -55,7 +56,7 @@ void RecentSalesModel::reload() {
                     app = &*found;
                 }
                 rows.append(saleRow(sale, app && *app ? &**app : nullptr, m_appModel->fxRates(),
-                                    m_appModel->defaults()));
+                                    preferredBaseCurrency(m_appModel->defaults())));
             }
         } catch (const StoreError&) {
             // Shown as no sales; the next change reads again.

@@ -62,8 +62,21 @@ QString saleAmountHelp(const SaleEvent& sale, const Money& shown) {
     return lines.join(u'\n');
 }
 
+size_t qHash(const SaleSummaries::Key& key, size_t seed) {
+    return qHashMulti(seed, key.kind, key.product.value_or(QString()), key.product.has_value(),
+                      key.country.value_or(QString()), key.country.has_value());
+}
+
+const SaleSummaries::Phrased& SaleSummaries::of(const SaleEvent& sale) {
+    Key key{sale.kindRaw, sale.productName, sale.country};
+    auto found = m_phrased.constFind(key);
+    if (found == m_phrased.constEnd())
+        found = m_phrased.insert(std::move(key), {saleSummary(sale, true), saleSummary(sale, false)});
+    return *found;
+}
+
 SaleRow saleRow(const SaleEvent& sale, const TrackedApp* app, const FXRates& rates,
-                const UserDefaults& defaults) {
+                const QString& preferredCurrency, SaleSummaries* summaries) {
     SaleRow row;
     row.id = sale.id;
     row.appName = app ? app->name : QStringLiteral("Deleted app");
@@ -71,10 +84,16 @@ SaleRow saleRow(const SaleEvent& sale, const TrackedApp* app, const FXRates& rat
     row.iconData = app ? app->iconData : std::nullopt;
     row.platformRaw = app ? app->platformRaw : QStringLiteral("other");
     row.environmentBadge = badge(sale.environment());
-    row.relaxedSummary = saleSummary(sale, true);
-    row.compactSummary = saleSummary(sale, false);
+    if (summaries) {
+        const SaleSummaries::Phrased& phrased = summaries->of(sale);
+        row.relaxedSummary = phrased.relaxed;
+        row.compactSummary = phrased.compact;
+    } else {
+        row.relaxedSummary = saleSummary(sale, true);
+        row.compactSummary = saleSummary(sale, false);
+    }
     row.provider = sale.provider();
-    row.amount = sale.appAmount(rates, app, defaults);
+    row.amount = sale.appAmount(rates, app, preferredCurrency);
     row.amountStyle = amountStyle(sale.kind());
     row.amountHelp = saleAmountHelp(sale, row.amount);
     row.occurredAt = sale.occurredAt;

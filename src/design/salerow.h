@@ -6,16 +6,17 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <optional>
 
-class UserDefaults;
 struct SaleEvent;
 struct TrackedApp;
 
 // What one sale row shows, worked out once from the stored sale, its app (none once deleted), the current
-// rates and the defaults. Colours stay texts: the row's accent depends on the window's appearance.
+// rates and the preferred base currency. Colours stay texts: the row's accent depends on the window's
+// appearance.
 struct SaleRow {
     enum class AmountStyle { primary, secondary, negative };
 
@@ -38,8 +39,31 @@ struct SaleRow {
     bool operator==(const SaleRow&) const = default;
 };
 
+// The summaries of many rows: those of each kind, product and country are phrased once and then shared. A
+// store holds a handful of each. Keeps what it phrased, so each thread needs one of its own.
+class SaleSummaries {
+public:
+    struct Phrased {
+        QString relaxed;
+        QString compact;
+    };
+    const Phrased& of(const SaleEvent& sale);
+
+private:
+    struct Key {
+        QString kind;
+        std::optional<QString> product;
+        std::optional<QString> country;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed);
+    QHash<Key, Phrased> m_phrased;
+};
+
+// `preferredCurrency` is the currency of an app without one of its own. Reads no defaults, so that a worker
+// can make rows; `summaries`, when given, phrases them.
 SaleRow saleRow(const SaleEvent& sale, const TrackedApp* app, const FXRates& rates,
-                const UserDefaults& defaults);
+                const QString& preferredCurrency, SaleSummaries* summaries = nullptr);
 
 // The parts joined by " · ": the sale phrase, in the relaxed form the product unless the phrase holds it,
 // then the country's flag when it has one.

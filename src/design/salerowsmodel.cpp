@@ -88,7 +88,7 @@ int SaleRowsModel::indexOf(const QString& saleID) const {
     return -1;
 }
 
-void SaleRowsModel::setRows(QList<SaleRow> rows) {
+void SaleRowsModel::setRows(const QList<SaleRow>& rows) {
     const QString previousFirst = firstID();
     const qsizetype previousCount = m_rows.size();
 

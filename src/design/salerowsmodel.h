@@ -48,7 +48,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setRows(QList<SaleRow> rows);
+    void setRows(const QList<SaleRow>& rows);
     const QList<SaleRow>& rows() const { return m_rows; }
     // The row of a sale id; -1 when it is not listed.
     Q_INVOKABLE int indexOf(const QString& saleID) const;

@@ -24,10 +24,14 @@ Money SaleEvent::baseAmount() const {
 }
 
 Money SaleEvent::appAmount(const FXRates& rates, const TrackedApp* app, const UserDefaults& defaults) const {
+    return appAmount(rates, app, app && !app->currencyCode ? preferredBaseCurrency(defaults) : QString());
+}
+
+Money SaleEvent::appAmount(const FXRates& rates, const TrackedApp* app,
+                           const QString& preferredCurrency) const {
     if (!app)
         return baseAmount();
-    const QString target =
-        (app->currencyCode ? *app->currencyCode : preferredBaseCurrency(defaults)).toUpper();
+    const QString target = (app->currencyCode ? *app->currencyCode : preferredCurrency).toUpper();
     const Money original = amount();
     if (original.currency == target)
         return original;

@@ -45,6 +45,8 @@ struct SaleEvent {
     // The amount in the currency of `app`, the sale's app (the preferred base currency, read now, when the
     // app has none). Without an app, or without a rate, the stored base amount.
     Money appAmount(const FXRates& rates, const TrackedApp* app, const UserDefaults& defaults) const;
+    // The same with the preferred base currency read beforehand, for a thread that may not read defaults.
+    Money appAmount(const FXRates& rates, const TrackedApp* app, const QString& preferredCurrency) const;
 
     bool operator==(const SaleEvent&) const = default;
 };

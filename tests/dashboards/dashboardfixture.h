@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 
 // An application model on a real store file in US dollars: in a temporary home of its own, or on the
@@ -33,4 +34,10 @@ public:
     std::unique_ptr<UserDefaults> ownDefaults;
     UserDefaults& defaults;
     std::unique_ptr<AppModel> model;
+};
+
+// One entry of a table of batches stored while a screen is open.
+struct StoreBatch {
+    const char* name;
+    std::function<void()> store;
 };

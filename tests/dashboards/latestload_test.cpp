@@ -3,9 +3,11 @@
 #include "dashboardfixture.h"
 
 #include <QSemaphore>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 // However long an earlier read takes, a later start makes it stale: only the later result is applied.
@@ -41,4 +43,48 @@ TEST(LatestLoad, NothingIsAppliedOnceTheOwnerIsGone) {
     DashboardFixture::settle();
     EXPECT_FALSE(applied);
     EXPECT_EQ(LatestLoad::inFlight(), 0);
+}
+
+namespace {
+
+// Notes the thread that frees it; a moved-from one notes nothing.
+struct FreedOn {
+    explicit FreedOn(std::vector<QThread*>* threads)
+        : threads(threads) {}
+    FreedOn(FreedOn&& other) noexcept
+        : threads(std::exchange(other.threads, nullptr)) {}
+    ~FreedOn() {
+        if (threads)
+            threads->push_back(QThread::currentThread());
+    }
+    std::vector<QThread*>* threads;
+};
+
+} // namespace
+
+// What the screen lets go of, a stale result or the one it swapped out, is freed on the worker, not here.
+TEST(LatestLoad, ResultsLetGoOfAreFreedOnTheWorker) {
+    DashboardFixture fixture;
+    std::vector<QThread*> freedOn;
+    {
+        LatestLoad load(fixture.model->store(), nullptr);
+        QSemaphore gate;
+        std::shared_ptr<FreedOn> shown;
+        load.start(
+            [&](const StoreContext&) {
+                gate.acquire();
+                return FreedOn(&freedOn);
+            },
+            [&](std::shared_ptr<FreedOn> result) { shown = std::move(result); });
+        load.start([&](const StoreContext&) { return FreedOn(&freedOn); },
+                   [&](std::shared_ptr<FreedOn> result) { shown = std::move(result); });
+        gate.release();
+        DashboardFixture::settle();
+        ASSERT_NE(shown, nullptr);
+        load.release(std::move(shown));
+    }
+    // The worker has ended with the load.
+    ASSERT_EQ(freedOn.size(), 2u);
+    EXPECT_NE(freedOn[0], QThread::currentThread());
+    EXPECT_NE(freedOn[1], QThread::currentThread());
 }

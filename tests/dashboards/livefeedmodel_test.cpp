@@ -23,9 +23,11 @@ protected:
         owl = fixture.addApp("Owl", "#30D158", 1);
     }
 
+    // Opens the feed and waits for its first rows.
     void open() {
         feed.setScheduler(&scheduler);
         feed.setAppModel(fixture.model.get());
+        DashboardFixture::settle();
     }
 
     QStringList sections() const {
@@ -194,4 +196,106 @@ TEST_F(LiveFeedTest, DensityIsStored) {
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(fixture.defaults.string(QStringLiteral("feedDensity")), QStringLiteral("compact"));
     EXPECT_EQ(feed.density(), "compact");
+}
+
+namespace {
+
+// Everything the feed shows: its rows, their days' headers, its filter options and its empty state.
+QVariantMap shown(const LiveFeedModel& feed) {
+    QVariantList rows;
+    QVariantList headers;
+    for (const SaleRow& row : feed.rows()->rows()) {
+        rows.append(QStringList{row.id, row.appName, row.colorHex, row.relaxedSummary,
+                                QString::number(row.amount.minor), row.amount.currency, row.amountHelp,
+                                row.section, row.sectionStart ? "start" : ""});
+        if (row.sectionStart)
+            headers.append(feed.dayHeader(row.section));
+    }
+    return {{"rows", rows},
+            {"headers", headers},
+            {"appOptions", feed.appOptions()},
+            {"hasSales", feed.hasSales()},
+            {"filteredEmpty", feed.filteredEmpty()}};
+}
+
+} // namespace
+
+// The open feed, which takes each batch in as the store announces it, shows what a feed opened afterwards
+// reads from scratch, with no filter and with filters on.
+TEST_F(LiveFeedTest, AfterEachBatchTheOpenFeedShowsAFreshlyOpenedOne) {
+    fixture.addSale("start", kite.id, todayStart.addDays(-2), 900);
+    open();
+    LiveFeedModel filtered;
+    filtered.setAppModel(fixture.model.get());
+    filtered.setAppFilter(uuidText(owl.id));
+    filtered.setProviderFilter(QStringLiteral("stripe"));
+    DashboardFixture::settle();
+
+    const StoreBatch batches[] = {
+        {"new sales",
+         [&] {
+             fixture.addSale("kite-1", kite.id, todayStart.addSecs(120), 1200);
+             fixture.addSale("owl-1", owl.id, todayStart.addDays(-1), 700, SaleKind::renewal);
+             fixture.addSale("sandbox-1", owl.id, todayStart.addSecs(60), 5000, SaleKind::purchase,
+                             SaleEnvironment::sandbox);
+         }},
+        {"refunds",
+         [&] { fixture.addSale("owl-refund", owl.id, todayStart.addSecs(180), -700, SaleKind::refund); }},
+        {"a deleted app",
+         [&] {
+             fixture.addSale("orphan", std::nullopt, todayStart.addDays(-2).addSecs(60), 300);
+             fixture.context().removeApp(owl.id);
+         }},
+        {"a deleted sale", [&] { fixture.context().removeSale(QStringLiteral("kite-1")); }},
+    };
+    for (const StoreBatch& batch : batches) {
+        batch.store();
+        DashboardFixture::settle();
+        LiveFeedModel fresh;
+        fresh.setAppModel(fixture.model.get());
+        DashboardFixture::settle();
+        EXPECT_EQ(shown(feed), shown(fresh)) << batch.name;
+        fresh.setAppFilter(filtered.appFilter());
+        fresh.setProviderFilter(filtered.providerFilter());
+        EXPECT_EQ(shown(filtered), shown(fresh)) << batch.name << ", filtered";
+    }
+    // A deleted app takes its sales along; a sale stored without an app stays.
+    EXPECT_EQ(feed.rows()->rowCount(), 2);
+    EXPECT_EQ(feed.rows()->rows().first().appName, "Deleted app");
+    EXPECT_TRUE(filtered.filteredEmpty());
+}
+
+// A read overtaken by a later one never reaches the screen: the rows are taken in once.
+TEST_F(LiveFeedTest, AnOvertakenReadIsDropped) {
+    fixture.addSale("first", kite.id, todayStart.addSecs(60), 500);
+    open();
+    QSignalSpy changed(&feed, &LiveFeedModel::changed);
+    feed.reload();
+    fixture.addSale("second", owl.id, todayStart.addSecs(120), 500);
+    feed.reload();
+    EXPECT_TRUE(feed.loading());
+    DashboardFixture::settle();
+    EXPECT_FALSE(feed.loading());
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(feed.rows()->firstID(), "second");
+}
+
+// The feed draws its frame before its rows arrive: not loaded, so the screen shows no empty state yet.
+// A highlight whose row is still on its way centres the row once it arrives.
+TEST_F(LiveFeedTest, BeforeTheFirstRowsArriveAHighlightWaitsForThem) {
+    fixture.addSale("old", kite.id, todayStart.addSecs(60), 500);
+    fixture.addSale("new", owl.id, todayStart.addSecs(120), 500);
+    fixture.model->setHighlightedEventID(QStringLiteral("old"));
+    QSignalSpy scrolled(&feed, &LiveFeedModel::scrollRequested);
+    feed.setScheduler(&scheduler);
+    feed.setAppModel(fixture.model.get());
+    EXPECT_FALSE(feed.loaded());
+    EXPECT_TRUE(feed.loading());
+    scheduler.advance(std::chrono::milliseconds(150));
+    EXPECT_EQ(feed.flashID(), "old");
+    EXPECT_EQ(scrolled.size(), 0);
+    DashboardFixture::settle();
+    EXPECT_TRUE(feed.loaded());
+    ASSERT_EQ(scrolled.size(), 1);
+    EXPECT_EQ(scrolled[0][0].toInt(), 1);
 }

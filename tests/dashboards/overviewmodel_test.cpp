@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 QStringList seriesNames(const OverviewModel& overview) {
@@ -153,11 +151,7 @@ TEST(OverviewModel, AfterEachBatchTheOpenScreenShowsAFullRebuild) {
     open.setAppModel(fixture.model.get());
     DashboardFixture::settle();
 
-    struct Batch {
-        const char* name;
-        std::function<void()> store;
-    };
-    const Batch batches[] = {
+    const StoreBatch batches[] = {
         {"new sales",
          [&] {
              fixture.addSale("kite-1", kite.id, now.addSecs(-120), 1200);
@@ -173,7 +167,7 @@ TEST(OverviewModel, AfterEachBatchTheOpenScreenShowsAFullRebuild) {
              fixture.context().removeApp(owl.id);
          }},
     };
-    for (const Batch& batch : batches) {
+    for (const StoreBatch& batch : batches) {
         batch.store();
         DashboardFixture::settle();
         OverviewModel rebuilt;

@@ -118,7 +118,9 @@ protected:
         Theme::instance()->setDark(false);
     }
 
-    QQuickItem* show(const QString& url, QSize size = {1180, 860}) {
+    // Shows the screen and lets it settle; without `settle`, returns as soon as the screen is made, before
+    // any event is handled.
+    QQuickItem* show(const QString& url, QSize size = {1180, 860}, bool settle = true) {
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         warnings->watch(*view->engine());
@@ -129,8 +131,8 @@ protected:
         view->setSource(QUrl(url));
         for (const QQmlError& error : view->errors())
             ADD_FAILURE() << error.toString().toStdString();
-        if (!view->rootObject())
-            return nullptr;
+        if (!view->rootObject() || !settle)
+            return view->rootObject();
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         settleFrames();
@@ -404,6 +406,52 @@ TEST_F(Screens, LiveFeed) {
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith('+') ||
                 QGuiApplication::clipboard()->text().startsWith('-'));
     screenshot("feed-privacy-compact-light");
+}
+
+// The feed's frame comes at once while its rows are read: neither rows nor the empty state, then the rows.
+TEST_F(Screens, FeedOpensWithoutFlashingItsEmptyState) {
+    fillFixture(*fixture);
+    QQuickItem* root =
+        show(QStringLiteral("qrc:/qt/qml/Pennyloft/Dashboards/LiveFeedView.qml"), {1180, 860}, false);
+    ASSERT_NE(root, nullptr);
+    auto* model = root->findChild<LiveFeedModel*>("liveFeedModel");
+    auto* empty = root->findChild<QQuickItem*>("feedEmpty");
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(model->loaded());
+    EXPECT_FALSE(empty->isVisible());
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settleFrames();
+    EXPECT_TRUE(model->loaded());
+    EXPECT_GT(model->rows()->rowCount(), 0);
+    EXPECT_FALSE(empty->isVisible());
+}
+
+// A sale arriving while the user has scrolled down and chosen a row keeps both: the chosen row stays chosen
+// and where it was on screen.
+TEST_F(Screens, ANewSaleKeepsTheChosenRowAndItsPlace) {
+    fillFixture(*fixture);
+    ASSERT_NE(feed(), nullptr);
+    auto* model = view->rootObject()->findChild<LiveFeedModel*>("liveFeedModel");
+    ASSERT_NE(model, nullptr);
+    QQuickItem* list = item("feedList");
+    ASSERT_NE(list, nullptr);
+    list->setProperty("currentIndex", 30);
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 30),
+                              Q_ARG(int, 1 /* ListView.Center */));
+    settleFrames();
+    const QString chosen = model->rows()->rows()[30].id;
+    QQuickItem* row = item(qPrintable(QStringLiteral("feedRow-") + chosen));
+    ASSERT_NE(row, nullptr);
+    const double before = row->mapToScene(QPointF(0, 0)).y();
+
+    fixture->addSale("arrived", fixture->context().apps()[0].id, QDateTime::currentDateTimeUtc(), 1999);
+    settleFrames();
+    ASSERT_EQ(model->rows()->firstID(), "arrived");
+    EXPECT_EQ(list->property("currentIndex").toInt(), 31);
+    EXPECT_EQ(list->property("currentItem").value<QQuickItem*>(), row);
+    EXPECT_NEAR(row->mapToScene(QPointF(0, 0)).y(), before, 1);
 }
 
 TEST_F(Screens, FeedHighlightUnderReducedMotion) {

@@ -1,6 +1,7 @@
 #include "design/datetexts.h"
 #include "design/salerow.h"
 #include "design/salerowsmodel.h"
+#include "model/preferredbasecurrency.h"
 #include "model/saleevent.h"
 #include "model/trackedapp.h"
 #include "platform/userdefaults.h"
@@ -12,6 +13,8 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -53,7 +56,7 @@ protected:
     SaleRow row(const SaleEvent& event, const TrackedApp* app) {
         // One euro buys 1.10 dollars.
         const FXRates rates{{{QStringLiteral("EUR"), 1.0}, {QStringLiteral("USD"), 1.1}}, std::nullopt};
-        return saleRow(event, app, rates, defaults);
+        return saleRow(event, app, rates, preferredBaseCurrency(defaults));
     }
 
     TemporaryHome home;
@@ -198,6 +201,23 @@ TEST_F(SaleRowTest, PresentationTable) {
         EXPECT_EQ(result.amount, c.amount);
         EXPECT_EQ(result.amountStyle, c.style);
         EXPECT_EQ(result.amountHelp, c.help);
+    }
+
+    // Phrased through one shared SaleSummaries, twice over, every row reads as it does alone; a product
+    // left out is not an empty one.
+    SaleEvent emptyProduct = sale("purchase", 299, "USD", 299, "USD");
+    emptyProduct.productName = QString();
+    std::vector<SaleEvent> events{emptyProduct, sale("purchase", 299, "USD", 299, "USD")};
+    for (const Case& c : cases)
+        events.push_back(c.event);
+    const FXRates rates{{{QStringLiteral("EUR"), 1.0}, {QStringLiteral("USD"), 1.1}}, std::nullopt};
+    SaleSummaries summaries;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const SaleEvent& event : events) {
+            SCOPED_TRACE(event.kindRaw.toStdString());
+            EXPECT_EQ(saleRow(event, &app, rates, QStringLiteral("USD"), &summaries),
+                      saleRow(event, &app, rates, QStringLiteral("USD")));
+        }
     }
 }
 
