@@ -69,22 +69,26 @@ void LoopClock::playIfShown() {
 }
 
 void LoopClock::startTicks() {
-    m_playingFor.start();
-    if (m_stepped)
+    if (m_stepped) {
+        m_playingFor.start();
         m_stepper.start();
-    else
+    } else {
         m_frames.start();
+    }
 }
 
 void LoopClock::stopTicks() {
-    m_playedBefore = std::fmod(m_playedBefore + double(m_playingFor.elapsed()), double(m_duration));
+    m_playedBefore = std::fmod(m_playedBefore + playedFor(), double(m_duration));
     m_stepper.stop();
     m_frames.stop();
 }
 
+double LoopClock::playedFor() const {
+    return m_stepped ? double(m_playingFor.elapsed()) : double(m_frames.currentTime());
+}
+
 void LoopClock::tick() {
-    const double at = std::fmod(m_playedBefore + double(m_playingFor.elapsed()), double(m_duration));
-    const double progress = at / m_duration;
+    const double progress = std::fmod(m_playedBefore + playedFor(), double(m_duration)) / m_duration;
     if (progress == m_progress)
         return;
     m_progress = progress;

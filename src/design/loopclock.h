@@ -12,7 +12,8 @@
 // The time of a looping animation: `progress` goes from 0 to 1 over `duration` milliseconds, over and over,
 // while `running` and the item is on screen (visible, in a window neither hidden nor minimised). With a
 // hardware renderer it moves on with every frame; on a software rasteriser, where each frame redraws the
-// whole window on the processor, it steps a few times a second by the time that passed.
+// whole window on the processor, it steps a few times a second by the time that passed. The frames' time
+// is the animation driver's, as Qt Quick's own animations take it; the steps' is the system's.
 class LoopClock : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -64,6 +65,8 @@ private:
     void playIfShown();
     void startTicks();
     void stopTicks();
+    // Milliseconds since the ticks last started.
+    double playedFor() const;
     void tick();
     void watch(QQuickWindow* window);
 
@@ -72,7 +75,7 @@ private:
     double m_progress = 0;
     bool m_playing = false;
     bool m_stepped;
-    // Where the loop stood when it last began playing, in milliseconds.
+    // Where the loop stood when the ticks last started, in milliseconds.
     double m_playedBefore = 0;
     QElapsedTimer m_playingFor;
     QTimer m_stepper;
