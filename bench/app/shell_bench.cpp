@@ -315,7 +315,8 @@ void BM_ShellQuitToExit(benchmark::State& state) {
 BENCHMARK(BM_ShellQuitToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The window open, the relay connected and nothing happening: frames drawn and wake-ups per second over
-// the arg's seconds.
+// the arg's seconds. A minute catches what a timer of up to a minute does; three of them give a median
+// and keep the whole run of the benchmarks within its time.
 void BM_ShellIdle(benchmark::State& state) {
     if (displayMissing(state))
         return;
@@ -333,7 +334,7 @@ void BM_ShellIdle(benchmark::State& state) {
         state.counters["wakeUpsPerSecond"] = double(wakeUps) / seconds;
     }
 }
-BENCHMARK(BM_ShellIdle)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ShellIdle)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
 
 // Resident sizes of the floors: an empty Qt Quick window, and one holding an empty Qt Quick 3D view, of the
 // main window's size, two seconds after their first frame.

@@ -1,6 +1,7 @@
 #include "design/typography.h"
 
 #include <QFontDatabase>
+#include <QResource>
 
 namespace {
 
@@ -21,8 +22,16 @@ void Typography::loadBundledFonts() {
         for (const char* file :
              {":/fonts/Lato-Regular.ttf", ":/fonts/Lato-Medium.ttf", ":/fonts/Lato-Semibold.ttf",
               ":/fonts/Lato-Bold.ttf", ":/fonts/Lato-Heavy.ttf", ":/fonts/Lato-Black.ttf",
-              ":/fonts/DejaVuSansMono.ttf", ":/fonts/DejaVuSansMono-Bold.ttf"})
-            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+              ":/fonts/DejaVuSansMono.ttf", ":/fonts/DejaVuSansMono-Bold.ttf"}) {
+            // From the resource's own bytes: given a path, the font database keeps a copy of each file for
+            // the life of the process, and each face in use reads one more.
+            const QResource resource(QString::fromLatin1(file));
+            QFontDatabase::addApplicationFontFromData(
+                resource.compressionAlgorithm() == QResource::NoCompression
+                    ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                              qsizetype(resource.size()))
+                    : resource.uncompressedData());
+        }
         return true;
     }();
     Q_UNUSED(loaded);

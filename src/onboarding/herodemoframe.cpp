@@ -1,7 +1,6 @@
 #include "onboarding/herodemoframe.h"
 
 #include "design/colorhex.h"
-#include "design/softwarerasteriser.h"
 #include "onboarding/herodemoview.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "alerts/islandcard.h"
 #include "design/motion.h"
+#include "design/softwarerasteriser.h"
 #include "onboarding/herodemotimeline.h"
 
 #include <QColor>
@@ -36,7 +37,7 @@ class HeroDemoFrame : public QObject {
     Q_PROPERTY(bool stepped READ stepped CONSTANT)
     Q_PROPERTY(bool stepping READ stepping WRITE setStepping NOTIFY steppingChanged)
 public:
-    static constexpr int stepsPerSecond = 12;
+    static constexpr int stepsPerSecond = SoftwareRasteriser::stepsPerSecond;
 
     explicit HeroDemoFrame(QObject* parent = nullptr);
 

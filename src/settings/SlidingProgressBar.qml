@@ -18,13 +18,12 @@ ProgressBar {
             height: parent.height
             radius: height / 2
             color: Theme.accent
+            x: Motion.reduceMotion ? 0 : -width + slide.progress * (bar.availableWidth + width)
 
-            XAnimator on x {
+            LoopClock {
+                id: slide
                 running: bar.visible && !Motion.reduceMotion
-                from: -bar.availableWidth / 3
-                to: bar.availableWidth
                 duration: 1200
-                loops: Animation.Infinite
             }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // A dot whose halo grows and fades over and over while `animated`; still otherwise. Decorative: the texts
 // beside it say what it means.
@@ -15,12 +16,18 @@ Item {
     Rectangle {
         id: halo
         objectName: "halo"
+
+        // Eased out: fast at first, slowing as it fades. A stopped pulse leaves the halo small and fully
+        // visible.
+        readonly property real eased: dot.animated ? 1 - (1 - pulse.progress) * (1 - pulse.progress) : 0
+
         anchors.centerIn: parent
         width: 22
         height: 22
         radius: 11
         color: Qt.rgba(dot.color.r, dot.color.g, dot.color.b, 0.3)
-        scale: 0.6
+        scale: 0.6 + 0.6 * eased
+        opacity: 1 - eased
     }
     Rectangle {
         anchors.centerIn: parent
@@ -30,30 +37,9 @@ Item {
         color: dot.color
     }
 
-    ParallelAnimation {
+    LoopClock {
+        id: pulse
         running: dot.animated
-        loops: Animation.Infinite
-        // A stopped pulse leaves the halo small and fully visible.
-        onStopped: {
-            halo.scale = 0.6;
-            halo.opacity = 1;
-        }
-
-        NumberAnimation {
-            target: halo
-            property: "scale"
-            from: 0.6
-            to: 1.2
-            duration: 1200
-            easing.type: Easing.OutQuad
-        }
-        NumberAnimation {
-            target: halo
-            property: "opacity"
-            from: 1
-            to: 0
-            duration: 1200
-            easing.type: Easing.OutQuad
-        }
+        duration: 1200
     }
 }

@@ -61,12 +61,12 @@ Button {
                 }
             }
 
-            RotationAnimator on rotation {
+            rotation: 360 * turn.progress
+
+            LoopClock {
+                id: turn
                 running: button.busy
-                from: 0
-                to: 360
                 duration: 1000
-                loops: Animation.Infinite
             }
         }
         SymbolIcon {
