@@ -13,7 +13,7 @@ IslandFrameItem {
     opacity: island.controller.hidden ? 0 : 1
 
     // Shadows of the body: the shoulders lie flat on the top panel.
-    IslandShadow {
+    SoftShadow {
         x: island.radius - 2 * blur
         y: -2 * blur
         width: island.width - 2 * island.radius + 4 * blur
@@ -26,7 +26,7 @@ IslandFrameItem {
         opacity: 0.5 * island.openness
     }
 
-    IslandShadow {
+    SoftShadow {
         x: island.radius - 2 * blur
         y: -2 * blur
         width: island.width - 2 * island.radius + 4 * blur

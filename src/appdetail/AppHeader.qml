@@ -136,10 +136,8 @@ RowLayout {
                     border.color: Theme.separator
 
                     Behavior on color {
-                        ColorAnimation {
-                            duration: Motion.snappy.duration
-                            easing.type: Easing.BezierSpline
-                            easing.bezierCurve: Motion.snappy.bezierCurve
+                        MotionColorAnimation {
+                            curve: Motion.snappy
                         }
                     }
                 }

@@ -52,13 +52,6 @@ void AppModel::scheduleRevisionBump() {
     m_revisionTimer.start();
 }
 
-void AppModel::setStoreError(std::optional<QString> error) {
-    if (m_storeError == error)
-        return;
-    m_storeError = std::move(error);
-    emit storeErrorChanged();
-}
-
 void AppModel::selectSidebarItem(std::optional<SidebarItem> item) {
     if (m_sidebarSelection != item) {
         m_sidebarSelection = item;

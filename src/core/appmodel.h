@@ -57,7 +57,7 @@ class AppModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 salesRevision READ salesRevision NOTIFY salesRevisionChanged)
     // Empty when the store opened normally.
-    Q_PROPERTY(QString storeError READ storeErrorText NOTIFY storeErrorChanged)
+    Q_PROPERTY(QString storeError READ storeErrorText CONSTANT)
     // A SidebarItem's stored name; empty for none.
     Q_PROPERTY(QString sidebarSelection READ sidebarSelectionText NOTIFY sidebarSelectionChanged)
     // Upper-case UUID text; empty for none.
@@ -167,7 +167,6 @@ public:
     void scheduleRevisionBump();
 
     const std::optional<QString>& storeError() const { return m_storeError; }
-    void setStoreError(std::optional<QString> error);
 
     std::optional<SidebarItem> sidebarSelection() const { return m_sidebarSelection; }
     // An item also clears the selected app.
@@ -224,7 +223,6 @@ public:
 signals:
     void fxRatesChanged();
     void salesRevisionChanged();
-    void storeErrorChanged();
     void sidebarSelectionChanged();
     void sidebarAppIDChanged();
     void pendingAddAppChanged();

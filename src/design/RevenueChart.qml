@@ -5,7 +5,8 @@ import Pennyloft.Design
 
 // Money series over a chart range: an area and line per series, a dashed hover rule with a tooltip of
 // every series' value, and a legend that switches series on and off. The caller owns `hidden` and
-// changes it when `toggled` asks.
+// changes it when `toggled` asks; the chart moves to the change itself, and the legend's entries change
+// their look on the quicker spring.
 ColumnLayout {
     id: chart
 
@@ -193,6 +194,11 @@ ColumnLayout {
                         color: entry.shown ? Qt.rgba(entry.modelData.color.r, entry.modelData.color.g,
                                                      entry.modelData.color.b, 0.15)
                                            : Theme.quaternaryFill
+                        Behavior on color {
+                            MotionColorAnimation {
+                                curve: Motion.snappy
+                            }
+                        }
                     }
                     contentItem: Item {
                         Row {
@@ -207,6 +213,11 @@ ColumnLayout {
                                 radius: 4
                                 color: entry.shown ? entry.modelData.color
                                     : Qt.rgba(Theme.secondaryLabel.r, Theme.secondaryLabel.g, Theme.secondaryLabel.b, 0.3)
+                                Behavior on color {
+                                    MotionColorAnimation {
+                                        curve: Motion.snappy
+                                    }
+                                }
                             }
                             Text {
                                 text: entry.modelData.name
@@ -215,6 +226,11 @@ ColumnLayout {
                                 font.pixelSize: Typography.caption.pixelSize
                                 font.weight: Font.Medium
                                 color: entry.shown ? Theme.label : Theme.secondaryLabel
+                                Behavior on color {
+                                    MotionColorAnimation {
+                                        curve: Motion.snappy
+                                    }
+                                }
                             }
                         }
                     }

@@ -4,6 +4,7 @@
 #include "platform/desktopsettings.h"
 
 #include <QJSEngine>
+#include <QPointF>
 
 #include <cmath>
 #include <map>
@@ -38,6 +39,15 @@ MotionCurve springCurve(double response, double dampingFraction) {
 }
 
 } // namespace
+
+QEasingCurve MotionCurve::easing() const {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    for (qsizetype i = 0; i + 5 < bezierCurve.size(); i += 6) {
+        const auto at = [&](qsizetype j) { return bezierCurve[j].toDouble(); };
+        curve.addCubicBezierSegment({at(i), at(i + 1)}, {at(i + 2), at(i + 3)}, {at(i + 4), at(i + 5)});
+    }
+    return curve;
+}
 
 Motion::Motion() {
     connect(&DesktopSettings::instance(), &DesktopSettings::settingChanged, this,

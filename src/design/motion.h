@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEasingCurve>
 #include <QList>
 #include <QObject>
 #include <QVariantList>
@@ -16,6 +17,9 @@ struct MotionCurve {
 public:
     int duration = 0; // milliseconds
     QVariantList bezierCurve;
+
+    // The same curve for an animation run from C++.
+    QEasingCurve easing() const;
 };
 
 // The six shared animations. When the desktop asks for reduced motion every spring becomes the plain

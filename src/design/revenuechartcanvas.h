@@ -4,16 +4,22 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QVariantAnimation>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 // Draws the revenue chart: areas and lines on the one monotone curve, dashed grid lines with money labels
 // at the trailing edge, date labels below, and while the pointer is over it the dashed rule and a dot per
-// series. Everything but the rule and dots is kept as a picture, so hovering repaints only those.
+// series. Everything but the rule and dots is kept as a picture, so hovering repaints only those. A change
+// of the hidden series moves there: the leaving series fade out and the coming ones in while the scale
+// springs to its new top; under reduced motion the two pictures only cross-fade.
 class RevenueChartCanvas : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -43,6 +49,8 @@ class RevenueChartCanvas : public QQuickPaintedItem {
     Q_PROPERTY(QPointF tooltipCenter READ tooltipCenter NOTIFY hoverChanged)
     Q_PROPERTY(double areaTopOpacity READ areaTopOpacity NOTIFY inputChanged)
     Q_PROPERTY(int segmentCount READ segmentCount NOTIFY inputChanged)
+    // 1 while the chart stands still; from 0 to 1 on the way to a change of the hidden series.
+    Q_PROPERTY(double hiddenProgress READ hiddenProgress NOTIFY hiddenProgressChanged)
     Q_PROPERTY(QString accessibilityLabel READ accessibilityLabel NOTIFY inputChanged)
     Q_PROPERTY(QString accessibilityDescription READ accessibilityDescription NOTIFY inputChanged)
 public:
@@ -77,6 +85,7 @@ public:
     QRectF plotArea() const;
     double areaTopOpacity() const { return m_model->areaTopOpacity(); }
     int segmentCount() const { return int(m_model->segments().size()); }
+    double hiddenProgress() const { return m_change ? m_change->progress : 1; }
     QString accessibilityLabel() const;
     QString accessibilityDescription() const;
 
@@ -91,17 +100,41 @@ public:
 signals:
     void inputChanged();
     void hoverChanged();
+    void hiddenProgressChanged();
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
+    // A change of the hidden series on its way: what was drawn before, and the scale of either end.
+    struct HiddenChange {
+        std::unique_ptr<RevenueChartModel> before;
+        // Every series drawn before or after, in drawing order.
+        std::unique_ptr<RevenueChartModel> either;
+        QList<RevenueChartModel::Tick> ticksBefore;
+        double topBefore = 1;
+        double topAfter = 1;
+        QRectF plotBefore;
+        QRectF plotAfter;
+        // Set under reduced motion: the picture before, which the new one only fades over.
+        QImage pictureBefore;
+        double progress = 0;
+    };
+
     void rebuild();
+    void endHiddenChange();
+    void setHiddenProgress(double progress);
+    // The kept picture, painted first when the inputs or the size have changed.
+    const QImage& picture();
     void measurePlot();
     // x of a date in the item's coordinates.
     double xOf(const QDateTime& date) const;
     double yOf(double value) const;
     void paintBase(QPainter& painter) const;
+    void paintGrid(QPainter& painter, const QFontMetricsF& metrics, const RevenueChartModel::Tick& tick,
+                   double opacity) const;
+    void paintSeries(QPainter& painter, const RevenueChartModel& model, double areaTopOpacity,
+                     const std::function<double(const QString&)>& opacity) const;
 
     QVariantList m_pointList;
     QVariantList m_seriesList;
@@ -125,4 +158,7 @@ private:
     QRectF m_plot;
     std::optional<QDateTime> m_hoverDate;
     QImage m_base; // everything but the hover marks, at the item's size
+    bool m_painted = false;
+    std::optional<HiddenChange> m_change;
+    QVariantAnimation m_hiddenAnimation;
 };

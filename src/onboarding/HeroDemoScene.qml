@@ -14,7 +14,7 @@ Item {
     width: 580
     height: 280
 
-    IslandShadow {
+    SoftShadow {
         x: -2 * blur
         y: -2 * blur
         width: scene.width + 4 * blur
@@ -88,7 +88,7 @@ Item {
         width: scene.frame.islandWidth
         height: scene.frame.islandHeight
 
-        IslandShadow {
+        SoftShadow {
             x: island.radius - 2 * blur
             y: -2 * blur
             width: island.width - 2 * island.radius + 4 * blur
@@ -100,7 +100,7 @@ Item {
             opacity: 0.5 * scene.frame.closure
         }
 
-        IslandShadow {
+        SoftShadow {
             x: island.radius - 2 * blur
             y: -2 * blur
             width: island.width - 2 * island.radius + 4 * blur

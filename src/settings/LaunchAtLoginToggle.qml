@@ -13,16 +13,13 @@ ColumnLayout {
         id: loginItem
     }
 
-    Switch {
-        id: control
+    // Title first and the switch at the row's end, as every other settings toggle.
+    FormSwitch {
         objectName: "launchAtLoginSwitch"
         text: "Open Pennyloft at login"
         checked: loginItem.isOn
-        onToggled: {
-            loginItem.setLaunchAtLogin(checked)
-            // The switch shows the entry as it really is, also after a failed change.
-            checked = Qt.binding(() => loginItem.isOn)
-        }
+        // The switch shows the entry as it really is, also after a failed change.
+        onToggled: (checked) => loginItem.setLaunchAtLogin(checked)
     }
 
     Label {

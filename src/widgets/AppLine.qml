@@ -27,6 +27,7 @@ RowLayout {
         Layout.minimumWidth: 0
     }
     Text {
+        objectName: "appAmount"
         text: line.app.amountText
         textFormat: Text.PlainText
         color: Theme.label

@@ -58,6 +58,7 @@ RowLayout {
     }
     Text {
         id: amount
+        objectName: "saleAmount"
         text: line.sale.amountText
         textFormat: Text.PlainText
         color: Theme.label

@@ -22,6 +22,7 @@ ColumnLayout {
             Accessible.name: widget.entry.salesCountText + " sales today"
 
             Text {
+                objectName: "salesCount"
                 anchors.centerIn: parent
                 text: widget.entry.salesCountText
                 textFormat: Text.PlainText

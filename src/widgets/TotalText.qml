@@ -14,6 +14,7 @@ Text {
     readonly property real value: entry.totalValue
     property real rollOffset: 0
 
+    objectName: "totalText"
     text: entry.totalText
     textFormat: Text.PlainText
     color: Theme.label

@@ -183,11 +183,7 @@ ColumnLayout {
                     Accessible.role: Accessible.Graphic
                     Accessible.name: accessibilityLabel
                     Behavior on highlightColor {
-                        ColorAnimation {
-                            duration: Motion.standard.duration
-                            easing.type: Easing.BezierSpline
-                            easing.bezierCurve: Motion.standard.bezierCurve
-                        }
+                        MotionColorAnimation {}
                     }
                 }
             }

@@ -45,7 +45,7 @@ Rectangle {
         spacing: 8
 
         TextEdit {
-            id: shown
+            id: shownText
             objectName: "copyText"
             Layout.fillWidth: true
             // The width comes from the row alone, never from the text it then shortens.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import QtQuick.Shapes
 import Pennyloft.Design
 import Pennyloft.Wizard
 
@@ -14,6 +15,7 @@ ColumnLayout {
     required property AddAppFlowModel flow
     property bool isDropTargeted: false
     property bool hoveringIcon: hover.hovered
+    readonly property color appColor: Colors.color(flow.colorHex)
 
     spacing: 16
 
@@ -144,36 +146,176 @@ ColumnLayout {
                 id: hover
             }
 
-            contentItem: AppIconView {
-                size: 104
-                name: step.flow.name.length > 0 ? step.flow.name : "?"
-                colorHex: step.flow.colorHex
-                iconData: step.flow.iconData
-                platform: step.flow.platform
+            // The app's colour glowing behind the well; a shape takes no clicks.
+            Shape {
+                objectName: "iconGlow"
+                z: -2
+                anchors.centerIn: parent
+                width: 300
+                height: 300
+
+                ShapePath {
+                    strokeColor: "transparent"
+                    fillGradient: RadialGradient {
+                        centerX: 150
+                        centerY: 150
+                        centerRadius: 150
+                        focalX: 150
+                        focalY: 150
+
+                        GradientStop {
+                            position: 0
+                            color: Qt.rgba(step.appColor.r, step.appColor.g, step.appColor.b, 0.22)
+                        }
+                        GradientStop {
+                            position: 1
+                            color: Qt.rgba(step.appColor.r, step.appColor.g, step.appColor.b, 0)
+                        }
+                    }
+
+                    PathAngleArc {
+                        centerX: 150
+                        centerY: 150
+                        radiusX: 150
+                        radiusY: 150
+                        sweepAngle: 360
+                    }
+                }
+            }
+            // Two shadows under the icon: a wide one in the app's colour, then a close dark one. Each is the
+            // icon's square grown by twice its blur.
+            Repeater {
+                model: [{ name: "iconColorShadow", tinted: true, blur: 24, offsetY: 10, opacity: 0.35 },
+                    { name: "iconDarkShadow", tinted: false, blur: 4, offsetY: 2, opacity: 0.12 }]
+
+                SoftShadow {
+                    required property var modelData
+                    objectName: modelData.name
+                    z: -1
+                    x: -2 * blur
+                    y: -2 * blur
+                    width: iconWell.width + 4 * blur
+                    height: iconWell.height + 4 * blur
+                    cornerRadius: shownIcon.cornerRadius
+                    blur: modelData.blur
+                    offsetY: modelData.offsetY
+                    color: modelData.tinted ? step.appColor : "black"
+                    opacity: modelData.opacity
+                }
+            }
+
+            // A new icon cross-fades with the one it replaces.
+            contentItem: Item {
+                AppIconView {
+                    id: leavingIcon
+                    objectName: "leavingIcon"
+                    size: 104
+                    name: shownIcon.name
+                    colorHex: shownIcon.colorHex
+                    platform: shownIcon.platform
+                    opacity: 0
+                }
+                AppIconView {
+                    id: shownIcon
+                    objectName: "shownIcon"
+                    size: 104
+                    name: step.flow.name.length > 0 ? step.flow.name : "?"
+                    colorHex: step.flow.colorHex
+                    platform: step.flow.platform
+                    Component.onCompleted: iconData = step.flow.iconData
+                }
+                Connections {
+                    target: step.flow
+                    function onIconDataChanged() {
+                        leavingIcon.iconData = shownIcon.iconData;
+                        shownIcon.iconData = step.flow.iconData;
+                        iconSwap.restart();
+                    }
+                }
+                ParallelAnimation {
+                    id: iconSwap
+                    MotionAnimation {
+                        target: leavingIcon
+                        property: "opacity"
+                        from: 1
+                        to: 0
+                        curve: Motion.snappy
+                    }
+                    MotionAnimation {
+                        target: shownIcon
+                        property: "opacity"
+                        from: 0
+                        to: 1
+                        curve: Motion.snappy
+                    }
+                }
             }
             background: null
 
+            // A drag over the well outlines it in dashes, whether or not the pointer hovers.
             Rectangle {
+                objectName: "changeShade"
                 anchors.fill: parent
                 radius: 23.2648
-                visible: step.hoveringIcon && !step.isDropTargeted
+                visible: !step.isDropTargeted && opacity > 0
+                opacity: step.hoveringIcon ? 1 : 0
                 color: Qt.rgba(0, 0, 0, 0.35)
+                Behavior on opacity {
+                    MotionAnimation {
+                        curve: Motion.snappy
+                    }
+                }
 
-                Text {
+                Row {
                     anchors.centerIn: parent
-                    text: "Change"
-                    font.pixelSize: Typography.caption.pixelSize
-                    font.weight: Font.DemiBold
-                    color: "white"
+                    spacing: 4
+
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 12
+                        height: 12
+                        name: "photo"
+                        color: "white"
+                    }
+                    Text {
+                        text: "Change"
+                        font.family: Typography.caption.family
+                        font.pixelSize: Typography.caption.pixelSize
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
                 }
             }
-            Rectangle {
+            Shape {
+                objectName: "dropOutline"
                 anchors.fill: parent
-                radius: 23.2648
                 visible: step.isDropTargeted
-                color: "transparent"
-                border.width: 3
-                border.color: Theme.accentSymbol
+
+                // Inside the well's edge: the line's middle runs half its width in.
+                ShapePath {
+                    id: outline
+                    readonly property real inset: strokeWidth / 2
+                    readonly property real corner: 23.2648 - inset
+                    readonly property real far: 104 - inset
+
+                    fillColor: "transparent"
+                    strokeColor: Theme.accentSymbol
+                    strokeWidth: 3
+                    strokeStyle: ShapePath.DashLine
+                    // Dashes and gaps of 6, counted in line widths.
+                    dashPattern: [2, 2]
+                    startX: inset + corner
+                    startY: inset
+
+                    PathLine { x: outline.far - outline.corner; y: outline.inset }
+                    PathArc { x: outline.far; y: outline.inset + outline.corner; radiusX: outline.corner; radiusY: outline.corner }
+                    PathLine { x: outline.far; y: outline.far - outline.corner }
+                    PathArc { x: outline.far - outline.corner; y: outline.far; radiusX: outline.corner; radiusY: outline.corner }
+                    PathLine { x: outline.inset + outline.corner; y: outline.far }
+                    PathArc { x: outline.inset; y: outline.far - outline.corner; radiusX: outline.corner; radiusY: outline.corner }
+                    PathLine { x: outline.inset; y: outline.inset + outline.corner }
+                    PathArc { x: outline.inset + outline.corner; y: outline.inset; radiusX: outline.corner; radiusY: outline.corner }
+                }
             }
 
             DropArea {
@@ -222,8 +364,13 @@ ColumnLayout {
                     color: nameField.activeFocus ? Theme.accentSymbol
                         : Qt.rgba(Theme.secondaryLabel.r, Theme.secondaryLabel.g, Theme.secondaryLabel.b, 0.25)
                     Behavior on width {
-                        NumberAnimation {
-                            duration: Motion.snappy.duration
+                        MotionAnimation {
+                            curve: Motion.snappy
+                        }
+                    }
+                    Behavior on color {
+                        MotionColorAnimation {
+                            curve: Motion.snappy
                         }
                     }
                 }
@@ -248,6 +395,12 @@ ColumnLayout {
                     id: chip
                     required property var modelData
                     readonly property bool selected: step.flow.platform === modelData.platform
+                    property color ink: selected ? Theme.accentText : Theme.label
+                    Behavior on ink {
+                        MotionColorAnimation {
+                            curve: Motion.snappy
+                        }
+                    }
                     objectName: "chip-" + modelData.platform
                     // Chosen by the model alone: a click on the chosen platform leaves it chosen.
                     checked: selected
@@ -262,6 +415,7 @@ ColumnLayout {
                     onClicked: step.flow.platform = modelData.platform
                     Keys.onPressed: event => event.accepted = ArrowKeys.move(chip, event.key, 5)
 
+                    // A new choice fills its capsule and clears the last one's on the quick spring.
                     contentItem: Row {
                         spacing: 4
                         SymbolIcon {
@@ -269,19 +423,30 @@ ColumnLayout {
                             width: 14
                             height: 14
                             name: chip.modelData.symbol
-                            color: chip.selected ? Theme.accentText : Theme.label
+                            color: chip.ink
                         }
                         Text {
                             text: chip.modelData.title
                             font.pixelSize: Typography.callout.pixelSize
                             font.weight: chip.selected ? Font.DemiBold : Font.Normal
-                            color: chip.selected ? Theme.accentText : Theme.label
+                            color: chip.ink
                         }
                     }
                     background: Rectangle {
+                        objectName: "chipFill"
                         radius: height / 2
                         color: chip.selected ? Theme.accent : Theme.cardFill
                         border.color: chip.selected ? "transparent" : Theme.separator
+                        Behavior on color {
+                            MotionColorAnimation {
+                                curve: Motion.snappy
+                            }
+                        }
+                        Behavior on border.color {
+                            MotionColorAnimation {
+                                curve: Motion.snappy
+                            }
+                        }
                     }
                 }
             }

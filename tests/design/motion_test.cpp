@@ -86,6 +86,20 @@ TEST(Motion, EveryCurveFitsQtsSplineEasing) {
     }
 }
 
+// What C++ animations run is the spring itself, and the reduced curve eases in and out.
+TEST(Motion, TheEasingOfACurveFollowsItsSpring) {
+    Motion::setReduced(false);
+    const MotionCurve snappy = Motion::instance()->snappy();
+    const QEasingCurve easing = snappy.easing();
+    const DampedSpring spring(0.3, 0.85);
+    for (double x : {0.05, 0.2, 0.5, 0.8})
+        EXPECT_NEAR(easing.valueForProgress(x), spring.value(x * snappy.duration / 1000.0), 0.01) << x;
+    EXPECT_DOUBLE_EQ(easing.valueForProgress(1), 1);
+    const QEasingCurve reduced = Motion::instance()->reducedCurve().easing();
+    EXPECT_NEAR(reduced.valueForProgress(0.5), 0.5, 0.01);
+    EXPECT_LT(reduced.valueForProgress(0.1), 0.1);
+}
+
 TEST(Motion, FollowsTheDesktopAnimationSetting) {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus";

@@ -17,6 +17,14 @@ public:
     }
     qint64 elapsed() const override { return m_elapsed; }
 
+protected:
+    // Counts from its start, as the system's driver does: Qt starts the driver again whenever animations
+    // begin after none ran, and takes its time from there.
+    void start() override {
+        m_elapsed = 0;
+        QAnimationDriver::start();
+    }
+
 private:
     qint64 m_elapsed = 0;
 };

@@ -4,6 +4,7 @@
 #include "design/typography.h"
 #include "qmlwarnings.h"
 #include "support/screenshotdir.h"
+#include "support/tabulardigits.h"
 #include "widgets/revenueprovider.h"
 #include "widgets/widgetentry.h"
 #include "widgets/widgetsnapshotsample.h"
@@ -111,6 +112,18 @@ protected:
             for (QQuickItem* child : item->childItems())
                 found += texts(child);
         }
+        return found;
+    }
+
+    // The shown items of that name, wherever they stand in the visual tree.
+    static QList<QQuickItem*> named(QQuickItem* item, const QString& name) {
+        QList<QQuickItem*> found;
+        if (!item->isVisible())
+            return found;
+        if (item->objectName() == name)
+            found.append(item);
+        for (QQuickItem* child : item->childItems())
+            found += named(child, name);
         return found;
     }
 
@@ -251,4 +264,35 @@ TEST_F(WidgetViews, ANewEntryReplacesTheShownOneWhateverItHolds) {
     }
     EXPECT_EQ(texts(view->rootObject()), QStringList{"Open Pennyloft to see today's sales"});
     EXPECT_TRUE(warnings.all().isEmpty()) << warnings.text();
+}
+
+// The figures stand in tabular digits, in the fonts the widgets draw them with.
+TEST_F(WidgetViews, FiguresStandInTabularDigits) {
+    struct Case {
+        WidgetFamily family;
+        std::optional<QString> app;
+        QStringList figures;
+    };
+    const Case cases[] = {{WidgetFamily::small, std::nullopt, {"salesCount", "totalText"}},
+                          {WidgetFamily::medium, std::nullopt, {"totalText", "appAmount"}},
+                          {WidgetFamily::medium, QStringLiteral("sample-1"), {"totalText", "saleAmount"}},
+                          {WidgetFamily::large, std::nullopt, {"totalText", "saleAmount"}}};
+    for (const Case& c : cases) {
+        auto view = show(sample(), c.app, c.family);
+        ASSERT_NE(view->rootObject(), nullptr);
+        for (const QString& name : c.figures) {
+            SCOPED_TRACE(familyName(c.family).toStdString() + " " + name.toStdString());
+            const QList<QQuickItem*> figures = named(view->rootObject(), name);
+            ASSERT_FALSE(figures.isEmpty());
+            for (QQuickItem* figure : figures) {
+                QFont font = figure->property("font").value<QFont>();
+                expectTabularDigits(font);
+                // The total shrinks to half its size rather than being cut.
+                if (name == "totalText") {
+                    font.setPixelSize(font.pixelSize() / 2);
+                    expectTabularDigits(font);
+                }
+            }
+        }
+    }
 }

@@ -6,9 +6,11 @@
 #include "design/theme.h"
 #include "platform/uuidtext.h"
 #include "stalledserver.h"
+#include "support/animationframes.h"
 #include "support/fakeproviderapi.h"
 #include "support/qmlwarnings.h"
 #include "support/screenshotdir.h"
+#include "support/virtualanimationclock.h"
 #include "support/waitfortask.h"
 
 #include <QAccessible>
@@ -54,6 +56,28 @@ QByteArray pngBytes(const QColor& color) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+double colorDistance(const QColor& a, const QColor& b) {
+    return std::abs(a.redF() - b.redF()) + std::abs(a.greenF() - b.greenF()) +
+           std::abs(a.blueF() - b.blueF());
+}
+
+// How far a colour has come from one colour to another, along the channel that changes most.
+double colorProgress(const QColor& from, const QColor& to, const QColor& now) {
+    if (now == to)
+        return 1;
+    const std::pair<double, double> channels[] = {
+        {from.redF(), to.redF()}, {from.greenF(), to.greenF()}, {from.blueF(), to.blueF()}};
+    const double nows[] = {now.redF(), now.greenF(), now.blueF()};
+    int widest = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (std::abs(channels[i].second - channels[i].first) >
+            std::abs(channels[widest].second - channels[widest].first))
+            widest = i;
+    }
+    const auto [start, end] = channels[widest];
+    return (nows[widest] - start) / (end - start);
 }
 
 class WizardViews : public WizardFixture {
@@ -259,6 +283,136 @@ TEST_F(WizardViews, IdentityStep) {
         frames(100);
         expectMarkupShownAsText();
         screenshot("identity-message-row");
+    }
+}
+
+// The icon well glows in the app's colour over its two shadows. Hovering fades in the "Change" shade, a drag
+// outlines the well in dashes instead, a new icon cross-fades with the old and a chosen chip fills on the
+// quick spring: each change as start, middle and end frames on virtual time, light, dark and with reduced
+// motion.
+TEST_F(WizardViews, TheIconWellGlowsAndAnswersHoverDragsAndChanges) {
+    struct Look {
+        bool dark;
+        bool reduced;
+    };
+    for (const Look look : {Look{false, false}, Look{true, false}, Look{false, true}}) {
+        SCOPED_TRACE(look.dark ? "dark" : look.reduced ? "reduced" : "light");
+        Theme::instance()->setDark(look.dark);
+        Motion::setReduced(look.reduced);
+        AddAppFlowModel* flow = showSheet();
+        ASSERT_TRUE(flow);
+        flow->setInput("<b>x</b>");
+        flow->resolveIdentity();
+        frames();
+        const QColor appColor(flow->colorHex());
+        QQuickItem* well = item("iconWell");
+        ASSERT_TRUE(well);
+        const QRectF wellBox = well->mapRectToScene(QRectF(0, 0, well->width(), well->height()));
+
+        // The glow is centred behind the well; the coloured shadow is the wider and lower of the two.
+        QQuickItem* glow = item("iconGlow");
+        ASSERT_TRUE(glow);
+        EXPECT_EQ(glow->size(), QSizeF(300, 300));
+        EXPECT_EQ(glow->mapRectToScene(QRectF(0, 0, 300, 300)).center(), wellBox.center());
+        EXPECT_LT(glow->z(), 0);
+        QQuickItem* tinted = item("iconColorShadow");
+        QQuickItem* dark = item("iconDarkShadow");
+        ASSERT_TRUE(tinted && dark);
+        EXPECT_EQ(tinted->property("color").value<QColor>(), appColor);
+        EXPECT_EQ(tinted->opacity(), 0.35);
+        EXPECT_EQ(tinted->property("offsetY").toDouble(), 10);
+        EXPECT_EQ(dark->property("color").value<QColor>(), QColor(Qt::black));
+        EXPECT_EQ(dark->opacity(), 0.12);
+        EXPECT_EQ(dark->property("offsetY").toDouble(), 2);
+        // Beside the well the ground takes on the app's colour; far from it, it does not.
+        const QImage still = view->grabWindow();
+        const QColor beside = still.pixelColor(QPointF(wellBox.left() - 24, wellBox.center().y()).toPoint());
+        const QColor far = still.pixelColor(QPointF(wellBox.left() - 200, wellBox.center().y()).toPoint());
+        EXPECT_LT(colorDistance(beside, appColor), colorDistance(far, appColor))
+            << beside.name().toStdString() << " " << far.name().toStdString();
+        expectMarkupShownAsText();
+        screenshot(look.reduced ? "identity-well-reduced" : "identity-well");
+
+        VirtualAnimationClock animations;
+        const int duration = Motion::instance()->snappy().duration;
+        const QString motion = look.reduced ? "-reduced" : "";
+        const QString suffix = motion + (look.dark ? "-dark" : "-light");
+        const QRectF wellArea = wellBox.adjusted(-40, -40, 40, 40);
+        const auto sequence = [&](const QString& name, const QRectF& area,
+                                  const std::function<void()>& change,
+                                  const std::function<double()>& progress) {
+            SCOPED_TRACE(name.toStdString());
+            change();
+            animations.advance(0);
+            QTest::qWait(20);
+            EXPECT_LT(progress(), 0.1) << "start";
+            EXPECT_TRUE(saveAnimationFrame(*view, "wizard-" + name + suffix, "start", area, 2));
+            animations.advance(duration / 4);
+            QTest::qWait(20);
+            EXPECT_GT(progress(), 0.05) << "middle";
+            EXPECT_LT(progress(), 0.95) << "middle";
+            EXPECT_TRUE(saveAnimationFrame(*view, "wizard-" + name + suffix, "middle", area, 2));
+            animations.advance(duration);
+            QTest::qWait(20);
+            EXPECT_EQ(progress(), 1) << "end";
+            EXPECT_TRUE(saveAnimationFrame(*view, "wizard-" + name + suffix, "end", area, 2));
+        };
+
+        QQuickItem* shade = item("iconWell")->findChild<QQuickItem*>("changeShade");
+        ASSERT_TRUE(shade);
+        sequence(
+            "identity-hover", wellArea, [&] { QTest::mouseMove(view.get(), wellBox.center().toPoint()); },
+            [&] { return shade->opacity(); });
+        EXPECT_TRUE(shade->isVisible());
+
+        // A drag over the hovered well shows the dashed outline, not the shade.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/tmp/icon.png")});
+        QDragEnterEvent enter(wellBox.center().toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QGuiApplication::sendEvent(view.get(), &enter);
+        QTest::qWait(20);
+        EXPECT_TRUE(item("dropOutline"));
+        EXPECT_FALSE(shade->isVisible());
+        EXPECT_TRUE(saveAnimationFrame(*view, "wizard-identity-drop-outline" + suffix, "held", wellArea, 2));
+        QDragLeaveEvent leave;
+        QGuiApplication::sendEvent(view.get(), &leave);
+        // The window takes the pointer's leaving from the second move after a drag.
+        QTest::mouseMove(view.get(), QPoint(8, 8));
+        QTest::mouseMove(view.get(), QPoint(12, 12));
+        animations.advance(duration * 2);
+        QTest::qWait(20);
+        EXPECT_FALSE(item("dropOutline"));
+        EXPECT_FALSE(shade->isVisible());
+
+        QQuickItem* leaving = well->findChild<QQuickItem*>("leavingIcon");
+        QQuickItem* shown = well->findChild<QQuickItem*>("shownIcon");
+        ASSERT_TRUE(leaving && shown);
+        sequence(
+            "identity-icon", wellArea,
+            [&] {
+                flow->importIcon(pngBytes("#FF9F0A"));
+                ASSERT_TRUE(eventually([&] { return shown->property("showsImage").toBool(); }));
+            },
+            [&] { return shown->opacity(); });
+        EXPECT_EQ(leaving->opacity(), 0);
+
+        QQuickItem* chip = item("chip-android");
+        ASSERT_TRUE(chip);
+        auto* fill = chip->property("background").value<QQuickItem*>();
+        ASSERT_TRUE(fill);
+        const QColor from = fill->property("color").value<QColor>();
+        const QColor to = Theme::instance()->accent();
+        const QRectF chipArea = chip->mapRectToScene(QRectF(-8, -8, chip->width() + 16, chip->height() + 16));
+        sequence(
+            "identity-chip", chipArea,
+            [&] {
+                QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier,
+                                  chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+            },
+            [&] { return colorProgress(from, to, fill->property("color").value<QColor>()); });
+        EXPECT_EQ(flow->property("platform").toString(), "android");
+        view.reset();
     }
 }
 

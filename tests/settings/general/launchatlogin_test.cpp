@@ -25,7 +25,9 @@ struct ToggleWindow {
         EXPECT_TRUE(window) << component.errorString().toStdString();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        control = window->findChild<QQuickItem*>("launchAtLoginSwitch");
+        row = window->findChild<QQuickItem*>("launchAtLoginSwitch");
+        EXPECT_TRUE(row);
+        control = row ? row->findChild<QQuickItem*>("switch") : nullptr;
         EXPECT_TRUE(control);
     }
 
@@ -37,6 +39,7 @@ struct ToggleWindow {
     bool checked() const { return control->property("checked").toBool(); }
 
     std::unique_ptr<QQuickWindow> window;
+    QQuickItem* row = nullptr;
     QQuickItem* control = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "alerts/islandshadow.h"
+#include "design/softshadow.h"
 
 #include <QPainter>
 
@@ -38,12 +38,12 @@ void boxBlurAlpha(QImage& alpha, int radius) {
 
 } // namespace
 
-IslandShadow::IslandShadow(QQuickItem* parent)
+SoftShadow::SoftShadow(QQuickItem* parent)
     : QQuickPaintedItem(parent) {
-    connect(this, &IslandShadow::changed, this, [this] { update(); });
+    connect(this, &SoftShadow::changed, this, [this] { update(); });
 }
 
-void IslandShadow::setColor(const QColor& color) {
+void SoftShadow::setColor(const QColor& color) {
     if (color == m_color)
         return;
     m_color = color;
@@ -51,14 +51,14 @@ void IslandShadow::setColor(const QColor& color) {
     emit changed();
 }
 
-void IslandShadow::setCornerRadius(double radius) {
+void SoftShadow::setCornerRadius(double radius) {
     if (radius == m_cornerRadius)
         return;
     m_cornerRadius = radius;
     emit changed();
 }
 
-void IslandShadow::setBlur(double blur) {
+void SoftShadow::setBlur(double blur) {
     if (blur == m_blur)
         return;
     m_blur = blur;
@@ -66,14 +66,14 @@ void IslandShadow::setBlur(double blur) {
     emit changed();
 }
 
-void IslandShadow::setOffsetY(double offset) {
+void SoftShadow::setOffsetY(double offset) {
     if (offset == m_offsetY)
         return;
     m_offsetY = offset;
     emit changed();
 }
 
-QImage IslandShadow::shadowTile(int radius, int blur, const QColor& color) {
+QImage SoftShadow::shadowTile(int radius, int blur, const QColor& color) {
     const int margin = 2 * blur;
     const int side = 2 * (radius + margin) + 1;
     QImage alpha(side, side, QImage::Format_Alpha8);
@@ -95,8 +95,8 @@ QImage IslandShadow::shadowTile(int radius, int blur, const QColor& color) {
     return tile;
 }
 
-void IslandShadow::paint(QPainter* painter) {
-    // The tile is made for the largest radius the island takes; smaller radii reuse it.
+void SoftShadow::paint(QPainter* painter) {
+    // The tile is made for the largest radius asked so far (at least the island's); smaller radii reuse it.
     const int radius = int(std::ceil(std::max(1.0, m_cornerRadius)));
     if (m_tile.isNull() || radius > m_tileRadius) {
         m_tileRadius = std::max(radius, 28);

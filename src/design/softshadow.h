@@ -6,9 +6,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // A soft shadow under a rounded shape: one blurred corner image per radius and blur, stretched over any
-// size as nine slices, so the blur is never redone while the island morphs. The item is the shape grown by
-// twice the blur on every side.
-class IslandShadow : public QQuickPaintedItem {
+// size as nine slices, so the blur is never redone while a shape such as the island morphs. The item is the
+// shape grown by twice the blur on every side.
+class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
@@ -16,7 +16,7 @@ class IslandShadow : public QQuickPaintedItem {
     Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY changed)
     Q_PROPERTY(double offsetY READ offsetY WRITE setOffsetY NOTIFY changed)
 public:
-    explicit IslandShadow(QQuickItem* parent = nullptr);
+    explicit SoftShadow(QQuickItem* parent = nullptr);
 
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
