@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,6 +97,31 @@ TEST_F(StoredRevenue, ByAppOverAPeriod) {
     const QHash<QUuid, Money> none = revenueByApp({unlistedApp}, RevenuePeriod::today, rates,
                                                   store->mainContext(), "gbp", now.addYears(-1), calendar);
     EXPECT_EQ(none.value(unlistedApp.id), (Money{0, "USD"}));
+}
+
+// A history large enough to be read by several threads at once sums, converted sale by sale, to what each
+// sale's own conversion gives, the future left out.
+TEST_F(StoredRevenue, AllTimeOfALargeHistoryEqualsEachSaleConverted) {
+    const std::vector<TrackedApp> listed = {usdApp, plainApp};
+    StoreContext& context = store->mainContext();
+    context.write([&] {
+        for (int i = 0; i < 25'000; ++i) {
+            const TrackedApp& app = i % 3 ? usdApp : (i % 2 ? plainApp : unlistedApp);
+            sale(app, i % 10 ? "renewal" : "refund", "production", now.addSecs(3600 - 7LL * 3600 * i),
+                 (i % 10 ? 1 : -1) * (100 + i % 977), i % 4 ? "USD" : "EUR", 100 + i % 977);
+        }
+    });
+    QHash<QUuid, qint64> expected;
+    for (const SaleEvent& stored : context.sales()) {
+        const auto app = std::find_if(listed.begin(), listed.end(),
+                                      [&](const TrackedApp& each) { return each.id == stored.appID; });
+        if (app != listed.end() && stored.occurredAt <= now)
+            expected[app->id] += stored.appAmount(rates, &*app, defaults).minor;
+    }
+    const QHash<QUuid, Money> revenue =
+        revenueByApp(listed, RevenuePeriod::allTime, rates, context, "EUR", now, calendar);
+    EXPECT_EQ(revenue.value(usdApp.id), (Money{expected.value(usdApp.id), "USD"}));
+    EXPECT_EQ(revenue.value(plainApp.id), (Money{expected.value(plainApp.id), "EUR"}));
 }
 
 TEST_F(StoredRevenue, SummaryOfOneApp) {
