@@ -148,10 +148,12 @@ Item {
                         Layout.fillWidth: true
 
                         Text {
+                            objectName: "providersTitle"
                             text: "Payment providers"
                             textFormat: Text.PlainText
                             font: Typography.sectionTitle
                             color: Theme.label
+                            elide: Text.ElideRight
                             Layout.fillWidth: true
                         }
                         ToolbarButton {

@@ -36,12 +36,14 @@ RowLayout {
         size: 32
     }
 
+    // Where the row is short, its texts give way with an ellipsis, the badge and the buttons never.
     ColumnLayout {
         spacing: 3
         Layout.fillWidth: true
 
         RowLayout {
             spacing: 8
+            Layout.fillWidth: true
 
             Text {
                 objectName: "providerName"
@@ -49,6 +51,9 @@ RowLayout {
                 textFormat: Text.PlainText
                 font: Typography.headline
                 color: Theme.label
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
             }
             Label {
                 id: primaryBadge
@@ -106,6 +111,9 @@ RowLayout {
                 textFormat: Text.PlainText
                 font: Typography.caption
                 color: Theme.secondaryLabel
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
             }
             SeparatorDot {
                 visible: row.lastEventText.length > 0
@@ -117,27 +125,33 @@ RowLayout {
                 textFormat: Text.PlainText
                 font: Typography.caption
                 color: Theme.secondaryLabel
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
             }
             SeparatorDot {
                 visible: row.forwardHost.length > 0
             }
-            Row {
+            RowLayout {
                 objectName: "sourceForwarding"
                 visible: row.forwardHost.length > 0
                 spacing: 4
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
 
                 SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
                     name: "arrow.triangle.branch"
                     color: Theme.secondaryLabel
-                    width: 11
-                    height: 11
+                    Layout.preferredWidth: 11
+                    Layout.preferredHeight: 11
                 }
                 Text {
                     text: "Forwarding to " + row.forwardHost
                     textFormat: Text.PlainText
                     font: Typography.caption
                     color: Theme.secondaryLabel
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
                 }
             }
             Item {

@@ -1,12 +1,15 @@
 #include "app/shellfixture.h"
 
+#include "design/motion.h"
 #include "design/theme.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "platform/userdefaults.h"
 #include "platform/uuidtext.h"
 #include "providers/sourcekeyaudit.h"
+#include "support/animationframes.h"
 #include "support/awayfrommidnight.h"
+#include "support/virtualanimationclock.h"
 #include "support/waitfortask.h"
 
 #include <QColor>
@@ -218,6 +221,65 @@ TEST_F(AppDetailScreen, AnAppWithNothingYet) {
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 
+// A tapped swatch's ring springs on while the last one's springs off: start, middle and end on virtual time,
+// light, dark and with reduced motion.
+TEST_F(AppDetailScreen, ASwatchRingSpringsOnFrameByFrame) {
+    const TrackedApp app = insertApp(f.model->store().mainContext(), QStringLiteral("<b>x</b>"));
+    Screen screen(f, app);
+    ASSERT_TRUE(screen.view);
+    const auto ringWidth = [&](const char* swatch) {
+        QObject* ring = findNamed(find(screen.window, QStringLiteral("swatch-") + swatch), "swatchRing");
+        return ring->property("border").value<QObject*>()->property("width").toDouble();
+    };
+    struct Look {
+        bool dark;
+        bool reduced;
+        const char* name;
+        const char* from;
+        const char* to;
+    };
+    for (const Look look : {Look{false, false, "appdetail-swatch-ring", "Indigo", "Blue"},
+                            Look{true, false, "appdetail-swatch-ring-dark", "Blue", "Green"},
+                            Look{false, true, "appdetail-swatch-ring-reduced", "Green", "Pink"}}) {
+        SCOPED_TRACE(look.name);
+        Theme::instance()->setDark(look.dark);
+        Motion::setReduced(look.reduced);
+        drawn(screen.window);
+        ASSERT_EQ(ringWidth(look.from), 2);
+        // The twelve swatches and the custom well, 24 points apart.
+        const QRectF row =
+            find(screen.window, "swatch-Indigo")->mapRectToScene(QRectF(-8, -6, 13 * 24 + 8, 28));
+        VirtualAnimationClock animations;
+        const int duration = Motion::instance()->snappy().duration;
+        QQuickItem* tapped = find(screen.window, QStringLiteral("swatch-") + look.to);
+        click(screen.window, tapped);
+        // The colour comes back from the store, and the rings' animations start on the clock's next ticks.
+        ASSERT_TRUE(waitFor([&] { return tapped->property("chosen").toBool(); }));
+        for (int tick = 0; tick < 2; ++tick) {
+            animations.advance(0);
+            QTest::qWait(20);
+        }
+        drawn(screen.window);
+        EXPECT_LT(ringWidth(look.to), 0.2);
+        EXPECT_GT(ringWidth(look.from), 1.8);
+        EXPECT_TRUE(saveAnimationFrame(*screen.window, look.name, "start", row, 3));
+        animations.advance(duration / 4);
+        drawn(screen.window);
+        EXPECT_GT(ringWidth(look.to), 0.1);
+        EXPECT_LT(ringWidth(look.to), 1.9);
+        EXPECT_GT(ringWidth(look.from), 0.1);
+        EXPECT_LT(ringWidth(look.from), 1.9);
+        EXPECT_TRUE(saveAnimationFrame(*screen.window, look.name, "middle", row, 3));
+        animations.advance(duration);
+        drawn(screen.window);
+        EXPECT_EQ(ringWidth(look.to), 2);
+        EXPECT_EQ(ringWidth(look.from), 0);
+        EXPECT_TRUE(saveAnimationFrame(*screen.window, look.name, "end", row, 3));
+    }
+    Motion::setReduced(false);
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
 TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
     const TrackedApp app = fillStore(f.model->store().mainContext());
     Screen screen(f, app);
@@ -341,6 +403,40 @@ TEST_F(AppDetailScreen, TwoProvidersOverMonthsInEveryLook) {
         title->mapRectToScene(QRectF(0, 0, title->property("contentWidth").toDouble(), title->height()));
     EXPECT_FALSE(titleText.intersects(badge->mapRectToScene(QRectF(0, 0, badge->width(), badge->height()))));
     saveScreenshot(screen.window, "appdetail-narrow-stats");
+    // The providers' header and rows stay inside their card, which stays inside the screen: texts give way,
+    // the key's badge and the buttons do not.
+    QQuickItem* card = find(screen.window, "providersCard");
+    scrollTo(screen.window, card);
+    saveScreenshot(screen.window, "appdetail-narrow-providers");
+    const auto sceneRect = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF cardBounds = sceneRect(card);
+    EXPECT_LE(cardBounds.right(), sceneRect(screen.view).right());
+    const auto expectInside = [&](QQuickItem* item, const char* name) {
+        ASSERT_TRUE(item) << name;
+        EXPECT_TRUE(cardBounds.contains(sceneRect(item))) << name;
+    };
+    expectInside(find(screen.window, "addProviderButton"), "addProviderButton");
+    expectInside(find(screen.window, "providersTitle"), "providersTitle");
+    for (const char* provider : {"stripe", "paddle", "appStore", "lemonSqueezy"}) {
+        SCOPED_TRACE(provider);
+        QQuickItem* row = find(screen.window, QStringLiteral("sourceRow-") + provider);
+        ASSERT_TRUE(row);
+        for (const char* part :
+             {"providerName", "sourceStatus", "sourceMode", "sourceLastEvent", "sourceForwarding",
+              "keyAuditBadge", "forwardingButton", "removeSourceButton"}) {
+            auto* item = qobject_cast<QQuickItem*>(findNamed(row, part));
+            if (item && item->isVisible())
+                expectInside(item, part);
+        }
+    }
+    QObject* verified = findNamed(find(screen.window, "sourceRow-paddle"), "keyAuditBadge");
+    EXPECT_TRUE(verified && verified->property("visible").toBool()) << "the verified key's badge stays";
+    Theme::instance()->setDark(true);
+    drawn(screen.window);
+    saveScreenshot(screen.window, "appdetail-narrow-providers-dark");
+    Theme::instance()->setDark(false);
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 
