@@ -2,6 +2,7 @@
 #include "core/appmodel.h"
 #include "design/storedrevenue.h"
 #include "model/calendar.h"
+#include "model/preferredbasecurrency.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "platform/userdefaults.h"
@@ -74,9 +75,10 @@ struct Fixture {
 void twentySummaries(benchmark::State& state) {
     Fixture& fixture = Fixture::withSales(int(state.range(0)));
     const Calendar calendar = Calendar::current();
+    const QString baseCurrency = preferredBaseCurrency(fixture.defaults);
     for (auto _ : state)
         benchmark::DoNotOptimize(appRevenueSummaries(fixture.apps, fixture.model->store().mainContext(),
-                                                     fixture.model->fxRates(), fixture.defaults,
+                                                     fixture.model->fxRates(), baseCurrency,
                                                      QDateTime::currentDateTime(), calendar));
 }
 BENCHMARK(twentySummaries)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

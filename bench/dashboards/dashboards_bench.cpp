@@ -9,6 +9,7 @@
 #include "platform/appgroup.h"
 #include "platform/userdefaults.h"
 #include "support/mainthreadtime.h"
+#include "support/millionsales.h"
 #include "support/pipelinesales.h"
 #include "support/stepfloor.h"
 #include "support/temporaryhome.h"
@@ -21,12 +22,10 @@
 
 #include <algorithm>
 #include <optional>
-#include <random>
 
 namespace {
 
-// One store file of 1,000,000 sales of twelve apps: 100,000 production sales within the last 13 months,
-// the rest older or of the sandbox. Built once.
+// One store file of the million sales. Built once.
 struct Fixture {
     TemporaryHome home;
     UserDefaults defaults{QDir(home.configPath()).filePath("pennyloft/defaults.json")};
@@ -35,46 +34,7 @@ struct Fixture {
     Fixture() {
         defaults.set(QStringLiteral("baseCurrency"), QStringLiteral("USD"));
         model = std::make_unique<AppModel>(defaults);
-        StoreContext& context = model->store().mainContext();
-        std::vector<QUuid> apps;
-        for (int i = 0; i < 12; ++i) {
-            TrackedApp app;
-            app.id = QUuid::createUuid();
-            app.name = QStringLiteral("App %1").arg(i);
-            app.colorHex = QStringLiteral("#5E5CE6");
-            app.platformRaw = QStringLiteral("iOS");
-            app.createdAt = QDateTime::currentDateTimeUtc();
-            app.sortIndex = i;
-            app.currencyCode = QStringLiteral("USD");
-            context.insert(app);
-            apps.push_back(app.id);
-        }
-        const char* countries[] = {"US", "DE", "GB", "FR", "JP", "CA", "BR", "IN"};
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        std::mt19937 random(11);
-        context.write([&] {
-            for (int i = 0; i < 1'000'000; ++i) {
-                const bool recent = i < 100'000;
-                SaleEvent sale;
-                sale.id = QStringLiteral("sale-%1").arg(i);
-                sale.appID = apps[random() % 12];
-                sale.providerRaw = QString::fromLatin1(random() % 2 ? "stripe" : "appStore");
-                sale.kindRaw = QString::fromLatin1(random() % 10 ? "renewal" : "refund");
-                sale.amountMinor = 100 + qint64(random() % 5000);
-                sale.currency = QStringLiteral("USD");
-                sale.amountBaseMinor = sale.amountMinor;
-                sale.baseCurrency = QStringLiteral("USD");
-                sale.country = QString::fromLatin1(countries[random() % 8]);
-                sale.productName = QStringLiteral("Pro Monthly");
-                sale.environmentRaw =
-                    recent || random() % 3 ? QStringLiteral("production") : QStringLiteral("sandbox");
-                const qint64 back = recent ? qint64(random() % (390LL * 86400)) + 60
-                                           : 400LL * 86400 + qint64(random() % (4LL * 365 * 86400));
-                sale.occurredAt = now.addSecs(-back);
-                sale.receivedAt = sale.occurredAt;
-                context.insert(sale);
-            }
-        });
+        storeMillionSales(model->store().mainContext());
     }
 
     static Fixture& shared() {

@@ -25,10 +25,11 @@ public:
     PipelineSales(const PipelineSales&) = delete;
     PipelineSales& operator=(const PipelineSales&) = delete;
 
-    // One production sale of a dollar, a second old.
-    void sellOne(const QUuid& app) {
+    // One production sale of a dollar, a second old; gives its id.
+    QString sellOne(const QUuid& app) {
         const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(-1);
-        m_context->insert(SaleEvent{.id = id(++m_sold),
+        const QString sold = id(++m_sold);
+        m_context->insert(SaleEvent{.id = sold,
                                     .appID = app,
                                     .providerRaw = QStringLiteral("stripe"),
                                     .kindRaw = QStringLiteral("purchase"),
@@ -39,6 +40,7 @@ public:
                                     .environmentRaw = QStringLiteral("production"),
                                     .occurredAt = at,
                                     .receivedAt = at});
+        return sold;
     }
     qint64 soldMinor() const { return oneDollar * m_sold; }
 

@@ -103,6 +103,7 @@ ColumnLayout {
                     required property string colorHex
                     required property string platform
                     required property var iconData
+                    required property bool hasAmount
                     required property real amountMinor
                     required property string currency
                     required property string accessibleLabel
@@ -137,7 +138,9 @@ ColumnLayout {
                             font: row.font
                             color: row.foreground
                         }
+                        // Without totals for this period yet, the row shows no figure rather than a zero.
                         AmountText {
+                            visible: row.hasAmount
                             minor: row.amountMinor
                             currency: row.currency
                             compact: true

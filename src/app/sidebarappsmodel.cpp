@@ -1,6 +1,7 @@
 #include "app/sidebarappsmodel.h"
 
 #include "core/appmodel.h"
+#include "dashboards/latestload.h"
 #include "design/revenueperiodlabel.h"
 #include "design/storedrevenue.h"
 #include "model/calendar.h"
@@ -24,12 +25,18 @@ const QString periodKey = QStringLiteral("sidebarRevenuePeriod");
 SidebarAppsModel::SidebarAppsModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
+SidebarAppsModel::~SidebarAppsModel() = default;
+
 void SidebarAppsModel::setModel(AppModel* model) {
     if (m_model == model)
         return;
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
+    delete m_load;
+    m_load = model ? new LatestLoad(model->store(), this) : nullptr;
+    m_totals = {};
+    m_totalsKey.clear();
     if (m_model) {
         connect(&m_model->store(), &Store::changed, this, &SidebarAppsModel::reloadApps);
         connect(m_model, &AppModel::salesRevisionChanged, this, &SidebarAppsModel::reloadTotalsWhenStale);
@@ -37,8 +44,11 @@ void SidebarAppsModel::setModel(AppModel* model) {
         connect(&m_model->defaults(), &UserDefaults::changed, this, [this](const QString& key) {
             if (key == periodKey)
                 emit periodChanged();
-            if (key == periodKey || key == u"baseCurrency")
+            if (key == periodKey || key == u"baseCurrency") {
                 reloadTotalsWhenStale();
+                // Totals of the former period or currency leave the rows until the new ones arrive.
+                emitAmountsChanged();
+            }
         });
     }
     reloadApps();
@@ -107,29 +117,47 @@ QVariant SidebarAppsModel::data(const QModelIndex& index, int role) const {
         return app.platformRaw;
     case IconDataRole:
         return app.iconData.value_or(QByteArray());
+    case HasAmountRole:
+        return amount(app).has_value();
     case AmountMinorRole:
-        return static_cast<double>(amount(app).minor);
+        return static_cast<double>(amount(app).value_or(Money{}).minor);
     case CurrencyRole:
-        return amount(app).currency;
-    case AccessibleLabelRole:
+        return effectiveCurrency(app).toUpper();
+    case AccessibleLabelRole: {
+        const std::optional<Money> shown = amount(app);
+        if (!shown)
+            return app.name;
         return app.name + QStringLiteral(", ") + revenuePeriodLabel(period()) + QStringLiteral(": ") +
-               amount(app).formatted();
+               shown->formatted();
+    }
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> SidebarAppsModel::roleNames() const {
-    return {{IdRole, "appID"},          {NameRole, "name"},
-            {ColorHexRole, "colorHex"}, {PlatformRole, "platform"},
-            {IconDataRole, "iconData"}, {AmountMinorRole, "amountMinor"},
-            {CurrencyRole, "currency"}, {AccessibleLabelRole, "accessibleLabel"}};
+    return {{IdRole, "appID"},
+            {NameRole, "name"},
+            {ColorHexRole, "colorHex"},
+            {PlatformRole, "platform"},
+            {IconDataRole, "iconData"},
+            {HasAmountRole, "hasAmount"},
+            {AmountMinorRole, "amountMinor"},
+            {CurrencyRole, "currency"},
+            {AccessibleLabelRole, "accessibleLabel"}};
 }
 
-Money SidebarAppsModel::amount(const TrackedApp& app) const {
-    if (const auto it = m_totals.constFind(app.id); it != m_totals.constEnd())
-        return *it;
-    return Money{0, effectiveCurrency(app).toUpper()};
+std::optional<Money> SidebarAppsModel::amount(const TrackedApp& app) const {
+    if (!m_model || m_totals.period != period())
+        return std::nullopt;
+    const auto it = m_totals.byApp.constFind(app.id);
+    if (it == m_totals.byApp.constEnd() || it->currency != effectiveCurrency(app).toUpper())
+        return std::nullopt;
+    return *it;
+}
+
+bool SidebarAppsModel::loading() const {
+    return m_load && m_load->loading();
 }
 
 QString SidebarAppsModel::effectiveCurrency(const TrackedApp& app) const {
@@ -179,12 +207,28 @@ void SidebarAppsModel::reloadTotalsWhenStale() {
     if (key == m_totalsKey)
         return;
     m_totalsKey = key;
+    const RevenuePeriod chosen = period();
+    m_load->start(
+        [apps = m_apps, chosen, rates = m_model->fxRates(),
+         baseCurrency = preferredBaseCurrency(m_model->defaults()), now = QDateTime::currentDateTime(),
+         calendar = Calendar::current()](const StoreContext& context) {
+            return Totals{chosen, revenueByApp(apps, chosen, rates, context, baseCurrency, now, calendar)};
+        },
+        [this](std::shared_ptr<Totals> totals) { applyTotals(std::move(totals)); });
+}
 
-    m_totals = revenueByApp(m_apps, period(), m_model->fxRates(), m_model->store().mainContext(),
-                            m_model->defaults(), QDateTime::currentDateTime(), Calendar::current());
+void SidebarAppsModel::applyTotals(std::shared_ptr<Totals> totals) {
+    std::swap(m_totals, *totals);
+    // The former totals are freed on the worker.
+    m_load->release(std::move(totals));
+    emitAmountsChanged();
+    emit totalsChanged();
+}
+
+void SidebarAppsModel::emitAmountsChanged() {
     if (!m_apps.empty())
         emit dataChanged(index(0), index(rowCount() - 1),
-                         {AmountMinorRole, CurrencyRole, AccessibleLabelRole});
+                         {HasAmountRole, AmountMinorRole, CurrencyRole, AccessibleLabelRole});
 }
 
 void SidebarAppsModel::moveSelection(int step) {

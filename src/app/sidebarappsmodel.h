@@ -10,13 +10,17 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 class AppModel;
+class LatestLoad;
 
 // The "My Apps" rows of the sidebar: every tracked app in its order with its production revenue for the
 // chosen period, in the app's own currency. Totals are worked out again only when what they depend on
-// changes: the sales revision, the period, the apps and their currencies, or the exchange rates.
+// changes: the sales revision, the period, the apps and their currencies, or the exchange rates. They are
+// read on a worker; the rows keep the last totals meanwhile, but show none of another period or currency.
 class SidebarAppsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -34,12 +38,14 @@ public:
         ColorHexRole,
         PlatformRole,
         IconDataRole,
+        HasAmountRole,
         AmountMinorRole,
         CurrencyRole,
         AccessibleLabelRole,
     };
 
     explicit SidebarAppsModel(QObject* parent = nullptr);
+    ~SidebarAppsModel() override;
 
     AppModel* model() const { return m_model; }
     void setModel(AppModel* model);
@@ -60,23 +66,35 @@ public:
     // stopping at either end.
     Q_INVOKABLE void moveSelection(int step);
 
-    // The amount a row shows: the total when one was worked out, else zero in the app's currency.
-    Money amount(const TrackedApp& app) const;
+    // The amount a row shows: the app's total for the chosen period in its present currency; none until
+    // such a total arrived.
+    std::optional<Money> amount(const TrackedApp& app) const;
     const std::vector<TrackedApp>& apps() const { return m_apps; }
+    // Whether totals are on their way.
+    bool loading() const;
 
 signals:
     void modelChanged();
     void periodChanged();
     void countChanged();
+    void totalsChanged();
 
 private:
+    struct Totals {
+        std::optional<RevenuePeriod> period; // none before the first totals
+        QHash<QUuid, Money> byApp;
+    };
+
     void reloadApps();
     QString reloadKey() const;
     void reloadTotalsWhenStale();
+    void applyTotals(std::shared_ptr<Totals> totals);
+    void emitAmountsChanged();
     QString effectiveCurrency(const TrackedApp& app) const;
 
     QPointer<AppModel> m_model;
+    LatestLoad* m_load = nullptr;
     std::vector<TrackedApp> m_apps;
-    QHash<QUuid, Money> m_totals;
+    Totals m_totals;
     QString m_totalsKey;
 };

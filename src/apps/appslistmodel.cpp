@@ -1,6 +1,7 @@
 #include "apps/appslistmodel.h"
 
 #include "core/appmodel.h"
+#include "dashboards/latestload.h"
 #include "design/deltatext.h"
 #include "design/storedrevenue.h"
 #include "model/calendar.h"
@@ -55,6 +56,8 @@ template <typename T> std::vector<T> moved(const std::vector<T>& items, QList<in
 AppsListModel::AppsListModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
+AppsListModel::~AppsListModel() = default;
+
 void AppsListModel::setModel(AppModel* model) {
     if (m_model == model)
         return;
@@ -64,6 +67,10 @@ void AppsListModel::setModel(AppModel* model) {
         disconnect(&m_model->defaults(), nullptr, this, nullptr);
     }
     m_model = model;
+    delete m_load;
+    m_load = model ? new LatestLoad(model->store(), this) : nullptr;
+    m_summaries.clear();
+    m_summaryInputs.reset();
     if (m_model) {
         connect(&m_model->store(), &Store::changed, this, &AppsListModel::reload);
         connect(m_model, &AppModel::salesRevisionChanged, this, &AppsListModel::reloadSummariesWhenStale);
@@ -229,13 +236,32 @@ void AppsListModel::reloadSummariesWhenStale() {
     std::vector<TrackedApp> apps;
     for (const Row& row : m_rows)
         apps.push_back(row.app);
-    m_summaries = appRevenueSummaries(apps, m_model->store().mainContext(), m_model->fxRates(),
-                                      m_model->defaults(), QDateTime::currentDateTime(), Calendar::current());
+    m_load->start(
+        [apps = std::move(apps), rates = inputs.rates, baseCurrency = inputs.baseCurrency,
+         now = QDateTime::currentDateTime(), calendar = Calendar::current()](const StoreContext& context) {
+            return appRevenueSummaries(apps, context, rates, baseCurrency, now, calendar);
+        },
+        [this](std::shared_ptr<QHash<QUuid, AppRevenueSummary>> summaries) {
+            applySummaries(std::move(summaries));
+        });
     m_summaryInputs = std::move(inputs);
+}
+
+void AppsListModel::applySummaries(std::shared_ptr<QHash<QUuid, AppRevenueSummary>> summaries) {
+    std::swap(m_summaries, *summaries);
+    // The former summaries are freed on the worker.
+    m_load->release(std::move(summaries));
     std::vector<Row> rows = m_rows;
-    for (Row& row : rows)
-        row.summary = m_summaries.value(row.app.id);
+    for (Row& row : rows) {
+        if (const auto found = m_summaries.constFind(row.app.id); found != m_summaries.constEnd())
+            row.summary = *found;
+    }
     applyRows(std::move(rows));
+    emit summariesChanged();
+}
+
+bool AppsListModel::loading() const {
+    return m_load && m_load->loading();
 }
 
 void AppsListModel::applyRows(std::vector<Row> rows) {

@@ -13,14 +13,18 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class LatestLoad;
+
 // The Apps screen's apps by sortIndex (ties in store order), each with its providers' logos, its attention
 // mark and its revenue summary. Rows follow the store one change at a time; summaries are worked out again
 // only when what they depend on changes: the sales revision, the rates, the apps and their currencies, and
-// the base currency.
+// the base currency. They are read on a worker; rows keep their last summaries meanwhile, and a row without
+// one yet shows no figures.
 class AppsListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -48,6 +52,7 @@ public:
     };
 
     explicit AppsListModel(QObject* parent = nullptr);
+    ~AppsListModel() override;
 
     AppModel* model() const { return m_model; }
     void setModel(AppModel* model);
@@ -60,6 +65,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const std::vector<Row>& rows() const { return m_rows; }
+    // Whether summaries are on their way.
+    bool loading() const;
 
     // Moves the apps at `rows` in front of the app at `destination` (to the end when it equals the count),
     // keeping their order, then stores every app's position as its sortIndex in one write. A failed write
@@ -76,6 +83,7 @@ signals:
     void modelChanged();
     void layoutChanged();
     void countChanged();
+    void summariesChanged();
 
 private:
     // What the summaries depend on.
@@ -89,10 +97,12 @@ private:
 
     void reload();
     void reloadSummariesWhenStale();
+    void applySummaries(std::shared_ptr<QHash<QUuid, AppRevenueSummary>> summaries);
     SummaryInputs summaryInputs() const;
     void applyRows(std::vector<Row> rows);
 
     QPointer<AppModel> m_model;
+    LatestLoad* m_load = nullptr;
     std::vector<Row> m_rows;
     QHash<QUuid, AppRevenueSummary> m_summaries;
     std::optional<SummaryInputs> m_summaryInputs;

@@ -1,6 +1,5 @@
 #include "design/storedrevenue.h"
 
-#include "design/revenuebyapp.h"
 #include "model/calendar.h"
 #include "model/preferences.h"
 #include "model/preferredbasecurrency.h"
@@ -30,10 +29,9 @@ AppRevenueSummary appRevenueSummary(const TrackedApp& app, StoreContext& context
 }
 
 QHash<QUuid, AppRevenueSummary> appRevenueSummaries(const std::vector<TrackedApp>& apps,
-                                                    StoreContext& context, const FXRates& rates,
-                                                    const UserDefaults& defaults, const QDateTime& now,
+                                                    const StoreContext& context, const FXRates& rates,
+                                                    const QString& baseCurrency, const QDateTime& now,
                                                     const Calendar& calendar) {
-    const QString base = preferredBaseCurrency(defaults);
     QHash<QUuid, std::size_t> indexOf;
     for (std::size_t at = 0; at < apps.size(); ++at)
         indexOf.insert(apps[at].id, at);
@@ -48,7 +46,7 @@ QHash<QUuid, AppRevenueSummary> appRevenueSummaries(const std::vector<TrackedApp
         reader.converters.reserve(apps.size());
         // Each app's currency settled here, so that the readers' threads never read the defaults.
         for (const TrackedApp& app : apps)
-            reader.converters.emplace_back(rates, app.currencyCode.value_or(base));
+            reader.converters.emplace_back(rates, app.currencyCode.value_or(baseCurrency));
         return reader;
     };
     std::vector<Reader> readers;
@@ -89,33 +87,60 @@ QHash<QUuid, AppRevenueSummary> appRevenueSummaries(const std::vector<TrackedApp
             figures.append(part);
             part = {}; // freed as soon as it is copied
         }
-        summaries.insert(apps[at].id,
-                         AppRevenueSummary::make(figures, apps[at].currencyCode, base, now, calendar));
+        summaries.insert(apps[at].id, AppRevenueSummary::make(figures, apps[at].currencyCode, baseCurrency,
+                                                              now, calendar));
     }
     return summaries;
 }
 
 QHash<QUuid, Money> revenueByApp(const std::vector<TrackedApp>& apps, RevenuePeriod period,
-                                 const FXRates& rates, StoreContext& context, const UserDefaults& defaults,
-                                 const QDateTime& now, const Calendar& calendar) {
+                                 const FXRates& rates, const StoreContext& context,
+                                 const QString& baseCurrency, const QDateTime& now,
+                                 const Calendar& calendar) {
     const std::optional<QDateTime> start = periodStart(period, now, calendar);
-    QHash<QUuid, const TrackedApp*> listed;
-    QList<RevenueApp> reported;
-    for (const TrackedApp& app : apps) {
-        listed.insert(app.id, &app);
-        reported.append({app.id, app.currencyCode});
+    QHash<QUuid, std::size_t> indexOf;
+    for (std::size_t at = 0; at < apps.size(); ++at)
+        indexOf.insert(apps[at].id, at);
+    // What one reader keeps: a sum and a converter for each listed app.
+    struct Reader {
+        std::vector<qint64> sums;
+        std::vector<AppAmountConverter> converters;
+    };
+    std::vector<Reader> readers(start ? 1 : std::size_t(StoreContext::wholeHistoryReaders()) + 1);
+    for (Reader& reader : readers) {
+        reader.sums.assign(apps.size(), 0);
+        reader.converters.reserve(apps.size());
+        for (const TrackedApp& app : apps)
+            reader.converters.emplace_back(rates, app.currencyCode.value_or(baseCurrency));
     }
-    QList<SaleFigure> figures;
+    const auto add = [&](Reader& reader, const SaleEvent& sale) {
+        const auto app = sale.appID ? indexOf.constFind(*sale.appID) : indexOf.constEnd();
+        if (app != indexOf.constEnd())
+            reader.sums[*app] += reader.converters[*app].minor(sale);
+    };
+    const QString production = QStringLiteral("production");
     try {
-        // The query's end is exclusive; a sale at the current millisecond still counts.
-        const QDateTime from = start.value_or(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).addYears(-100));
-        for (const SaleEvent& sale : context.sales(from, now.addMSecs(1))) {
-            const TrackedApp* app = sale.appID ? listed.value(*sale.appID) : nullptr;
-            if (app)
-                figures.append(figureOf(sale, rates, app, defaults));
+        if (start) {
+            // The range's end is exclusive; a sale at the current millisecond still counts.
+            context.forEachSaleFigures(production, *start, now.addMSecs(1),
+                                       [&](const SaleEvent& sale) { add(readers.front(), sale); });
+        } else {
+            const qint64 nowMSecs = now.toMSecsSinceEpoch();
+            context.forEachSaleFigures(production, [&](int reader, const SaleEvent& sale) {
+                if (sale.occurredAt.toMSecsSinceEpoch() <= nowMSecs)
+                    add(readers[std::size_t(reader)], sale);
+            });
         }
     } catch (const StoreError&) {
-        figures.clear();
+        for (Reader& reader : readers)
+            reader.sums.assign(apps.size(), 0);
     }
-    return revenueByApp(reported, start, figures, preferredBaseCurrency(defaults), now);
+    QHash<QUuid, Money> revenue;
+    for (std::size_t at = 0; at < apps.size(); ++at) {
+        qint64 sum = 0;
+        for (const Reader& reader : readers)
+            sum += reader.sums[at];
+        revenue.insert(apps[at].id, Money{sum, apps[at].currencyCode.value_or(baseCurrency).toUpper()});
+    }
+    return revenue;
 }

@@ -23,15 +23,19 @@ AppRevenueSummary appRevenueSummary(const TrackedApp& app, StoreContext& context
                                     const UserDefaults& defaults, const QDateTime& now,
                                     const Calendar& calendar);
 
+// The functions below take the base currency (for apps without a currency of their own) rather than the
+// defaults, so that they can run on a worker with a connection of its own.
+
 // Every listed app's summary from one read of the stored sales that are neither sandbox nor test; a failed
 // read gives summaries without sales.
 QHash<QUuid, AppRevenueSummary> appRevenueSummaries(const std::vector<TrackedApp>& apps,
-                                                    StoreContext& context, const FXRates& rates,
-                                                    const UserDefaults& defaults, const QDateTime& now,
+                                                    const StoreContext& context, const FXRates& rates,
+                                                    const QString& baseCurrency, const QDateTime& now,
                                                     const Calendar& calendar);
 
-// Every listed app's production revenue over `period`, with one query bounded by the period; a failed
-// query gives zeros.
+// Every listed app's production revenue from the start of `period` up to `now`, in its own currency (else
+// the base currency, upper-cased), zero for an app without sales; sales of apps not listed are left out. One
+// read for all apps, bounded by the period; a failed read gives zeros.
 QHash<QUuid, Money> revenueByApp(const std::vector<TrackedApp>& apps, RevenuePeriod period,
-                                 const FXRates& rates, StoreContext& context, const UserDefaults& defaults,
-                                 const QDateTime& now, const Calendar& calendar);
+                                 const FXRates& rates, const StoreContext& context,
+                                 const QString& baseCurrency, const QDateTime& now, const Calendar& calendar);

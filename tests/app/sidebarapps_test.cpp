@@ -6,6 +6,7 @@
 #include "model/storecontext.h"
 #include "platform/uuidtext.h"
 #include "support/awayfrommidnight.h"
+#include "support/storebatch.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -63,6 +65,11 @@ struct FixtureStore {
     }
 };
 
+// Runs the event loop until the totals last asked for are shown.
+void awaitTotals(const SidebarAppsModel& apps) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !apps.loading(); }, 10'000));
+}
+
 } // namespace
 
 TEST(SidebarApps, TotalsFollowThePeriodInEachAppsCurrency) {
@@ -73,6 +80,9 @@ TEST(SidebarApps, TotalsFollowThePeriodInEachAppsCurrency) {
     QAbstractItemModelTester tester(&apps, QAbstractItemModelTester::FailureReportingMode::Fatal);
     apps.setModel(f.model.get());
     ASSERT_EQ(apps.rowCount(), 3);
+    EXPECT_FALSE(apps.amount(store.orchard)) << "no figure before the first totals";
+    EXPECT_EQ(apps.data(apps.index(0), SidebarAppsModel::AccessibleLabelRole).toString(), "Orchard Notes");
+    awaitTotals(apps);
 
     struct Case {
         const char* period;
@@ -87,7 +97,11 @@ TEST(SidebarApps, TotalsFollowThePeriodInEachAppsCurrency) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.period);
+        const bool changes = apps.periodName() != QLatin1String(c.period);
         apps.setPeriodName(c.period);
+        if (changes)
+            EXPECT_FALSE(apps.amount(store.orchard)) << "no figure of the former period";
+        awaitTotals(apps);
         EXPECT_EQ(apps.periodButtonLabel(), c.button);
         EXPECT_EQ(apps.amount(store.orchard), (Money{c.orchard, "USD"}));
         EXPECT_EQ(apps.amount(store.tides), (Money{c.tides, "EUR"}));
@@ -104,20 +118,117 @@ TEST(SidebarApps, NewSalesCountAfterTheRevisionBumpAndNotBefore) {
     FixtureStore store(f.model->store().mainContext());
     SidebarAppsModel apps;
     apps.setModel(f.model.get());
-    EXPECT_EQ(apps.amount(store.tides).minor, 1500);
+    awaitTotals(apps);
+    EXPECT_EQ(apps.amount(store.tides)->minor, 1500);
 
     f.model->store().mainContext().insert(sale(store.tides, 500, "EUR", QDateTime::currentDateTime()));
-    EXPECT_EQ(apps.amount(store.tides).minor, 1500); // the store's announcement alone changes no total
+    QSignalSpy announced(&f.model->store(), &Store::changed);
+    ASSERT_TRUE(announced.wait(2000));
+    EXPECT_FALSE(apps.loading()) << "the store's announcement alone changes no total";
     QSignalSpy bump(f.model.get(), &AppModel::salesRevisionChanged);
     f.model->scheduleRevisionBump();
     ASSERT_TRUE(bump.wait(2000));
-    EXPECT_EQ(apps.amount(store.tides).minor, 2000);
+    EXPECT_EQ(apps.amount(store.tides)->minor, 1500) << "the last totals stay until the next arrive";
+    awaitTotals(apps);
+    EXPECT_EQ(apps.amount(store.tides)->minor, 2000);
 
-    // A new app shows at once (zero until the totals run for it), a removed one goes.
-    QSignalSpy announced(&f.model->store(), &Store::changed);
+    // A removed app goes at once.
+    announced.clear();
     f.model->store().mainContext().removeApp(store.quiet.id);
     ASSERT_TRUE(announced.wait(2000));
     EXPECT_EQ(apps.rowCount(), 2);
+}
+
+namespace {
+
+// Each app's row as shown: its id and its figure, or none.
+QStringList shown(const SidebarAppsModel& apps) {
+    QStringList rows;
+    for (int row = 0; row < apps.rowCount(); ++row) {
+        const QModelIndex at = apps.index(row);
+        rows << apps.data(at, SidebarAppsModel::IdRole).toString() + u' ' +
+                    apps.data(at, SidebarAppsModel::AccessibleLabelRole).toString() + u' ' +
+                    apps.data(at, SidebarAppsModel::CurrencyRole).toString();
+    }
+    return rows;
+}
+
+} // namespace
+
+// After each batch the open rows show what rows made afresh show, in every period; the whole history is read
+// by the threads of a large store's read.
+TEST(SidebarApps, AfterEachBatchTheOpenRowsShowAFullRebuild) {
+    ShellFixture f;
+    FixtureStore store(f.model->store().mainContext());
+    StoreContext& context = f.model->store().mainContext();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    context.write([&] {
+        for (int i = 0; i < 30'000; ++i)
+            context.insert(sale(i % 2 ? store.orchard : store.tides, 100 + i % 7, i % 3 ? "USD" : "EUR",
+                                now.addSecs(-600 - 3600LL * (i % 9000))));
+    });
+    SidebarAppsModel open;
+    open.setModel(f.model.get());
+    awaitTotals(open);
+
+    const StoreBatch batches[] = {
+        {"new sales",
+         [&] {
+             context.insert(sale(store.orchard, 2500, "USD", now.addSecs(-30)));
+             context.insert(sale(store.quiet, 700, "EUR", now.addDays(-20)));
+             context.insert(sale(store.tides, 9000, "EUR", now.addSecs(-20), "sandbox"));
+         }},
+        {"refunds",
+         [&] {
+             SaleEvent refund = sale(store.orchard, -2500, "USD", now.addSecs(-10));
+             refund.kindRaw = "refund";
+             context.insert(refund);
+         }},
+        {"a deleted app", [&] { context.removeApp(store.tides.id); }},
+        {"an app's currency",
+         [&] {
+             TrackedApp orchard = store.orchard;
+             orchard.currencyCode = "EUR";
+             context.update(orchard);
+         }},
+        {"the base currency", [&] { f.defaults.set("baseCurrency", QStringLiteral("JPY")); }},
+    };
+    for (const StoreBatch& batch : batches) {
+        SCOPED_TRACE(batch.name);
+        QSignalSpy announced(&f.model->store(), &Store::changed);
+        batch.store();
+        announced.wait(200);
+        QSignalSpy bump(f.model.get(), &AppModel::salesRevisionChanged);
+        f.model->scheduleRevisionBump();
+        ASSERT_TRUE(bump.wait(2000));
+        for (const char* period : {"today", "last30", "allTime"}) {
+            SCOPED_TRACE(period);
+            open.setPeriodName(period);
+            awaitTotals(open);
+            SidebarAppsModel rebuilt;
+            rebuilt.setModel(f.model.get());
+            awaitTotals(rebuilt);
+            EXPECT_EQ(shown(open), shown(rebuilt));
+            for (int row = 0; row < open.rowCount(); ++row)
+                EXPECT_TRUE(open.data(open.index(row), SidebarAppsModel::HasAmountRole).toBool()) << row;
+        }
+    }
+}
+
+// Totals asked for and overtaken before they arrive never reach the rows: the last ones are taken in once.
+TEST(SidebarApps, OvertakenTotalsAreDropped) {
+    ShellFixture f;
+    FixtureStore store(f.model->store().mainContext());
+    SidebarAppsModel apps;
+    apps.setModel(f.model.get());
+    awaitTotals(apps);
+    QSignalSpy taken(&apps, &SidebarAppsModel::totalsChanged);
+    apps.setPeriodName("last7");
+    apps.setPeriodName("allTime");
+    EXPECT_TRUE(apps.loading());
+    awaitTotals(apps);
+    EXPECT_EQ(taken.size(), 1);
+    EXPECT_EQ(apps.amount(store.orchard), (Money{134899, "USD"}));
 }
 
 TEST(SidebarApps, MainWindowShowsTheAppsWithTheirTotals) {
@@ -125,6 +236,7 @@ TEST(SidebarApps, MainWindowShowsTheAppsWithTheirTotals) {
     FixtureStore store(f.model->store().mainContext());
     QQuickWindow* window = f.openMainWindow();
     ASSERT_TRUE(window);
+    awaitTotals(*window->findChild<SidebarAppsModel*>());
     saveScreenshot(window, "main-window-with-apps");
 
     f.model->setSidebarAppID(store.tides.id);
@@ -190,6 +302,7 @@ TEST(SidebarApps, TabReachesTheSidebarAndArrowsMoveTheSelection) {
     f.model->store().mainContext().insert(hostile);
     QQuickWindow* window = f.openMainWindow();
     ASSERT_TRUE(window);
+    awaitTotals(*window->findChild<SidebarAppsModel*>());
     QQuickItem* list = window->findChild<QQuickItem*>("sidebarList");
     ASSERT_TRUE(list);
     EXPECT_FALSE(visibleItem(window->contentItem(), "focusRing"));
@@ -347,8 +460,9 @@ TEST(SidebarApps, RowsFollowPeriodsAndSales) {
     f.model->store().mainContext().insert(sale(store.quiet, 2500, "USD", QDateTime::currentDateTimeUtc()));
     f.model->scheduleRevisionBump();
     ASSERT_TRUE(bumped.wait(5000));
+    awaitTotals(*apps);
     expectEveryRowDrawn();
-    EXPECT_EQ(apps->amount(store.quiet).minor, 2500);
+    EXPECT_EQ(apps->amount(store.quiet)->minor, 2500);
 
     const TrackedApp late = app("Late Arrival", "#BF5AF2", 3, "USD");
     f.model->store().mainContext().insert(late);

@@ -1,13 +1,16 @@
 #include "appsfixture.h"
 
+#include "dashboards/latestload.h"
 #include "model/store.h"
 #include "model/storecontext.h"
 
 #include "support/temporaryhome.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -98,9 +101,14 @@ void AppsFixture::clearStore() {
 }
 
 void AppsFixture::settle() {
-    // The store announces commits queued; the models rebuild in the turn after.
-    for (int turn = 0; turn < 3; ++turn)
+    // The store announces commits queued and the models rebuild in the turn after; the summaries arrive
+    // from the workers later still.
+    const QDeadlineTimer deadline(10'000);
+    for (int turn = 0; (turn < 3 || LatestLoad::inFlight() > 0) && !deadline.hasExpired(); ++turn) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (LatestLoad::inFlight() > 0)
+            QThread::msleep(1);
+    }
 }
 
 void AppsFixture::bumpSalesRevision() {

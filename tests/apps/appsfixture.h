@@ -29,7 +29,8 @@ public:
                       const QString& environmentRaw = QStringLiteral("production"));
     // Removes every app and sale, so that a store shared by several tests starts empty.
     void clearStore();
-    // Runs the event loop until the models' rebuilds after the store's announcements have run.
+    // Runs the event loop until the models' rebuilds after the store's announcements have run and their
+    // summaries arrived.
     static void settle();
     // Bumps the sales revision and waits for it.
     void bumpSalesRevision();

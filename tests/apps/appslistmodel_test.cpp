@@ -4,6 +4,7 @@
 #include "model/storecontext.h"
 #include "platform/appgroup.h"
 #include "platform/uuidtext.h"
+#include "support/storebatch.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -21,12 +23,14 @@ protected:
         fixture.defaults.set(QStringLiteral("baseCurrency"), QStringLiteral("USD"));
     }
 
-    // A model on the fixture's store, checked by the item-model tester for as long as it lives.
+    // A model on the fixture's store with its first summaries, checked by the item-model tester for as
+    // long as it lives.
     std::unique_ptr<AppsListModel> makeModel() {
         auto model = std::make_unique<AppsListModel>();
-        model->setModel(fixture.model.get());
         testers.push_back(std::make_unique<QAbstractItemModelTester>(
             model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+        model->setModel(fixture.model.get());
+        AppsFixture::settle();
         return model;
     }
 
@@ -171,6 +175,76 @@ TEST_F(AppsListModelTest, SummariesFollowOnlyWhatTheyDependOn) {
     AppsFixture::settle();
     EXPECT_EQ(model->rows()[1].summary->currency, QStringLiteral("EUR"));
     EXPECT_NE(total(1), 300) << "converted into the new base currency";
+}
+
+namespace {
+
+// Each row's app and summary as shown.
+std::vector<std::pair<QUuid, std::optional<AppRevenueSummary>>> summaries(const AppsListModel& model) {
+    std::vector<std::pair<QUuid, std::optional<AppRevenueSummary>>> shown;
+    for (const AppsListModel::Row& row : model.rows())
+        shown.emplace_back(row.app.id, row.summary);
+    return shown;
+}
+
+} // namespace
+
+// After each batch the open screen's summaries are those of a screen opened afresh.
+TEST_F(AppsListModelTest, AfterEachBatchTheOpenScreenShowsAFullRebuild) {
+    TrackedApp kite = fixture.addApp("Kite", 0);
+    const TrackedApp owl = fixture.addApp("Owl", 1, "#30D158", std::nullopt);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    fixture.addSale(kite, 1000, "USD", now.addDays(-45));
+    fixture.addSale(owl, 300, "EUR", now.addDays(-2));
+    const auto open = makeModel();
+
+    const StoreBatch batches[] = {
+        {"new sales",
+         [&] {
+             fixture.addSale(kite, 1200, "EUR", now.addSecs(-120));
+             fixture.addSale(owl, 700, "USD", now.addDays(-31));
+             fixture.addSale(owl, 5000, "USD", now.addSecs(-60), "sandbox");
+         }},
+        {"refunds",
+         [&] {
+             SaleEvent refund = fixture.addSale(kite, -1200, "EUR", now.addSecs(-30));
+             refund.kindRaw = QStringLiteral("refund");
+             fixture.context().update(refund);
+         }},
+        {"an app's currency",
+         [&] {
+             kite.currencyCode = QStringLiteral("EUR");
+             fixture.context().update(kite);
+         }},
+        {"the base currency", [&] { fixture.defaults.set("baseCurrency", QStringLiteral("GBP")); }},
+        {"a deleted app", [&] { fixture.context().removeApp(owl.id); }},
+    };
+    for (const StoreBatch& batch : batches) {
+        SCOPED_TRACE(batch.name);
+        batch.store();
+        fixture.bumpSalesRevision();
+        const auto rebuilt = makeModel();
+        EXPECT_TRUE(summaries(*open) == summaries(*rebuilt));
+        for (const AppsListModel::Row& row : open->rows())
+            EXPECT_TRUE(row.summary) << row.app.name.toStdString();
+    }
+    EXPECT_EQ(names(*open), QStringList{"Kite"});
+    EXPECT_EQ(open->rows()[0].summary->currency, QStringLiteral("EUR"));
+}
+
+// Summaries asked for and overtaken before they arrive never reach the rows: the last ones are taken in once.
+TEST_F(AppsListModelTest, OvertakenSummariesAreDropped) {
+    fixture.addApp("Plain", 0, "#30D158", std::nullopt);
+    const auto model = makeModel();
+    QSignalSpy taken(model.get(), &AppsListModel::summariesChanged);
+    fixture.defaults.set(QStringLiteral("baseCurrency"), QStringLiteral("EUR"));
+    fixture.defaults.set(QStringLiteral("baseCurrency"), QStringLiteral("GBP"));
+    EXPECT_TRUE(model->loading());
+    EXPECT_EQ(model->rows()[0].summary->currency, QStringLiteral("USD"))
+        << "the last summary stays meanwhile";
+    AppsFixture::settle();
+    EXPECT_EQ(taken.size(), 1);
+    EXPECT_EQ(model->rows()[0].summary->currency, QStringLiteral("GBP"));
 }
 
 TEST_F(AppsListModelTest, TheChangeFraction) {

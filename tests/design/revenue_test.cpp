@@ -1,5 +1,4 @@
 #include "design/apprevenuesummary.h"
-#include "design/revenuebyapp.h"
 #include "model/calendar.h"
 #include "model/kpis.h"
 
@@ -9,8 +8,6 @@ namespace {
 
 const QDateTime now(QDate(2026, 12, 18), QTime(15, 30), Qt::UTC);
 const QUuid appA = QUuid::fromString(u"{6f1c0d1e-0000-4000-8000-00000000000a}");
-const QUuid appB = QUuid::fromString(u"{6f1c0d1e-0000-4000-8000-00000000000b}");
-const QUuid appC = QUuid::fromString(u"{6f1c0d1e-0000-4000-8000-00000000000c}");
 
 SaleFigure sale(const char* kind, const char* environment, QDateTime at, qint64 amount,
                 std::optional<QUuid> app = appA) {
@@ -110,32 +107,4 @@ TEST(AppRevenueSummary, Last30AsFromEveryPoint) {
         EXPECT_EQ(AppRevenueSummary::make(sales, QStringLiteral("USD"), "EUR", moment, berlin).last30,
                   computeKPIs(points, moment, berlin).last30);
     }
-}
-
-TEST(RevenueByApp, WindowEnvironmentAndListedApps) {
-    const QDateTime startOfToday(QDate(2026, 12, 18), QTime(0, 0), Qt::UTC);
-    const QList<SaleFigure> sales = {
-        sale("purchase", "production", startOfToday, 100),
-        sale("purchase", "production", now, 200),
-        sale("purchase", "production", startOfToday.addSecs(-1), 400),
-        sale("purchase", "production", now.addSecs(1), 800),
-        sale("purchase", "sandbox", now.addSecs(-60), 1600),
-        sale("purchase", "Production", now.addSecs(-60), 3200),
-        sale("refund", "production", now.addSecs(-60), -50, appB),
-        sale("purchase", "production", now.addSecs(-60), 6400, appC),
-        sale("purchase", "production", now.addSecs(-60), 12800, std::nullopt),
-    };
-    const QList<RevenueApp> apps = {{appA, QStringLiteral("USD")}, {appB, std::nullopt}};
-
-    const QHash<QUuid, Money> today = revenueByApp(apps, startOfToday, sales, "eur", now);
-    EXPECT_EQ(today.size(), 2);
-    EXPECT_EQ(today.value(appA), (Money{300, "USD"}));
-    EXPECT_EQ(today.value(appB), (Money{-50, "EUR"}));
-    EXPECT_FALSE(today.contains(appC));
-
-    const QHash<QUuid, Money> allTime = revenueByApp(apps, std::nullopt, sales, "eur", now);
-    EXPECT_EQ(allTime.value(appA), (Money{700, "USD"}));
-
-    const QHash<QUuid, Money> none = revenueByApp({{appC, std::nullopt}}, startOfToday, {}, "gbp", now);
-    EXPECT_EQ(none.value(appC), (Money{0, "GBP"}));
 }

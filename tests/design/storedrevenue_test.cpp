@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,25 +67,61 @@ protected:
 
 } // namespace
 
+// The period's start counts and the future does not; only the exact "production" environment and listed apps
+// count, each in its app's currency.
 TEST_F(StoredRevenue, ByAppOverAPeriod) {
     sale(usdApp, "purchase", "production", startOfToday, 500, "USD", 455);
     sale(usdApp, "purchase", "production", now, 1000, "EUR", 1000); // 11.00 USD at the given rates
     sale(usdApp, "purchase", "production", startOfToday.addSecs(-1), 700, "USD", 636);
+    sale(usdApp, "purchase", "production", now.addSecs(1), 800, "USD", 727);
     sale(usdApp, "purchase", "sandbox", now.addSecs(-5), 9900, "USD", 9000);
+    sale(usdApp, "purchase", "Production", now.addSecs(-5), 3200, "USD", 2909);
+    sale(plainApp, "refund", "production", now.addSecs(-60), -50, "EUR", -50);
     sale(unlistedApp, "purchase", "production", now.addSecs(-5), 4200, "USD", 3818);
+    const std::vector<TrackedApp> listed = {usdApp, plainApp};
 
-    const QHash<QUuid, Money> today = revenueByApp({usdApp, plainApp}, RevenuePeriod::today, rates,
-                                                   store->mainContext(), defaults, now, calendar);
-    EXPECT_EQ(today.size(), 2);
-    EXPECT_EQ(today.value(usdApp.id), (Money{1600, "USD"}));
-    EXPECT_EQ(today.value(plainApp.id), (Money{0, "EUR"}));
+    struct Case {
+        RevenuePeriod period;
+        qint64 dollars;
+        qint64 euros;
+    };
+    for (const Case& c : {Case{RevenuePeriod::today, 1600, -50}, Case{RevenuePeriod::last7, 2300, -50},
+                          Case{RevenuePeriod::allTime, 2300, -50}}) {
+        SCOPED_TRACE(storedText(c.period).toStdString());
+        const QHash<QUuid, Money> revenue =
+            revenueByApp(listed, c.period, rates, store->mainContext(), "eur", now, calendar);
+        EXPECT_EQ(revenue.size(), 2);
+        EXPECT_EQ(revenue.value(usdApp.id), (Money{c.dollars, "USD"}));
+        EXPECT_EQ(revenue.value(plainApp.id), (Money{c.euros, "EUR"}));
+    }
+    const QHash<QUuid, Money> none = revenueByApp({unlistedApp}, RevenuePeriod::today, rates,
+                                                  store->mainContext(), "gbp", now.addYears(-1), calendar);
+    EXPECT_EQ(none.value(unlistedApp.id), (Money{0, "USD"}));
+}
 
-    const QHash<QUuid, Money> week =
-        revenueByApp({usdApp}, RevenuePeriod::last7, rates, store->mainContext(), defaults, now, calendar);
-    EXPECT_EQ(week.value(usdApp.id), (Money{2300, "USD"}));
-    const QHash<QUuid, Money> allTime =
-        revenueByApp({usdApp}, RevenuePeriod::allTime, rates, store->mainContext(), defaults, now, calendar);
-    EXPECT_EQ(allTime.value(usdApp.id), (Money{2300, "USD"}));
+// A history large enough to be read by several threads at once sums, converted sale by sale, to what each
+// sale's own conversion gives, the future left out.
+TEST_F(StoredRevenue, AllTimeOfALargeHistoryEqualsEachSaleConverted) {
+    const std::vector<TrackedApp> listed = {usdApp, plainApp};
+    StoreContext& context = store->mainContext();
+    context.write([&] {
+        for (int i = 0; i < 25'000; ++i) {
+            const TrackedApp& app = i % 3 ? usdApp : (i % 2 ? plainApp : unlistedApp);
+            sale(app, i % 10 ? "renewal" : "refund", "production", now.addSecs(3600 - 7LL * 3600 * i),
+                 (i % 10 ? 1 : -1) * (100 + i % 977), i % 4 ? "USD" : "EUR", 100 + i % 977);
+        }
+    });
+    QHash<QUuid, qint64> expected;
+    for (const SaleEvent& stored : context.sales()) {
+        const auto app = std::find_if(listed.begin(), listed.end(),
+                                      [&](const TrackedApp& each) { return each.id == stored.appID; });
+        if (app != listed.end() && stored.occurredAt <= now)
+            expected[app->id] += stored.appAmount(rates, &*app, defaults).minor;
+    }
+    const QHash<QUuid, Money> revenue =
+        revenueByApp(listed, RevenuePeriod::allTime, rates, context, "EUR", now, calendar);
+    EXPECT_EQ(revenue.value(usdApp.id), (Money{expected.value(usdApp.id), "USD"}));
+    EXPECT_EQ(revenue.value(plainApp.id), (Money{expected.value(plainApp.id), "EUR"}));
 }
 
 TEST_F(StoredRevenue, SummaryOfOneApp) {
@@ -118,7 +156,7 @@ TEST_F(StoredRevenue, SummariesOfEveryAppInOneRead) {
     sale(unlistedApp, "purchase", "production", now, 4200, "USD", 3818);
 
     const QHash<QUuid, AppRevenueSummary> all =
-        appRevenueSummaries({usdApp, plainApp}, store->mainContext(), rates, defaults, now, calendar);
+        appRevenueSummaries({usdApp, plainApp}, store->mainContext(), rates, "EUR", now, calendar);
     ASSERT_EQ(all.size(), 2);
     const AppRevenueSummary& usd = all[usdApp.id];
     EXPECT_EQ(usd.total, 700 + 1100 - 300 + 200);
