@@ -8,6 +8,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
+#include <QRunnable>
+#include <QSemaphore>
 
 #include <memory>
 
@@ -32,6 +34,32 @@ Renderer currentRenderer() {
         return Renderer::hardware;
     const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
     return SoftwareRasteriser::named(name) ? Renderer::software : Renderer::hardware;
+}
+
+// Lets the waiting thread go when it is destroyed: after it ran on the render thread between two frames,
+// or unrun when the window draws no more.
+class FramePassed : public QRunnable {
+public:
+    explicit FramePassed(std::shared_ptr<QSemaphore> passed)
+        : m_passed(std::move(passed)) {}
+    ~FramePassed() override { m_passed->release(); }
+    void run() override {}
+
+private:
+    std::shared_ptr<QSemaphore> m_passed;
+};
+
+// More than any frame takes, even one that compiles its shaders on a software rasteriser.
+constexpr int framePassDeadlineMs = 10'000;
+
+// Qt Quick 3D frees a deleted 3D view's scene nodes on the thread that deletes it, while the render thread
+// may still be drawing the frame last synchronised with them. Once the view has left the window no later
+// frame holds them, so waiting for the render thread to finish its frame makes the deletion safe.
+void awaitFrameInFlight(QQuickWindow& window) {
+    auto passed = std::make_shared<QSemaphore>();
+    window.scheduleRenderJob(new FramePassed(passed), QQuickWindow::NoStage);
+    if (!passed->tryAcquire(1, framePassDeadlineMs))
+        qCWarning(Log::tree).noquote() << QStringLiteral("The tree's last frame did not finish in time");
 }
 
 } // namespace
@@ -83,8 +111,12 @@ void TreeOrbitView::itemChange(ItemChange change, const ItemChangeData& value) {
 }
 
 void TreeOrbitView::attach(QQuickWindow* window) {
-    if (m_window)
+    if (m_window) {
         disconnect(m_window, nullptr, this, nullptr);
+        // The 3D view leaves the window with this view, and may be deleted next.
+        if (m_available)
+            awaitFrameInFlight(*m_window);
+    }
     m_window = window;
     if (!m_window)
         return;

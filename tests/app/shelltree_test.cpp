@@ -1,6 +1,7 @@
 #include "shellfixture.h"
 
 #include "platform/x11windowshape.h"
+#include "tree/treeorbitview.h"
 #include "tree/treepartsmodel.h"
 #include "tree/treesceneholder.h"
 
@@ -8,11 +9,14 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -56,6 +60,53 @@ TEST(ShellTree, LeavingTheTreeAndComingBackRedrawsIt) {
     }
     drawFrames(window, 4);
     saveScreenshot(window, composited ? "main-window-tree-composited" : "main-window-tree");
+    EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
+}
+
+// A screen chosen while the render thread draws a frame of the tree, as a click during the growth does:
+// the tree's 3D scene is freed only once that frame is drawn. The render thread is held in the frame until
+// the old screen is deleted, or for two seconds while the screen change waits for the frame.
+TEST(ShellTree, LeavingTheTreeDuringAFrameFreesItsSceneAfterTheFrame) {
+    ShellFixture f;
+    f.addAppWithSales(12, 1999);
+    QQuickWindow* window = f.openMainWindow();
+    ASSERT_TRUE(window);
+    QPointer<TreeSceneHolder> scene;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            scene = window->findChild<TreeSceneHolder*>();
+            return scene && scene->parts()->rowCount() > 0;
+        },
+        20000));
+    auto* orbit = window->findChild<TreeOrbitView*>();
+    ASSERT_TRUE(orbit);
+    const QPointer<QObject> view3D = orbit->property("target").value<QObject*>();
+    ASSERT_TRUE(view3D);
+    // Every frame from here draws the tree anew.
+    orbit->requestFrames(1000);
+    drawFrames(window, 2);
+
+    std::atomic<bool> armed = true;
+    std::atomic<bool> drawing = false;
+    QSemaphore deleted;
+    const QMetaObject::Connection hold = QObject::connect(
+        window, &QQuickWindow::beforeRendering, window,
+        [&] {
+            if (!armed.exchange(false))
+                return;
+            drawing = true;
+            deleted.tryAcquire(1, 2000);
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawing.load(); }, 5000));
+    f.model->selectSidebarItem(SidebarItem::overview);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(scene.isNull()) << "the tree screen is gone";
+    EXPECT_TRUE(view3D.isNull()) << "and its 3D view";
+    deleted.release();
+    drawFrames(window, 2);
+    QObject::disconnect(hold);
+    EXPECT_FALSE(window->findChild<QQuickItem*>("treeRenderView"));
     EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join('\n').toStdString();
 }
 
