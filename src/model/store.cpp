@@ -253,9 +253,9 @@ Store::~Store() = default;
 std::unique_ptr<Store> Store::makeSharedContainer(bool inMemoryOnly) {
     QString location;
     if (inMemoryOnly) {
-        // Shared cache lets the other contexts reach the same in-memory database by its name.
-        location =
-            QStringLiteral("file:kestrel-%1?mode=memory&cache=shared").arg(uuidText(QUuid::createUuid()));
+        // The memdb file system lets the other contexts reach the same in-memory database by its name and
+        // locks it as a file: a read that meets a write waits for it, where a shared cache fails "locked".
+        location = QStringLiteral("file:/kestrel-%1?vfs=memdb").arg(uuidText(QUuid::createUuid()));
     } else {
         const QString folder = AppGroup::containerPath();
         if (!QDir().mkpath(folder)) {

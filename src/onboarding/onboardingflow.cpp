@@ -1,8 +1,8 @@
 #include "onboarding/onboardingflow.h"
 
 #include "core/appmodel.h"
-#include "platform/userdefaults.h"
 #include "onboarding/onboardingcompletion.h"
+#include "platform/userdefaults.h"
 
 #include <QMetaEnum>
 

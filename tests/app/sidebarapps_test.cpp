@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 TrackedApp app(const QString& name, const QString& color, qint64 sortIndex, std::optional<QString> currency) {
@@ -99,8 +98,9 @@ TEST(SidebarApps, TotalsFollowThePeriodInEachAppsCurrency) {
         SCOPED_TRACE(c.period);
         const bool changes = apps.periodName() != QLatin1String(c.period);
         apps.setPeriodName(c.period);
-        if (changes)
+        if (changes) {
             EXPECT_FALSE(apps.amount(store.orchard)) << "no figure of the former period";
+        }
         awaitTotals(apps);
         EXPECT_EQ(apps.periodButtonLabel(), c.button);
         EXPECT_EQ(apps.amount(store.orchard), (Money{c.orchard, "USD"}));

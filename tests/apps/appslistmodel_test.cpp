@@ -13,7 +13,6 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
-
 namespace {
 
 class AppsListModelTest : public testing::Test {

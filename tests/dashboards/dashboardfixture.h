@@ -4,11 +4,11 @@
 #include "model/saleevent.h"
 #include "model/trackedapp.h"
 #include "platform/userdefaults.h"
+#include "support/storebatch.h"
 #include "support/temporaryhome.h"
 
 #include <QDateTime>
 
-#include <functional>
 #include <memory>
 
 // An application model on a real store file in US dollars: in a temporary home of its own, or on the
@@ -34,10 +34,4 @@ public:
     std::unique_ptr<UserDefaults> ownDefaults;
     UserDefaults& defaults;
     std::unique_ptr<AppModel> model;
-};
-
-// One entry of a table of batches stored while a screen is open.
-struct StoreBatch {
-    const char* name;
-    std::function<void()> store;
 };

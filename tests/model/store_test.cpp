@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
@@ -424,6 +426,27 @@ TEST(StoreMemory, EachStoreIsItsOwn) {
     first->mainContext().insert(makeApp(QStringLiteral("Kite")));
     EXPECT_TRUE(second->mainContext().apps().empty());
     EXPECT_EQ(first->openContext()->apps().size(), 1u);
+}
+
+// The window's worker reads while the pipeline stores a batch.
+TEST(StoreMemory, AReadThatMeetsAWriteWaitsForIt) {
+    auto store = Store::makeSharedContainer(true);
+    std::unique_ptr<StoreContext> pipeline = store->openContext();
+    std::unique_ptr<StoreContext> worker = store->openContext();
+    std::atomic<bool> writing = false;
+    std::thread writer([&] {
+        pipeline->write([&] {
+            pipeline->insert(makeApp(QStringLiteral("Kite")));
+            writing = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        });
+    });
+    while (!writing)
+        std::this_thread::yield();
+    std::vector<TrackedApp> apps;
+    EXPECT_NO_THROW(apps = worker->apps());
+    writer.join();
+    EXPECT_EQ(apps.size(), 1u);
 }
 
 } // namespace

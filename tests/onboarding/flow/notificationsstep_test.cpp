@@ -1,9 +1,9 @@
 // The alert-style page's rules: what it shows for every style and permission status, the stored choice, and
 // the permission read and asked on a real notification server or none.
 #include "core/appmodel.h"
+#include "onboarding/notificationsstepmodel.h"
 #include "platform/desktopnotifications.h"
 #include "platform/userdefaults.h"
-#include "onboarding/notificationsstepmodel.h"
 #include "support/dunstserver.h"
 #include "support/privatebus.h"
 #include "support/temporaryhome.h"

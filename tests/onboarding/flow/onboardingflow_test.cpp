@@ -1,9 +1,9 @@
 // The onboarding's way through its pages and its one lasting effect, on a real preferences file.
 #include "core/appmodel.h"
-#include "platform/userdefaults.h"
 #include "onboarding/onboardingcompletion.h"
 #include "onboarding/onboardingflow.h"
 #include "onboarding/onboardingproviders.h"
+#include "platform/userdefaults.h"
 #include "support/currentlocale.h"
 #include "support/temporaryhome.h"
 
