@@ -33,7 +33,7 @@ public:
     // Frees `held` here when no one else holds it, so that the window does not pay for it.
     template <typename T> void release(std::shared_ptr<T> held) {
         if (held.use_count() == 1)
-            QtConcurrent::run(&m_thread, [held = std::move(held)]() mutable { held.reset(); });
+            m_thread.start([held = std::move(held)]() mutable { held.reset(); });
     }
 
 private:
