@@ -9,6 +9,7 @@
 #include "support/quickitems.h"
 #include "support/screenshotdir.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -393,6 +394,9 @@ TEST_F(AppsScreen, FortyAppsScrollAndTheFirstRowDragsPastTheVisibleOnesToTheLast
         });
         return found;
     };
+    // On a loaded machine the list may still be making its last rows after the first frames.
+    for (QDeadlineTimer deadline(5000); rows().size() < 40 && !deadline.hasExpired();)
+        QTest::qWait(20);
     ASSERT_EQ(rows().size(), 40);
     for (int i = 1; i < 40; ++i) {
         const QRectF above =
