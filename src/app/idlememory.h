@@ -3,6 +3,6 @@
 class QQmlEngine;
 
 // Hands back what a closed window leaves behind, so that a process living on in the tray stays small:
-// unreachable script objects, compiled QML types that no window uses any more, cached pixmaps, and the
-// heap pages that all of this freed.
+// unreachable script objects, compiled QML types that no window uses any more, cached pixmaps, the heap
+// pages that all of this freed, and the pages of code that only the window ran.
 void releaseIdleMemory(QQmlEngine& engine);
