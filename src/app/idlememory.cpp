@@ -37,6 +37,10 @@ void pageOutFileMappings() {
 
 } // namespace
 
+void shareHeapArenas() {
+    mallopt(M_ARENA_MAX, 2);
+}
+
 void releaseIdleMemory(QQmlEngine& engine) {
     engine.collectGarbage();
     // The collector hands the objects it owned to deleteLater; they go now, before the heap is trimmed.

@@ -10,6 +10,7 @@
 #include "app/commandline.h"
 #include "app/desktopstatus.h"
 #include "app/graphicsdriverpreload.h"
+#include "app/idlememory.h"
 #include "app/processend.h"
 #include "core/appmodel.h"
 #include "core/ingest/keychainstore.h"
@@ -54,6 +55,7 @@ Q_IMPORT_QML_PLUGIN(Pennyloft_TreePlugin)
 Q_IMPORT_QML_PLUGIN(Pennyloft_WizardPlugin)
 
 int main(int argc, char** argv) {
+    shareHeapArenas();
     // A reader of standard error that went away must not end the application; writes then just fail.
     std::signal(SIGPIPE, SIG_IGN);
 
