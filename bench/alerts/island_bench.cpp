@@ -219,6 +219,7 @@ void BM_IdleIsland(benchmark::State& state) {
     state.counters["frames"] = frames;
     state.counters["timers"] = timers;
 }
-BENCHMARK(BM_IdleIsland)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Counts over the idle time, which must be 0: one run says as much as a median of several would.
+BENCHMARK(BM_IdleIsland)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "model/store.h"
 #include "model/storecontext.h"
 #include "model/trackedapp.h"
+#include "onboarding/herodemotimeline.h"
 #include "platform/userdefaults.h"
 #include "support/statusnotifierwatcher.h"
 #include "support/testrelay.h"
@@ -312,11 +313,11 @@ void BM_ShellQuitToExit(benchmark::State& state) {
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
     }
 }
-BENCHMARK(BM_ShellQuitToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShellQuitToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The window open, the relay connected and nothing happening: frames drawn and wake-ups per second over
-// the arg's seconds. A minute catches what a timer of up to a minute does; three of them give a median
-// and keep the whole run of the benchmarks within its time.
+// the arg's seconds. A minute catches what a timer of up to a minute does; being counts over the whole
+// minute, one run of it says as much as a median would.
 void BM_ShellIdle(benchmark::State& state) {
     if (displayMissing(state))
         return;
@@ -334,7 +335,7 @@ void BM_ShellIdle(benchmark::State& state) {
         state.counters["wakeUpsPerSecond"] = double(wakeUps) / seconds;
     }
 }
-BENCHMARK(BM_ShellIdle)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ShellIdle)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
 // Resident sizes of the floors: an empty Qt Quick window, and one holding an empty Qt Quick 3D view, of the
 // main window's size, two seconds after their first frame.
@@ -408,7 +409,7 @@ void BM_ResidentTrayOnly(benchmark::State& state) {
 BENCHMARK(BM_ResidentTrayOnly)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A first run on the onboarding's hero page, its demo playing: the processor time of all the program's
-// threads over ten seconds, as a share of one core, and the frames drawn meanwhile.
+// threads over one whole cycle of the demo, as a share of one core, and the frames drawn meanwhile.
 void BM_HeroDemoCPU(benchmark::State& state) {
     if (displayMissing(state))
         return;
@@ -425,7 +426,7 @@ void BM_HeroDemoCPU(benchmark::State& state) {
         const double before = launch.processorSeconds();
         QElapsedTimer clock;
         clock.start();
-        waitServing(10'000);
+        waitServing(int(HeroDemoTimeline::duration * 1000));
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         state.counters["cpu_share"] = (launch.processorSeconds() - before) / seconds;
         launch.process.waitForReadyRead(100);

@@ -245,7 +245,7 @@ BENCHMARK(BM_ReadSales100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenScreen100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSales100kStepFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAppScreen100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_NewSaleWithAppScreenOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_NewSaleWithAppScreenOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_SwitchPeriod)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchRange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameKeystroke)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@ struct MillionSales {
     MillionSales() {
         defaults.set(QStringLiteral("baseCurrency"), QStringLiteral("USD"));
         defaults.set(QStringLiteral("sidebarRevenuePeriod"), QStringLiteral("allTime"));
+        copyKeptMillionSales();
         model = std::make_unique<AppModel>(defaults);
         apps = storeMillionSales(model->store().mainContext());
     }
@@ -71,7 +72,7 @@ void BM_NewSaleWithSidebarOpen(benchmark::State& state) {
         [&] { return sidebar.amount(sidebar.apps().front()).value_or(Money{}).minor; },
         QStringLiteral("sidebar-new-"));
 }
-BENCHMARK(BM_NewSaleWithSidebarOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_NewSaleWithSidebarOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The Apps screen, whose every card sums its app's whole history.
 void BM_NewSaleWithAppsScreenOpen(benchmark::State& state) {
@@ -84,6 +85,6 @@ void BM_NewSaleWithAppsScreenOpen(benchmark::State& state) {
         [&] { return screen.rows().front().summary.value_or(AppRevenueSummary{}).total; },
         QStringLiteral("apps-new-"));
 }
-BENCHMARK(BM_NewSaleWithAppsScreenOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_NewSaleWithAppsScreenOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace

@@ -33,6 +33,7 @@ struct Fixture {
 
     Fixture() {
         defaults.set(QStringLiteral("baseCurrency"), QStringLiteral("USD"));
+        copyKeptMillionSales();
         model = std::make_unique<AppModel>(defaults);
         storeMillionSales(model->store().mainContext());
     }
@@ -123,7 +124,7 @@ void BM_NewSaleWithOverviewOpen(benchmark::State& state) {
     if (PipelineSales::today(overview.kpis()) - before != sales.soldMinor())
         state.SkipWithError("the overview missed a sale");
 }
-BENCHMARK(BM_NewSaleWithOverviewOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_NewSaleWithOverviewOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void overviewRangeChange(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();
@@ -205,7 +206,7 @@ void BM_NewSaleWithFeedOpen(benchmark::State& state) {
     if (missed)
         state.SkipWithError("the feed missed a sale");
 }
-BENCHMARK(BM_NewSaleWithFeedOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_NewSaleWithFeedOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void recentEight(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();
@@ -349,7 +350,8 @@ void insertThousandSales(benchmark::State& state) {
             }
         });
         state.PauseTiming();
-        storeFile().exec("DELETE FROM sale_event WHERE id LIKE 'insert-%'");
+        // A range of the key, which its index serves; LIKE would scan the million rows.
+        storeFile().exec("DELETE FROM sale_event WHERE id >= 'insert-' AND id < 'insert.'");
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 1000);

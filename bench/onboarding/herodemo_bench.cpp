@@ -105,11 +105,14 @@ void BM_FramesInFiveSeconds(benchmark::State& state, Showing showing) {
 BENCHMARK_CAPTURE(BM_FramesInFiveSeconds, playing, Showing::playing)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+// Counts over the idle time, which must be 0: one run says as much as a median of several would.
 BENCHMARK_CAPTURE(BM_FramesInFiveSeconds, pageNotShown, Showing::pageNotShown)
     ->Iterations(1)
+    ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FramesInFiveSeconds, windowHidden, Showing::windowHidden)
     ->Iterations(1)
+    ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

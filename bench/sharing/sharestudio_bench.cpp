@@ -117,6 +117,7 @@ void BM_StudioIdleSecond(benchmark::State& state) {
         state.counters["renders"] = studio.model.renderCount() - renders;
     }
 }
-BENCHMARK(BM_StudioIdleSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Counts over the idle time, which must be 0: one run says as much as a median of several would.
+BENCHMARK(BM_StudioIdleSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(1);
 
 } // namespace

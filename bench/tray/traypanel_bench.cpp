@@ -48,6 +48,7 @@ struct LiveMillionSales {
         qputenv("QSG_RENDER_LOOP", "threaded");
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         defaults.set(QStringLiteral("baseCurrency"), QStringLiteral("USD"));
+        copyKeptMillionSales();
         model = std::make_unique<AppModel>(
             defaults, AppModel::LiveServices{.keychain = keychain,
                                              .rates = rates,

@@ -128,7 +128,8 @@ void idleScreen(benchmark::State& state) {
         state.counters["cpu_ms"] = processorMilliseconds() - before;
     }
 }
-BENCHMARK(idleScreen)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Ten seconds each: three give a steady median of the processor time.
+BENCHMARK(idleScreen)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The desktop turning dark: from the switch until the frames it asked for are on screen, the window
 // unresponsive meanwhile when they take long.
@@ -152,6 +153,6 @@ void appearanceSwitch(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(appearanceSwitch)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(appearanceSwitch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

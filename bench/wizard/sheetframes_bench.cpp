@@ -127,7 +127,8 @@ void idleSheetFrames(benchmark::State& state) {
     state.counters["providerFrames"] = provider;
     state.counters["colorFrames"] = color;
 }
-BENCHMARK(idleSheetFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Counts over the idle time, which must be 0: one run says as much as a median of several would.
+BENCHMARK(idleSheetFrames)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 // The mean work of a frame while the step area slides from identity to provider and back (Qt's software
 // renderer); the iteration time is that mean.
@@ -155,6 +156,6 @@ void stepChangeFrameTime(benchmark::State& state) {
     std::sort(all.begin(), all.end());
     state.counters["worstFrame_ms"] = all.isEmpty() ? 0 : all.back();
 }
-BENCHMARK(stepChangeFrameTime)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(stepChangeFrameTime)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

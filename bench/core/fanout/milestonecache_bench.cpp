@@ -57,10 +57,14 @@ void incrementalMilestoneCacheUpdate(benchmark::State& state) {
         benchmark::DoNotOptimize(updateMilestoneCache(cache, ingested, context, BenchStore::calendar));
     }
     // The kept file must hold the same million sales next time.
-    for (qint64 i = 0; i < serial; ++i)
-        context.removeSale(QString("bench-new-%1").arg(i));
+    context.write([&] {
+        for (qint64 i = 0; i < serial; ++i)
+            context.removeSale(QString("bench-new-%1").arg(i));
+    });
 }
-BENCHMARK(incrementalMilestoneCacheUpdate)->Unit(benchmark::kMicrosecond);
+// Storing each sale outside the measurement costs a hundred times the update: a fixed count keeps the
+// run short.
+BENCHMARK(incrementalMilestoneCacheUpdate)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void milestoneCacheRebuildOverAMillionSales(benchmark::State& state) {
     BenchStore& bench = BenchStore::withSales(1'000'000, 10'000);

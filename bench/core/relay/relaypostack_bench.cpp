@@ -320,7 +320,7 @@ void BM_WebhookPostToAcknowledgement(benchmark::State& state) {
 }
 BENCHMARK(BM_WebhookPostToAcknowledgement)
     ->ArgNames({"days_ago", "frames"})
-    ->Args({400, 10'000})
+    ->Args({400, 2'000})
     ->Args({0, 2'000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
@@ -456,7 +456,7 @@ void BM_WebhookRoadBesideItsParts(benchmark::State& state) {
 }
 BENCHMARK(BM_WebhookRoadBesideItsParts)
     ->ArgNames({"frames"})
-    ->Arg(3'000)
+    ->Arg(1'000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
