@@ -20,6 +20,7 @@ IslandFrameItem {
         height: island.height + 4 * blur
         visible: island.composited
         cornerRadius: island.radius
+        largestCornerRadius: island.controller.largestIslandRadius
         blur: 14
         offsetY: 6
         color: "black"
@@ -33,6 +34,7 @@ IslandFrameItem {
         height: island.height + 4 * blur
         visible: island.composited && !island.card.reversal
         cornerRadius: island.radius
+        largestCornerRadius: island.controller.largestIslandRadius
         blur: 24
         offsetY: 8
         color: island.card.accent

@@ -109,7 +109,7 @@ QPointF islandConfettiOrigin(const std::optional<IslandGeometry>& geometry, cons
 }
 
 NotchIslandFrame notchIslandFrame(bool expanded, const QSize& notchSize, const IslandCard& card) {
-    const double radius = expanded ? 28 : 10;
+    const double radius = expanded ? expandedNotchIslandRadius : collapsedNotchIslandRadius;
     const double body = expanded ? card.width() : notchSize.width();
     const double height = expanded ? notchSize.height() + card.extraHeight() : notchSize.height();
     const double width = body + 2 * radius;

@@ -81,6 +81,8 @@ struct NotchIslandFrame {
     QRectF rect;
     double radius = 0;
 };
+inline constexpr double collapsedNotchIslandRadius = 10;
+inline constexpr double expandedNotchIslandRadius = 28;
 NotchIslandFrame notchIslandFrame(bool expanded, const QSize& notchSize, const IslandCard& card);
 
 // The floating card's place in the panel: below the top panel when expanded (or under reduced motion,

@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
+#include <algorithm>
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@ class IslandController : public QObject, public IslandPresenter {
     Q_PROPERTY(IslandGeometry geometry READ geometryValue NOTIFY geometryChanged)
     Q_PROPERTY(QRectF islandFrame READ islandFrame NOTIFY layoutChanged)
     Q_PROPERTY(double islandRadius READ islandRadius NOTIFY layoutChanged)
+    Q_PROPERTY(double largestIslandRadius READ largestIslandRadius CONSTANT)
     Q_PROPERTY(QPointF confettiOrigin READ confettiOrigin NOTIFY confettiOriginChanged)
     Q_PROPERTY(bool revealed READ revealed NOTIFY revealedChanged)
     Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY hoveringChanged)
@@ -63,6 +65,8 @@ public:
     // floating card. Empty without geometry.
     QRectF islandFrame() const;
     double islandRadius() const;
+    // What the island's corners grow to at most, in either shape.
+    double largestIslandRadius() const { return std::max(expandedNotchIslandRadius, floatingCardRadius); }
     QPointF confettiOrigin() const { return islandConfettiOrigin(m_geometry, m_card); }
     bool revealed() const { return m_revealed; }
     bool hovering() const { return m_hovering; }

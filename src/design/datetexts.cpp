@@ -95,36 +95,43 @@ QString RelativeTimeFormatter::text(const QDateTime& moment, const QDateTime& no
 }
 
 QString skeletonDateText(const QDateTime& moment, const QTimeZone& zone, const char* skeleton) {
-    // Patterns per locale and skeleton are few and costly to work out, so they are kept.
+    // Patterns per locale and skeleton are few and costly to work out, so they are kept; so are the
+    // formatters made from them, one set a thread as a formatter is not safe to share.
     static std::mutex mutex;
     static std::map<std::string, icu::UnicodeString> patterns;
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
     const icu::Locale locale = icu::Locale::getDefault();
     const std::string key = std::string(locale.getName()) + '|' + skeleton;
-    icu::UnicodeString pattern;
-    {
-        const std::lock_guard lock(mutex);
-        auto found = patterns.find(key);
-        if (found == patterns.end()) {
-            UErrorCode status = U_ZERO_ERROR;
-            std::unique_ptr<icu::DateTimePatternGenerator> generator(
-                icu::DateTimePatternGenerator::createInstance(locale, status));
-            if (U_FAILURE(status))
-                return {};
-            const icu::UnicodeString best =
-                generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-            if (U_FAILURE(status))
-                return {};
-            found = patterns.emplace(key, best).first;
+    const std::string formatKey = key + '|' + zone.id().toStdString();
+    auto format = formats.find(formatKey);
+    if (format == formats.end()) {
+        icu::UnicodeString pattern;
+        {
+            const std::lock_guard lock(mutex);
+            auto found = patterns.find(key);
+            if (found == patterns.end()) {
+                UErrorCode status = U_ZERO_ERROR;
+                std::unique_ptr<icu::DateTimePatternGenerator> generator(
+                    icu::DateTimePatternGenerator::createInstance(locale, status));
+                if (U_FAILURE(status))
+                    return {};
+                const icu::UnicodeString best =
+                    generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+                if (U_FAILURE(status))
+                    return {};
+                found = patterns.emplace(key, best).first;
+            }
+            pattern = found->second;
         }
-        pattern = found->second;
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        if (U_FAILURE(status))
+            return {};
+        made->adoptTimeZone(icuZone(zone).release());
+        format = formats.emplace(formatKey, std::move(made)).first;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
-    format.adoptTimeZone(icuZone(zone).release());
     icu::UnicodeString text;
-    format.format(static_cast<UDate>(moment.toMSecsSinceEpoch()), text);
+    format->second->format(static_cast<UDate>(moment.toMSecsSinceEpoch()), text);
     return qtText(text);
 }
 

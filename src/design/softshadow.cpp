@@ -66,6 +66,13 @@ void SoftShadow::setBlur(double blur) {
     emit changed();
 }
 
+void SoftShadow::setLargestCornerRadius(double radius) {
+    if (radius == m_largestCornerRadius)
+        return;
+    m_largestCornerRadius = radius;
+    emit changed();
+}
+
 void SoftShadow::setOffsetY(double offset) {
     if (offset == m_offsetY)
         return;
@@ -96,8 +103,8 @@ QImage SoftShadow::shadowTile(int radius, int blur, const QColor& color) {
 }
 
 void SoftShadow::paint(QPainter* painter) {
-    // The tile is made for the largest radius the shape has taken; smaller radii reuse it.
-    const int radius = int(std::ceil(std::max(1.0, m_cornerRadius)));
+    // The tile is made for the largest radius the shape has taken or will take; smaller radii reuse it.
+    const int radius = int(std::ceil(std::max({1.0, m_cornerRadius, m_largestCornerRadius})));
     if (m_tile.isNull() || radius > m_tileRadius) {
         m_tileRadius = radius;
         m_tile = shadowTile(m_tileRadius, int(std::lround(m_blur)), m_color);

@@ -15,6 +15,10 @@ class SoftShadow : public QQuickPaintedItem {
     Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY changed)
     Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY changed)
     Q_PROPERTY(double offsetY READ offsetY WRITE setOffsetY NOTIFY changed)
+    // The largest radius a growing shape will take: its tile is made for it at once instead of anew at
+    // each step of the growth. 0 for a shape whose corners must be exact.
+    Q_PROPERTY(
+        double largestCornerRadius READ largestCornerRadius WRITE setLargestCornerRadius NOTIFY changed)
 public:
     explicit SoftShadow(QQuickItem* parent = nullptr);
 
@@ -26,6 +30,8 @@ public:
     void setBlur(double blur);
     double offsetY() const { return m_offsetY; }
     void setOffsetY(double offset);
+    double largestCornerRadius() const { return m_largestCornerRadius; }
+    void setLargestCornerRadius(double radius);
 
     void paint(QPainter* painter) override;
 
@@ -41,6 +47,7 @@ private:
     double m_cornerRadius = 0;
     double m_blur = 0;
     double m_offsetY = 0;
+    double m_largestCornerRadius = 0;
     QImage m_tile;
     int m_tileRadius = -1;
 };

@@ -94,6 +94,7 @@ Item {
             width: island.width - 2 * island.radius + 4 * blur
             height: island.height + 4 * blur
             cornerRadius: island.radius
+            largestCornerRadius: scene.frame.largestIslandRadius
             blur: 14
             offsetY: 6
             color: "black"
@@ -106,6 +107,7 @@ Item {
             width: island.width - 2 * island.radius + 4 * blur
             height: island.height + 4 * blur
             cornerRadius: island.radius
+            largestCornerRadius: scene.frame.largestIslandRadius
             blur: 24
             offsetY: 8
             color: scene.frame.accent

@@ -20,6 +20,7 @@ class HeroDemoFrame : public QObject {
     Q_PROPERTY(bool still READ still WRITE setStill NOTIFY stillChanged)
     Q_PROPERTY(double cycle READ cycle CONSTANT)
     Q_PROPERTY(double islandRadius READ islandRadius NOTIFY valuesChanged)
+    Q_PROPERTY(double largestIslandRadius READ largestIslandRadius CONSTANT)
     Q_PROPERTY(double islandWidth READ islandWidth NOTIFY valuesChanged)
     Q_PROPERTY(double islandHeight READ islandHeight NOTIFY valuesChanged)
     Q_PROPERTY(double closure READ closure NOTIFY valuesChanged)
@@ -49,6 +50,7 @@ public:
 
     const HeroDemoValues& values() const { return m_values; }
     double islandRadius() const { return m_island.radius; }
+    double largestIslandRadius() const { return HeroDemoTimeline::island(1).radius; }
     double islandWidth() const { return m_island.width; }
     double islandHeight() const { return m_island.height; }
     double closure() const { return m_island.closure; }

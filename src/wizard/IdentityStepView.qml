@@ -153,6 +153,8 @@ ColumnLayout {
                 anchors.centerIn: parent
                 width: 300
                 height: 300
+                // Drawn once into a texture, which the step's slide then only moves.
+                layer.enabled: true
 
                 ShapePath {
                     strokeColor: "transparent"
