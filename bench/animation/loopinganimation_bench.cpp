@@ -84,7 +84,7 @@ void BM_LoopingAnimationCPU(benchmark::State& state, const Looping& looping) {
         frames = 0;
         QElapsedTimer clock;
         clock.start();
-        state.counters["cpu_share"] = shareOver(3000);
+        state.counters["cpu_share"] = shareOver(2000);
         state.counters["frames_per_second"] = frames / (double(clock.nsecsElapsed()) / 1e9);
         view.hide();
         QTest::qWait(200);

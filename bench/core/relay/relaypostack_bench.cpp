@@ -380,7 +380,7 @@ void BM_RelayFrameEcho(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayFrameEcho)
     ->ArgNames({"frames"})
-    ->Arg(5'000)
+    ->Arg(2'000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
