@@ -6,7 +6,6 @@
 #include "design/salerowsmodel.h"
 #include "model/store.h"
 #include "model/storecontext.h"
-#include "platform/appgroup.h"
 #include "platform/userdefaults.h"
 #include "support/mainthreadtime.h"
 #include "support/millionsales.h"
@@ -259,9 +258,7 @@ BENCHMARK(windowPointsStepFloor)->Unit(benchmark::kMillisecond);
 
 // A second connection to the benchmark's store file, for changes the store itself never makes.
 SQLite::Database storeFile() {
-    return SQLite::Database(
-        QDir(AppGroup::containerPath()).filePath(QStringLiteral("Kestrel.sqlite")).toStdString(),
-        SQLite::OPEN_READWRITE, 5000);
+    return SQLite::Database(benchStoreFile().toStdString(), SQLite::OPEN_READWRITE, 5000);
 }
 
 // Whether the overview's read earns an index of its own: a partial index of production sales that holds
